@@ -1,0 +1,27 @@
+# Settings given to the application at build time. Change them with -D<NAME>=<value>.
+set(EXH_BASE_URL "https://exh.example.com/" CACHE STRING "Back-end base address, ending in /")
+set(EXH_APP_VERSION "1.6.0" CACHE STRING "Application version sent in Exh-Agent")
+set(EXH_BUILD_NUMBER "25" CACHE STRING "Build number sent in Exh-Agent")
+set(EXH_CIPHER_KEY "6B3A1F9E2C7D4E8A0B5F3C1D9E7A2B64" CACHE STRING "Credential cipher key, 32 hex digits")
+set(EXH_CIPHER_IV "0F4C8E2A6D1B9F3E7C5A0D2B8E4F6A19" CACHE STRING "Credential cipher initialisation vector, 32 hex digits")
+set(EXH_IM_APP_KEY "kiv#exhibition" CACHE STRING "Instant-messaging application key")
+set(EXH_PUSH_CERT_NAME "exhibition_prod" CACHE STRING "Push certificate name")
+set(EXH_BAAS_APP_ID "exh-baas-app" CACHE STRING "Back-end-as-a-service application id")
+set(EXH_BAAS_CLIENT_KEY "exh-baas-client-key" CACHE STRING "Back-end-as-a-service client key")
+set(EXH_LOCATION_KEY "exh-location-key" CACHE STRING "Location service key")
+
+foreach(setting EXH_CIPHER_KEY EXH_CIPHER_IV)
+  if(NOT "${${setting}}" MATCHES "^[0-9A-Fa-f]+$")
+    message(FATAL_ERROR "${setting} must be exactly 32 hexadecimal digits")
+  endif()
+  string(LENGTH "${${setting}}" len)
+  if(NOT len EQUAL 32)
+    message(FATAL_ERROR "${setting} must be exactly 32 hexadecimal digits (got ${len})")
+  endif()
+endforeach()
+if(NOT EXH_BASE_URL MATCHES "/$")
+  message(FATAL_ERROR "EXH_BASE_URL must end in /")
+endif()
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildConfig.h.in
+               ${CMAKE_BINARY_DIR}/generated/exh/BuildConfig.h @ONLY)

@@ -1,0 +1,42 @@
+# exh_library(NAME <target> [DIRS <dir>...] LINK <targets...>)
+# Builds a static library from every .cpp/.h in the calling folder (and any DIRS below it),
+# so adding a file never needs a CMake edit.
+function(exh_library)
+  cmake_parse_arguments(ARG "" "NAME" "DIRS;LINK" ${ARGN})
+  set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(d ${ARG_DIRS})
+    list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.h)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${globs})
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  if(sources)
+    file(GLOB all CONFIGURE_DEPENDS ${globs})
+    add_library(${ARG_NAME} STATIC ${all})
+    target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${ARG_NAME} PUBLIC ${ARG_LINK})
+  else()
+    # Nothing built here yet: an interface library keeps the dependants linking.
+    add_library(${ARG_NAME} INTERFACE)
+    target_include_directories(${ARG_NAME} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${ARG_NAME} INTERFACE ${ARG_LINK})
+  endif()
+endfunction()
+
+# exh_test(NAME <target> DIRS <dir>... LINK <targets...>)
+# One test program per area: every .cpp in the given test folders, with the shared test main.
+function(exh_test)
+  cmake_parse_arguments(ARG "" "NAME" "DIRS;LINK" ${ARGN})
+  set(globs)
+  foreach(d ${ARG_DIRS})
+    list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.h)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${globs})
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${ARG_NAME} ${sources})
+  target_link_libraries(${ARG_NAME} PRIVATE exh_testsupport ${ARG_LINK})
+  gtest_discover_tests(${ARG_NAME}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+endfunction()

@@ -1,0 +1,276 @@
+#include "samplebackend/SampleBackend.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+
+#include <httplib.h>
+
+#include <thread>
+
+struct SampleBackend::Impl
+{
+    QString fixturesDir;
+    httplib::Server server;
+    std::thread thread;
+    mutable std::recursive_mutex mutex;
+    QHash<QString, std::pair<bool, BackendAction>> actions;
+    QHash<QString, qint64> sessions;
+    QList<Account> accounts;
+    QList<Seen> seen;
+    mutable QHash<QString, QJsonValue> fixtureCache;
+};
+
+qint64 BackendRequest::intField(const QString &name, qint64 fallback) const
+{
+    bool ok = false;
+    const qint64 v = fields.value(name).trimmed().toLongLong(&ok);
+    return ok ? v : fallback;
+}
+
+QJsonObject SampleBackend::Account::profile() const
+{
+    return record;
+}
+
+QString SampleBackend::defaultFixturesDir()
+{
+    return QStringLiteral(EXH_FIXTURES_DIR);
+}
+
+SampleBackend::SampleBackend(QString fixturesDir)
+    : d(std::make_unique<Impl>())
+{
+    d->fixturesDir = std::move(fixturesDir);
+    const QJsonArray seeded = fixture(QStringLiteral("accounts")).toArray();
+    for (const QJsonValue &v : seeded) {
+        const QJsonObject o = v.toObject();
+        Account a;
+        a.id = o.value(QStringLiteral("id")).toInteger();
+        a.loginname = o.value(QStringLiteral("loginname")).toString();
+        a.password = o.value(QStringLiteral("password")).toString();
+        a.record = o;
+        a.record.remove(QStringLiteral("password"));
+        d->accounts.append(a);
+    }
+    registerAllSampleActions(*this);
+}
+
+SampleBackend::~SampleBackend()
+{
+    stop();
+}
+
+QJsonValue SampleBackend::fixture(const QString &name) const
+{
+    std::lock_guard lock(d->mutex);
+    auto it = d->fixtureCache.find(name);
+    if (it != d->fixtureCache.end())
+        return *it;
+    QFile file(QDir(d->fixturesDir).filePath(name + QStringLiteral(".json")));
+    QJsonValue value;
+    if (file.open(QIODevice::ReadOnly)) {
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+        if (error.error == QJsonParseError::NoError)
+            value = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+        else
+            qWarning("sample back end: fixture %s is not JSON: %s", qPrintable(name), qPrintable(error.errorString()));
+    }
+    d->fixtureCache.insert(name, value);
+    return value;
+}
+
+void SampleBackend::registerAction(const QString &path, bool needsLogin, BackendAction action)
+{
+    std::lock_guard lock(d->mutex);
+    d->actions.insert(path, {needsLogin, std::move(action)});
+}
+
+QString SampleBackend::openSession(qint64 userId)
+{
+    std::lock_guard lock(d->mutex);
+    const QString token = QString::number(QRandomGenerator::system()->generate64(), 16)
+                          + QString::number(QRandomGenerator::system()->generate64(), 16);
+    const QString cookie = QStringLiteral("JSESSIONID=") + token + QLatin1Char(';');
+    d->sessions.insert(QStringLiteral("JSESSIONID=") + token, userId);
+    return cookie;
+}
+
+void SampleBackend::closeSession(const QString &cookie)
+{
+    std::lock_guard lock(d->mutex);
+    QString key = cookie.trimmed();
+    if (key.endsWith(QLatin1Char(';')))
+        key.chop(1);
+    d->sessions.remove(key);
+}
+
+void SampleBackend::expireAllSessions()
+{
+    std::lock_guard lock(d->mutex);
+    d->sessions.clear();
+}
+
+int SampleBackend::sessionCount() const
+{
+    std::lock_guard lock(d->mutex);
+    return static_cast<int>(d->sessions.size());
+}
+
+SampleBackend::Account *SampleBackend::findAccountByLoginname(const QString &loginname)
+{
+    std::lock_guard lock(d->mutex);
+    for (auto &a : d->accounts)
+        if (a.loginname == loginname)
+            return &a;
+    return nullptr;
+}
+
+SampleBackend::Account *SampleBackend::findAccount(qint64 id)
+{
+    std::lock_guard lock(d->mutex);
+    for (auto &a : d->accounts)
+        if (a.id == id)
+            return &a;
+    return nullptr;
+}
+
+SampleBackend::Account &SampleBackend::addAccount(const QString &loginname, const QString &password, const QString &realname)
+{
+    std::lock_guard lock(d->mutex);
+    qint64 next = 1000;
+    for (const auto &a : d->accounts)
+        next = std::max(next, a.id + 1);
+    Account a;
+    a.id = next;
+    a.loginname = loginname;
+    a.password = password;
+    a.record = QJsonObject{{QStringLiteral("id"), next},
+                           {QStringLiteral("loginname"), loginname},
+                           {QStringLiteral("realname"), realname},
+                           {QStringLiteral("mobile"), loginname},
+                           {QStringLiteral("avatar"), QString()},
+                           {QStringLiteral("eetype"), QString()}};
+    d->accounts.append(a);
+    return d->accounts.last();
+}
+
+QList<SampleBackend::Seen> SampleBackend::requests() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->seen;
+}
+
+int SampleBackend::requestCount(const QString &path) const
+{
+    std::lock_guard lock(d->mutex);
+    return static_cast<int>(std::count_if(d->seen.begin(), d->seen.end(), [&](const Seen &s) { return s.path == path; }));
+}
+
+void SampleBackend::withLock(const std::function<void()> &fn)
+{
+    std::lock_guard lock(d->mutex);
+    fn();
+}
+
+QString SampleBackend::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1/").arg(m_port);
+}
+
+namespace {
+QString cookiePair(const std::string &header)
+{
+    // "JSESSIONID=abc; other=1" -> "JSESSIONID=abc"
+    const QString all = QString::fromStdString(header);
+    for (const QString &part : all.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString p = part.trimmed();
+        if (p.startsWith(QStringLiteral("JSESSIONID=")))
+            return p;
+    }
+    return {};
+}
+
+void writeReply(httplib::Response &res, const BackendReply &reply)
+{
+    QJsonObject body{{QStringLiteral("code"), reply.code}, {QStringLiteral("desc"), reply.desc}};
+    if (!reply.data.isUndefined() && !reply.data.isNull())
+        body.insert(QStringLiteral("data"), reply.data);
+    if (reply.ts)
+        body.insert(QStringLiteral("ts"), *reply.ts);
+    res.status = reply.httpStatus;
+    for (const auto &[name, value] : reply.headers)
+        res.set_header(name.toStdString(), value.toStdString());
+    res.set_content(QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString(), "text/javascript; charset=utf-8");
+}
+} // namespace
+
+int SampleBackend::start(int port)
+{
+    auto handler = [this](const httplib::Request &req, httplib::Response &res) {
+        BackendRequest request;
+        request.path = QString::fromStdString(req.path);
+        for (const auto &[name, value] : req.params)
+            request.fields.insert(QString::fromStdString(name), QString::fromStdString(value));
+        for (const auto &[name, file] : req.files) {
+            if (file.filename.empty()) {
+                request.fields.insert(QString::fromStdString(name), QString::fromStdString(file.content));
+                continue;
+            }
+            request.files.append({QString::fromStdString(file.name), QString::fromStdString(file.filename),
+                                  QString::fromStdString(file.content_type), QByteArray::fromStdString(file.content)});
+        }
+        for (const auto &[name, value] : req.headers)
+            request.headers.insert(QString::fromStdString(name).toLower(), QString::fromStdString(value));
+
+        std::lock_guard lock(d->mutex);
+        const QString cookie = cookiePair(req.get_header_value("Cookie"));
+        if (!cookie.isEmpty() && d->sessions.contains(cookie))
+            request.userId = d->sessions.value(cookie);
+        d->seen.append({request.path, request.fields, !cookie.isEmpty()});
+
+        const auto it = d->actions.find(request.path);
+        if (it == d->actions.end()) {
+            BackendReply reply = BackendReply::error(404, QStringLiteral("unknown action: %1").arg(request.path));
+            reply.httpStatus = 404;
+            writeReply(res, reply);
+            return;
+        }
+        if (it->first && !request.userId) {
+            writeReply(res, BackendReply::error(kLoginExpiredCode, QStringLiteral("登录已过期")));
+            return;
+        }
+        // Log the action and its code only: replies carry personal data.
+        const BackendReply reply = it->second(*this, request);
+        writeReply(res, reply);
+    };
+    d->server.Post(R"(/.*)", handler);
+    d->server.Get(R"(/.*)", [](const httplib::Request &req, httplib::Response &res) {
+        res.status = 404;
+        res.set_content("unknown page", "text/plain");
+    });
+    if (port == 0)
+        m_port = d->server.bind_to_any_port("127.0.0.1");
+    else
+        m_port = d->server.bind_to_port("127.0.0.1", port) ? port : -1;
+    if (m_port <= 0) {
+        m_port = -1;
+        return -1;
+    }
+    d->thread = std::thread([this] { d->server.listen_after_bind(); });
+    return m_port;
+}
+
+void SampleBackend::stop()
+{
+    if (d->thread.joinable()) {
+        // The accept loop may not have begun yet; stopping before it starts would be lost.
+        for (int i = 0; i < 200 && !d->server.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        d->server.stop();
+        d->thread.join();
+    }
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+// One uploaded file part of a multipart request.
+struct BackendFilePart
+{
+    QString name;
+    QString fileName;
+    QString contentType;
+    QByteArray content;
+};
+
+// A request as an action handler sees it.
+struct BackendRequest
+{
+    QString path;                       // "/app/searchExhibition", "/auth//vcode" ...
+    QMap<QString, QString> fields;      // form fields (urlencoded body or multipart text parts)
+    QList<BackendFilePart> files;       // multipart file parts
+    QHash<QString, QString> headers;    // lower-case names
+    std::optional<qint64> userId;       // the logged-in user, from the session cookie
+
+    QString field(const QString &name) const { return fields.value(name); }
+    qint64 intField(const QString &name, qint64 fallback = 0) const;
+};
+
+// What an action answers: the reply envelope and extra headers.
+struct BackendReply
+{
+    int code = 0;
+    QString desc;
+    QJsonValue data;
+    std::optional<qint64> ts;
+    QList<QPair<QString, QString>> headers; // such as Set-Cookie
+    int httpStatus = 200;
+
+    static BackendReply ok(const QJsonValue &data = {}) { BackendReply r; r.data = data; return r; }
+    static BackendReply error(int code, const QString &desc) { BackendReply r; r.code = code; r.desc = desc; return r; }
+};
+
+class SampleBackend;
+using BackendAction = std::function<BackendReply(SampleBackend &, const BackendRequest &)>;
+
+// The reply code of an expired or missing login.
+inline constexpr int kLoginExpiredCode = 100000;
+
+class SampleBackend
+{
+public:
+    explicit SampleBackend(QString fixturesDir = defaultFixturesDir());
+    ~SampleBackend();
+    SampleBackend(const SampleBackend &) = delete;
+    SampleBackend &operator=(const SampleBackend &) = delete;
+
+    static QString defaultFixturesDir();
+
+    // Listens on 127.0.0.1 (port 0 picks a free one) in a thread of its own; returns the
+    // port, or -1 when it cannot listen.
+    int start(int port = 0);
+    void stop();
+    int port() const { return m_port; }
+    // "http://127.0.0.1:<port>/": what the app takes as its base address.
+    QString baseUrl() const;
+
+    // Adds or replaces the action answering POSTs to the path. Actions that need a login
+    // answer 100000 without a valid session cookie. Handlers run one at a time.
+    void registerAction(const QString &path, bool needsLogin, BackendAction action);
+
+    // A fixture file's JSON ("accounts" reads fixtures/accounts.json); null when missing.
+    QJsonValue fixture(const QString &name) const;
+
+    // Sessions: cookie value (the "name=value" pair) to user id.
+    QString openSession(qint64 userId);
+    void closeSession(const QString &cookie);
+    // Forgets every session, so the next request of a logged-in client gets 100000.
+    void expireAllSessions();
+    int sessionCount() const;
+
+    // Account store, seeded from fixtures/accounts.json. Passwords are kept as given.
+    struct Account
+    {
+        qint64 id = 0;
+        QString loginname;
+        QString password;
+        QJsonObject profile() const;
+        QJsonObject record;
+    };
+    Account *findAccountByLoginname(const QString &loginname);
+    Account *findAccount(qint64 id);
+    Account &addAccount(const QString &loginname, const QString &password, const QString &realname);
+
+    // Every request seen, for tests that count them.
+    struct Seen
+    {
+        QString path;
+        QMap<QString, QString> fields;
+        bool hadCookie = false;
+    };
+    QList<Seen> requests() const;
+    int requestCount(const QString &path) const;
+
+    // Runs fn with the backend's lock held (tests seeding state while it serves).
+    void withLock(const std::function<void()> &fn);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    int m_port = -1;
+    friend struct Impl;
+};
+
+// Every action module registers itself here.
+void registerAllSampleActions(SampleBackend &backend);

@@ -1,0 +1,6 @@
+#pragma once
+
+class SampleBackend;
+
+// One function per area of the back end; each registers that area's actions.
+void registerAccountActions(SampleBackend &backend);

@@ -1,0 +1,27 @@
+// The sample back end as a program: exh_sample_backend [--port N] [--fixtures DIR]
+#include "samplebackend/SampleBackend.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: any free one)."), QStringLiteral("port"), QStringLiteral("0")});
+    parser.addOption({QStringLiteral("fixtures"), QStringLiteral("Folder of JSON fixtures."), QStringLiteral("dir"), SampleBackend::defaultFixturesDir()});
+    parser.process(app);
+
+    SampleBackend backend(parser.value(QStringLiteral("fixtures")));
+    const int port = backend.start(parser.value(QStringLiteral("port")).toInt());
+    if (port < 0) {
+        std::fprintf(stderr, "sample back end: cannot listen on port %s\n", qPrintable(parser.value(QStringLiteral("port"))));
+        return 1;
+    }
+    std::printf("sample back end listening on %s\n", qPrintable(backend.baseUrl()));
+    std::fflush(stdout);
+    return app.exec();
+}
