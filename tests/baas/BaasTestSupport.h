@@ -7,12 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <optional>
 #include <utility>
 
 #include "support/TestUtil.h"
 #include "baas/IBaasClient.h"
 #include "baas/local/LocalBaasClient.h"
+
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 // Starts one store request and waits for its completion, which must come on the main
 // thread and never from within the call itself.
