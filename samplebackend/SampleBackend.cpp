@@ -247,6 +247,8 @@ int SampleBackend::start(int port)
         const BackendReply reply = it->second(*this, request);
         writeReply(res, reply);
     };
+    // One request per connection, so stopping never waits for an idle keep-alive.
+    d->server.set_keep_alive_max_count(1);
     d->server.Post(R"(/.*)", handler);
     d->server.Get(R"(/.*)", [](const httplib::Request &req, httplib::Response &res) {
         res.status = 404;

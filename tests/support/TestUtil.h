@@ -17,3 +17,13 @@ inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 50
     }
     return true;
 }
+
+#include <QTemporaryDir>
+#include <QUuid>
+
+// A new, empty user-defaults file path that stays valid for the whole test program.
+inline QString freshDefaultsFile()
+{
+    static QTemporaryDir dir;
+    return dir.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".ini"));
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+// Every action of the back end, once: the operation's name, its path group and its path.
+// ACTION rows are plain form POSTs; UPLOAD rows are multipart POSTs with file parts.
+// The request address is the base address, the group's prefix ("app", "auth/" or
+// "manage") and the path, so "auth/" + "/vcode" gives the back end's "auth//vcode".
+#define EXH_HTTP_ACTIONS(ACTION, UPLOAD) \
+    ACTION(accountVerify, Account, "verify") \
+    ACTION(accountVertify, Account, "vertify") \
+    ACTION(accountRegister, Account, "reg") \
+    ACTION(resetPassword, Account, "/pwd") \
+    ACTION(getVcode, Account, "/vcode") \
+    ACTION(accountLogout, App, "/logout") \
+    ACTION(updatePwd, App, "/updatePwd") \
+    ACTION(getMyInfo, App, "/getMyInfo") \
+    ACTION(updateMyInfo, App, "/updateMyInfo") \
+    UPLOAD(updateHeadIcon, App, "/updateAvatar") \
+    ACTION(getLastVer, App, "/getLastVer") \
+    ACTION(getMyOrgAuth, App, "/getMyOrgAuth") \
+    ACTION(joinOrg, App, "/joinOrg") \
+    ACTION(searchExhibition, App, "/searchExhibition") \
+    ACTION(searchPavilion, App, "/searchPavilion") \
+    ACTION(searchExhibitor, App, "/searchExhibitor") \
+    ACTION(searchProduct, App, "/searchProduct") \
+    ACTION(searchProductByExhibitorId, App, "/searchProductByExhibitor_id") \
+    ACTION(searchProductDetail, App, "/searchProductDetail") \
+    ACTION(searchBoothByExhibitionId, App, "/searchBooth") \
+    ACTION(getExhibition, App, "/getExhibition") \
+    ACTION(getPavilion, App, "/getPavilion") \
+    ACTION(getExhibitor, App, "/getExhibitor") \
+    ACTION(getProduct, App, "/getProduct") \
+    ACTION(getListExhibitionType, App, "/listBoothType") \
+    ACTION(getListExhibitionLayout, App, "/listExhibitionLayout") \
+    ACTION(getExhQueryOption, App, "/getExhQueryOption") \
+    ACTION(getListBillboard, App, "/listBillboard") \
+    ACTION(bb, App, "/bb") \
+    ACTION(favorExh, App, "/favorExh") \
+    ACTION(listExhFavor, App, "/listExhFavor") \
+    ACTION(getPageExh, App, "/pageExh") \
+    ACTION(getListExhibitionForum, App, "/listExhibitionForum") \
+    ACTION(getApplyForm4Exhibitor, App, "/getApplyForm4Exhibitor") \
+    ACTION(getApplyForm4Visitor, App, "/getApplyForm4Visitor") \
+    ACTION(applyExhibitor, App, "/applyExhibitor") \
+    ACTION(applyVisitor, App, "/applyVisitor") \
+    ACTION(followEnterprise, App, "/followExhibitor") \
+    ACTION(getListFollowedEnterprise, App, "/listFollowedExhibitor") \
+    ACTION(getListEeUser, App, "/listEeu") \
+    ACTION(getOrg, App, "/getOrg") \
+    ACTION(searchOrg, App, "/searchOrg") \
+    ACTION(listExhNewsType, App, "/listExhNewsType") \
+    ACTION(getPageExhNews, App, "/pageExhNews") \
+    ACTION(getExhNews, App, "/getExhNews") \
+    ACTION(getPageExhNotice, App, "/pageExhNotice") \
+    ACTION(getPageExhibitorNotice, App, "/pageExhibitorNotice") \
+    ACTION(getPageExhTicket, App, "/pageExhTicket") \
+    ACTION(verifyExhTicket, Manage, "/verifyExhTicket") \
+    ACTION(verifyCheckin, Manage, "/verifyCheckin") \
+    ACTION(getListUserCard, App, "/listUserCard") \
+    ACTION(addUserCard, App, "/addUserCard") \
+    ACTION(updateUserCard, App, "/updateUserCard") \
+    ACTION(delUserCard, App, "/delUserCard") \
+    ACTION(getUserCard, App, "/getUserCard") \
+    ACTION(sendContacts, App, "/sendContacts") \
+    ACTION(receiveContacts, App, "/receiveContacts") \
+    ACTION(addContacts, App, "/addContacts") \
+    ACTION(getListContacts, App, "/listContacts") \
+    ACTION(getContactsEx, App, "/getContactsEx") \
+    ACTION(delContacts, App, "/delContacts") \
+    ACTION(moveContacts, App, "/moveContacts") \
+    ACTION(addContactsGroup, App, "/addContactsGroup") \
+    ACTION(updateContactsGroup, App, "/updateContactsGroup") \
+    ACTION(delContactsGroup, App, "/delContactsGroup") \
+    UPLOAD(addContactsCard, App, "/addContactsCard") \
+    ACTION(allInOne, App, "/allInOne") \
+    ACTION(openCardRoom, App, "/openCardRoom") \
+    ACTION(joinCardRoom, App, "/joinCardRoom") \
+    ACTION(getListCardRoomer, App, "/listCardRoomer") \
+    ACTION(getUserInfo, App, "/getUserInfo") \
+    ACTION(followUser, App, "/followUser") \
+    ACTION(searchFollow, App, "/searchFollow") \
+    ACTION(searchMyFollow, App, "/searchMyFollow") \
+    ACTION(searchContacts, App, "/searchContacts") \
+    ACTION(listPendingContacts, App, "/listPendingContacts") \
+    ACTION(getListFriend, App, "/listFriend") \
+    ACTION(addFriend, App, "/addFriend") \
+    ACTION(delFriend, App, "/delFriend") \
+    ACTION(searchUser, App, "/searchUser") \
+    ACTION(getListUserByIds, App, "/listUserByIds") \
+    ACTION(listForumType, App, "/listForumType") \
+    ACTION(searchForum, App, "/searchForum") \
+    ACTION(searchFollowForum, App, "/searchFollowForum") \
+    ACTION(searchMyForum, App, "/searchMyForum") \
+    ACTION(searchForumReply, App, "/searchForumReply") \
+    ACTION(searchMyForumReply, App, "/searchMyForumReply") \
+    ACTION(getForumDetail, App, "/getForumDetail") \
+    ACTION(getForumReplyDetail, App, "/pageForumReply") \
+    ACTION(addForumReply, App, "/addForumReply") \
+    ACTION(likeForum, App, "/likeForum") \
+    ACTION(delForum, App, "/delForum") \
+    ACTION(delForumReply, App, "/delForumReply") \
+    UPLOAD(addForumBBS, App, "/addForum") \
+    UPLOAD(updateForumBBS, App, "/updateForum") \
+    ACTION(searchUserForum, App, "/searchUserForum")
+

@@ -1,0 +1,271 @@
+#include "core/net/HttpUtil.h"
+
+#include "core/net/KIVAccountUtilBsn.h"
+#include "core/net/ReplyEnvelope.h"
+#include "core/net/SessionKeys.h"
+#include "core/util/AppConfig.h"
+#include "platform/Alerts.h"
+#include "platform/DeviceInfo.h"
+#include "platform/SecureStore.h"
+
+#include <QCoreApplication>
+#include <QHttpMultiPart>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QThread>
+#include <QUrl>
+
+Q_LOGGING_CATEGORY(lcHttp, "exh.http")
+
+namespace {
+constexpr HttpUtil::Action kActions[] = {
+#define EXH_ACTION_ROW(name, group, path) {#name, HttpUtil::Group::group, path, false},
+#define EXH_UPLOAD_ROW(name, group, path) {#name, HttpUtil::Group::group, path, true},
+    EXH_HTTP_ACTIONS(EXH_ACTION_ROW, EXH_UPLOAD_ROW)
+#undef EXH_ACTION_ROW
+#undef EXH_UPLOAD_ROW
+};
+
+QString groupPrefix(HttpUtil::Group group)
+{
+    switch (group) {
+    case HttpUtil::Group::App:
+        return QStringLiteral("app");
+    case HttpUtil::Group::Account:
+        return QStringLiteral("auth/");
+    case HttpUtil::Group::Manage:
+        return QStringLiteral("manage");
+    }
+    return {};
+}
+
+QString valueText(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(value.toDouble(), 'g', 15);
+    default:
+        return value.toString();
+    }
+}
+
+// Only "text/javascript" replies are accepted; parameters such as a charset are allowed.
+bool acceptedContentType(const QByteArray &header)
+{
+    const QByteArray type = header.split(';').constFirst().trimmed().toLower();
+    return type == "text/javascript";
+}
+
+QString actionName(const QString &url)
+{
+    const QString base = AppConfig::baseUrl();
+    return url.startsWith(base) ? url.mid(base.size()) : QUrl(url).path();
+}
+} // namespace
+
+HttpUtil::HttpUtil() = default;
+
+HttpUtil &HttpUtil::sharedManager()
+{
+    static HttpUtil instance;
+    return instance;
+}
+
+std::span<const HttpUtil::Action> HttpUtil::actions()
+{
+    return kActions;
+}
+
+const HttpUtil::Action *HttpUtil::findAction(const QString &name)
+{
+    for (const Action &a : kActions)
+        if (name == QLatin1String(a.name))
+            return &a;
+    return nullptr;
+}
+
+QString HttpUtil::urlForAction(const Action &action)
+{
+    return AppConfig::baseUrl() + groupPrefix(action.group) + QString::fromLatin1(action.path);
+}
+
+QString HttpUtil::networkErrorText()
+{
+    return QStringLiteral("网络错误,请检查您的网络是否设置正确");
+}
+
+QString HttpUtil::agentHeader(bool forUpload)
+{
+    QString agent = QStringLiteral("iOS|%1|%2|%3|%4")
+                        .arg(DeviceInfo::systemVersion(), AppConfig::appVersion(), AppConfig::buildNumber(),
+                             DeviceInfo::localizedModel());
+    if (forUpload)
+        agent += QStringLiteral("|99");
+    return agent;
+}
+
+QByteArray HttpUtil::encodeForm(const HttpParams &params)
+{
+    QByteArray body;
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        if (!body.isEmpty())
+            body += '&';
+        body += QUrl::toPercentEncoding(it.key()) + '=' + QUrl::toPercentEncoding(valueText(it.value()));
+    }
+    return body;
+}
+
+QNetworkAccessManager *HttpUtil::network()
+{
+    if (!m_network) {
+        m_network = new QNetworkAccessManager;
+        if (auto *app = QCoreApplication::instance())
+            m_network->moveToThread(app->thread());
+    }
+    return m_network;
+}
+
+void HttpUtil::errorFunction(const HttpError &error)
+{
+    qCWarning(lcHttp) << "Error:" << error.message;
+    showAlertWithMessage(networkErrorText());
+}
+
+void HttpUtil::netRequestPostWithUrl(const QString &url, const HttpParams &params, HttpSuccess success,
+                                     HttpFailure failure)
+{
+    send(url, params, nullptr, std::move(success), std::move(failure));
+}
+
+HttpOperation *HttpUtil::netRequestPostWithUrl(const QString &url, const HttpParams &params, FormDataBlock formData,
+                                               HttpSuccess success, HttpFailure failure)
+{
+    return send(url, params, &formData, std::move(success), std::move(failure));
+}
+
+void HttpUtil::post(const Action &action, const HttpParams &params, HttpSuccess success, HttpFailure failure)
+{
+    netRequestPostWithUrl(urlForAction(action), params, std::move(success), std::move(failure));
+}
+
+HttpOperation *HttpUtil::upload(const Action &action, const HttpParams &params, FormDataBlock formData,
+                                HttpSuccess success, HttpFailure failure)
+{
+    return netRequestPostWithUrl(urlForAction(action), params, std::move(formData), std::move(success),
+                                 std::move(failure));
+}
+
+HttpOperation *HttpUtil::send(const QString &url, const HttpParams &params, const FormDataBlock *formData,
+                              HttpSuccess success, HttpFailure failure)
+{
+    const bool isUpload = formData != nullptr;
+    QNetworkRequest request{QUrl(url)};
+    const QString agent = agentHeader(isUpload);
+    request.setRawHeader("Exh-Agent", agent.toUtf8());
+    // The login cookie is ours to send; Qt's own cookie jar must neither add nor keep any.
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    const QString cookie = SecureStore::shared().value(SessionKeys::kCookie);
+    if (!cookie.isEmpty())
+        request.setRawHeader("Cookie", cookie.toUtf8());
+    request.setTransferTimeout(m_timeoutMs);
+    qCDebug(lcHttp) << "Exh-Agent:" << agent;
+
+    auto *operation = new HttpOperation(url);
+    QNetworkReply *reply = nullptr;
+    if (!isUpload) {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8"));
+        reply = network()->post(request, encodeForm(params));
+    } else {
+        MultipartFormData builder;
+        if (*formData)
+            (*formData)(builder);
+        auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        for (auto it = params.cbegin(); it != params.cend(); ++it) {
+            QHttpPart part;
+            part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                           QStringLiteral("form-data; name=\"%1\"").arg(it.key()));
+            part.setBody(valueText(it.value()).toUtf8());
+            multipart->append(part);
+        }
+        for (const auto &file : builder.parts()) {
+            QHttpPart part;
+            part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                           QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(file.name, file.fileName));
+            part.setHeader(QNetworkRequest::ContentTypeHeader, file.mimeType);
+            part.setBody(file.data);
+            multipart->append(part);
+        }
+        reply = network()->post(request, multipart);
+        multipart->setParent(reply);
+        QObject::connect(reply, &QNetworkReply::uploadProgress, operation, &HttpOperation::reportUploadProgress);
+    }
+    operation->setParent(reply);
+
+    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, operation, isUpload, url,
+                                                              success = std::move(success),
+                                                              failure = std::move(failure)] {
+        operation->takeReplyDetails(reply);
+        const QString action = actionName(url);
+        std::optional<HttpError> error;
+        QJsonObject object;
+        if (reply->error() != QNetworkReply::NoError && operation->httpStatus() == 0) {
+            const bool timedOut = reply->error() == QNetworkReply::OperationCanceledError
+                                  || reply->error() == QNetworkReply::TimeoutError;
+            error = HttpError{timedOut ? HttpError::Kind::Timeout : HttpError::Kind::Connection, 0, reply->errorString()};
+        } else if (operation->httpStatus() < 200 || operation->httpStatus() > 299) {
+            error = HttpError{HttpError::Kind::HttpStatus, operation->httpStatus(),
+                              QStringLiteral("HTTP status %1").arg(operation->httpStatus())};
+        } else if (!acceptedContentType(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray())) {
+            error = HttpError{HttpError::Kind::ContentType, operation->httpStatus(),
+                              QStringLiteral("unacceptable content type %1")
+                                  .arg(reply->header(QNetworkRequest::ContentTypeHeader).toString())};
+        } else {
+            QJsonParseError parseError{};
+            const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll(), &parseError);
+            if (parseError.error != QJsonParseError::NoError || !doc.isObject())
+                error = HttpError{HttpError::Kind::MalformedReply, operation->httpStatus(),
+                                  QStringLiteral("reply is no JSON object")};
+            else
+                object = doc.object();
+        }
+
+        if (error) {
+            qCWarning(lcHttp).noquote() << action << "failed:" << error->message;
+            if (!isUpload)
+                errorFunction(*error);
+            if (failure)
+                failure(operation, *error);
+        } else {
+            // Log the action and its code only: replies carry personal data.
+            qCInfo(lcHttp).noquote() << action << "code" << replyCode(object);
+            if (success)
+                success(operation, object);
+            globalReplyHook(action, object);
+        }
+        reply->deleteLater();
+    });
+    return operation;
+}
+
+#define EXH_DEFINE_ACTION(name, group, path) \
+    void HttpUtil::name(const HttpParams &params, HttpSuccess success, HttpFailure failure) \
+    { \
+        static const Action *const action = findAction(QStringLiteral(#name)); \
+        post(*action, params, std::move(success), std::move(failure)); \
+    }
+#define EXH_DEFINE_UPLOAD(name, group, path) \
+    HttpOperation *HttpUtil::name(const HttpParams &params, FormDataBlock formData, HttpSuccess success, \
+                                  HttpFailure failure) \
+    { \
+        static const Action *const action = findAction(QStringLiteral(#name)); \
+        return upload(*action, params, std::move(formData), std::move(success), std::move(failure)); \
+    }
+EXH_HTTP_ACTIONS(EXH_DEFINE_ACTION, EXH_DEFINE_UPLOAD)
+#undef EXH_DEFINE_ACTION
+#undef EXH_DEFINE_UPLOAD

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/net/HttpActions.h"
+#include "core/net/HttpTypes.h"
+
+#include <QString>
+
+#include <span>
+
+class QNetworkAccessManager;
+
+// The one client of the application back end. Each action posts the caller's form fields
+// to its path with the "Exh-Agent" and "Cookie" headers and hands the JSON reply to the
+// success handler on the main thread; a transport failure shows the network-error alert
+// (plain actions only) and then calls the failure handler.
+class HttpUtil
+{
+public:
+    enum class Group { App, Account, Manage };
+
+    struct Action
+    {
+        const char *name;
+        Group group;
+        const char *path;
+        bool upload;
+    };
+
+    static HttpUtil &sharedManager();
+
+    // The whole catalogue, in the back end's order.
+    static std::span<const Action> actions();
+    static const Action *findAction(const QString &name);
+    // Base address + group prefix + path.
+    static QString urlForAction(const Action &action);
+
+    // The text shown for any transport failure of a plain action.
+    static QString networkErrorText();
+
+    void netRequestPostWithUrl(const QString &url, const HttpParams &params, HttpSuccess success,
+                               HttpFailure failure = {});
+    HttpOperation *netRequestPostWithUrl(const QString &url, const HttpParams &params, FormDataBlock formData,
+                                         HttpSuccess success, HttpFailure failure = {});
+    void errorFunction(const HttpError &error);
+
+    // Plain and upload actions by table entry (the named operations below call these).
+    void post(const Action &action, const HttpParams &params, HttpSuccess success, HttpFailure failure = {});
+    HttpOperation *upload(const Action &action, const HttpParams &params, FormDataBlock formData,
+                          HttpSuccess success, HttpFailure failure = {});
+
+#define EXH_DECLARE_ACTION(name, group, path) \
+    void name(const HttpParams &params, HttpSuccess success, HttpFailure failure = {});
+#define EXH_DECLARE_UPLOAD(name, group, path) \
+    HttpOperation *name(const HttpParams &params, FormDataBlock formData, HttpSuccess success, \
+                        HttpFailure failure = {});
+    EXH_HTTP_ACTIONS(EXH_DECLARE_ACTION, EXH_DECLARE_UPLOAD)
+#undef EXH_DECLARE_ACTION
+#undef EXH_DECLARE_UPLOAD
+
+    // How long a request may go without progress before it counts as timed out.
+    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+    int timeoutMs() const { return m_timeoutMs; }
+
+    // The "Exh-Agent" header: plain, or with the upload field "99" at the end.
+    static QString agentHeader(bool forUpload);
+    // The form body: every key and value percent-encoded, so "+", "&" and "=" survive.
+    static QByteArray encodeForm(const HttpParams &params);
+
+private:
+    HttpUtil();
+    struct RequestBody;
+    HttpOperation *send(const QString &url, const HttpParams &params, const FormDataBlock *formData,
+                        HttpSuccess success, HttpFailure failure);
+    QNetworkAccessManager *network();
+
+    QNetworkAccessManager *m_network = nullptr;
+    int m_timeoutMs = 30000;
+};

@@ -1,0 +1,168 @@
+// Transport failures, the reply hook and the silent re-login.
+#include "tests/net/NetTestFixture.h"
+#include "support/TestUtil.h"
+
+#include "core/net/ReplyEnvelope.h"
+#include "core/net/SessionKeys.h"
+
+namespace {
+struct Outcome
+{
+    int successes = 0;
+    int failures = 0;
+    HttpError::Kind kind{};
+};
+
+Outcome runGetMyInfo(int waitMs = 5000)
+{
+    Outcome o;
+    HttpUtil::sharedManager().getMyInfo(
+        {}, [&](HttpOperation *, const QJsonObject &) { ++o.successes; },
+        [&](HttpOperation *, const HttpError &e) {
+            ++o.failures;
+            o.kind = e.kind;
+        });
+    waitUntil([&] { return o.successes + o.failures > 0; }, waitMs);
+    return o;
+}
+
+CapturingServer::Reply jsonReply(const QByteArray &body)
+{
+    CapturingServer::Reply r;
+    r.body = body;
+    return r;
+}
+} // namespace
+
+class HttpTransportTest : public NetTest
+{
+};
+
+TEST_F(HttpTransportTest, EachTransportFailureAlertsOnceAndCallsTheFailureHandler)
+{
+    struct Case
+    {
+        const char *what;
+        CapturingServer::Reply reply;
+        HttpError::Kind kind;
+    };
+    CapturingServer::Reply wrongType;
+    wrongType.contentType = "application/json";
+    CapturingServer::Reply serverError;
+    serverError.status = 500;
+    CapturingServer::Reply notJson = jsonReply("{\"code\":0,");
+    CapturingServer::Reply arrayBody = jsonReply("[1,2]");
+    const Case cases[] = {
+        {"content type application/json", wrongType, HttpError::Kind::ContentType},
+        {"status 500", serverError, HttpError::Kind::HttpStatus},
+        {"malformed JSON", notJson, HttpError::Kind::MalformedReply},
+        {"JSON that is no object", arrayBody, HttpError::Kind::MalformedReply},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        alerts->clear();
+        server.setReply(c.reply);
+        const Outcome o = runGetMyInfo();
+        EXPECT_EQ(o.successes, 0);
+        EXPECT_EQ(o.failures, 1);
+        EXPECT_EQ(o.kind, c.kind);
+        EXPECT_EQ(alerts->messages(), QStringList{HttpUtil::networkErrorText()});
+    }
+}
+
+TEST_F(HttpTransportTest, RefusedConnectionAlertsOnce)
+{
+    pointAt(QStringLiteral("http://127.0.0.1:%1/").arg(unusedLoopbackPort()));
+    const Outcome o = runGetMyInfo();
+    EXPECT_EQ(o.failures, 1);
+    EXPECT_EQ(o.kind, HttpError::Kind::Connection);
+    EXPECT_EQ(alerts->messages(), QStringList{HttpUtil::networkErrorText()});
+}
+
+TEST_F(HttpTransportTest, SlowReplyTimesOut)
+{
+    CapturingServer::Reply slow;
+    slow.delayMs = 600;
+    server.setReply(slow);
+    HttpUtil::sharedManager().setTimeoutMs(100);
+    const Outcome o = runGetMyInfo();
+    EXPECT_EQ(o.failures, 1);
+    EXPECT_EQ(o.kind, HttpError::Kind::Timeout);
+    EXPECT_EQ(alerts->messages(), QStringList{HttpUtil::networkErrorText()});
+}
+
+TEST_F(HttpTransportTest, FailedUploadCallsOnlyTheFailureHandler)
+{
+    server.setReply([] { CapturingServer::Reply r; r.status = 500; return r; }());
+    int failures = 0;
+    HttpUtil::sharedManager().updateHeadIcon(
+        {}, [](MultipartFormData &f) { f.appendPicture("x"); }, [](HttpOperation *, const QJsonObject &) {},
+        [&](HttpOperation *, const HttpError &) { ++failures; });
+    ASSERT_TRUE(waitUntil([&] { return failures == 1; }));
+    EXPECT_TRUE(alerts->shown().empty());
+}
+
+TEST_F(HttpTransportTest, BusinessErrorReachesTheSuccessHandlerWithoutAlert)
+{
+    server.setReply(jsonReply(R"({"code":"104001","desc":"不是用户"})"));
+    QJsonObject seen;
+    HttpUtil::sharedManager().allInOne({}, [&](HttpOperation *, const QJsonObject &r) { seen = r; });
+    ASSERT_TRUE(waitUntil([&] { return !seen.isEmpty(); }));
+    EXPECT_EQ(replyCode(seen), 104001);
+    EXPECT_TRUE(alerts->shown().empty());
+}
+
+TEST_F(HttpTransportTest, ExpiredLoginWhileLoggedOutChangesNothing)
+{
+    server.setReply(jsonReply(R"({"code":100000})"));
+    const Outcome o = runGetMyInfo();
+    EXPECT_EQ(o.successes, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server.count(QStringLiteral("/auth/verify")), 0);
+    EXPECT_EQ(server.requests().size(), 1);
+}
+
+TEST_F(HttpTransportTest, ExpiredLoginWhileLoggedInSendsExactlyOneRelogin)
+{
+    auto &store = SecureStore::shared();
+    store.setValue(SessionKeys::kLoginUserName, QStringLiteral("NAME%3D"));
+    store.setValue(SessionKeys::kLoginUserPassword, QStringLiteral("PASS%2B"));
+    store.setValue(SessionKeys::kCookie, QStringLiteral("JSESSIONID=old;"));
+    KIVAccountUtilBsn::sharedAccountUtilBsn().setIsLoginFlag(1);
+    server.setReplyForPath(QStringLiteral("/app/getMyInfo"), jsonReply(R"({"code":100000,"desc":"expired"})"));
+    CapturingServer::Reply relogin = jsonReply(R"({"code":0,"data":{"id":1024,"realname":"张三","avatar":"a.png"}})");
+    relogin.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("JSESSIONID=new; Path=/; HttpOnly")));
+    server.setReplyForPath(QStringLiteral("/auth/verify"), relogin);
+
+    // Two expired replies in a row start one re-login, not two.
+    const Outcome first = runGetMyInfo();
+    const Outcome second = runGetMyInfo();
+    EXPECT_EQ(first.successes + second.successes, 2);
+    ASSERT_TRUE(waitUntil([&] { return !KIVAccountUtilBsn::sharedAccountUtilBsn().reloginInFlight(); }));
+    EXPECT_EQ(server.count(QStringLiteral("/auth/verify")), 1);
+    EXPECT_EQ(server.count(QStringLiteral("/app/getMyInfo")), 2); // the expired request is not repeated
+    CapturingServer::Request verify;
+    for (const auto &r : server.requests())
+        if (r.path == QStringLiteral("/auth/verify"))
+            verify = r;
+    EXPECT_EQ(verify.form.value(QStringLiteral("p.str1")), QStringLiteral("NAME%3D"));
+    EXPECT_EQ(verify.form.value(QStringLiteral("p.str2")), QStringLiteral("PASS%2B"));
+    EXPECT_EQ(verify.form.value(QStringLiteral("p.str3")), QString());
+    EXPECT_TRUE(alerts->shown().empty());
+    EXPECT_EQ(store.value(SessionKeys::kCookie), QStringLiteral("JSESSIONID=new;"));
+    EXPECT_EQ(UserDefaults::standard().stringForKey(SessionKeys::kLoginUserId), QStringLiteral("1024"));
+    EXPECT_EQ(KIVAccountUtilBsn::sharedAccountUtilBsn().isLoginFlag(), 1);
+}
+
+TEST_F(HttpTransportTest, ReloginAnsweredWithExpiredDoesNotLoop)
+{
+    KIVAccountUtilBsn::sharedAccountUtilBsn().setIsLoginFlag(1);
+    server.setReply(jsonReply(R"({"code":100000})"));
+    runGetMyInfo();
+    ASSERT_TRUE(waitUntil([&] { return server.count(QStringLiteral("/auth/verify")) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !KIVAccountUtilBsn::sharedAccountUtilBsn().reloginInFlight(); }));
+    // Let any further request that a loop would start arrive.
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(server.count(QStringLiteral("/auth/verify")), 1);
+    EXPECT_EQ(server.requests().size(), 2);
+}
