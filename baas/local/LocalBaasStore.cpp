@@ -158,12 +158,15 @@ QString LocalBaasStore::fileUrl(const QString &storedName) const
 
 QString LocalBaasStore::storedFileName(const QString &url) const
 {
+    // Only names this store makes, directly in its files folder, whether or not the file
+    // is still there.
+    static const QRegularExpression madeName(QStringLiteral("^[0-9a-f]{32}\\.[a-z0-9]{1,8}$"));
     const QUrl parsed(url);
     if (!parsed.isLocalFile())
         return {};
-    const QFileInfo info(parsed.toLocalFile());
-    const QString canonical = info.canonicalFilePath();
-    if (canonical.isEmpty() || QFileInfo(canonical).dir() != QDir(m_filesDir.canonicalPath()))
+    const QFileInfo info(QDir::cleanPath(parsed.toLocalFile()));
+    if (QDir::cleanPath(info.absolutePath()) != QDir::cleanPath(m_filesDir.absolutePath())
+        || !madeName.match(info.fileName()).hasMatch())
         return {};
     return info.fileName();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDir>
+#include <QJsonObject>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -12,6 +13,8 @@
 #include "baas/BaasFile.h"
 #include "baas/BaasObject.h"
 #include "baas/BaasQuery.h"
+
+class QSqlQuery;
 
 // The embedded store itself: objects and pins in one SQLite database, file contents in a
 // files folder beside it. Synchronous; LocalBaasClient runs it on its own thread, and one
@@ -52,7 +55,7 @@ private:
     QString writeFile(const BaasFile &file, BaasError &error);
     QJsonObject toJson(const QVariantMap &values, BaasError &error) const;
     QVariantMap fromJson(const QJsonObject &json) const;
-    BaasObject fromRow(class QSqlQuery &query) const;
+    BaasObject fromRow(QSqlQuery &query) const;
 
     QString m_rootPath;
     QDir m_filesDir;

@@ -113,6 +113,21 @@ TEST_F(BaasStoreTest, FilesRoundTripUnderStoreMadeNames)
     EXPECT_EQ(found[0].text(QStringLiteral("avatar")), QString());
 }
 
+TEST_F(BaasStoreTest, AMissingFileDoesNotBlockOtherKeys)
+{
+    BaasObject object = chatUser(QStringLiteral("101"));
+    object.setFile(QStringLiteral("avatar"), BaasFile(QStringLiteral("image.png"), "jpeg"));
+    const BaasObject saved = saveAs(QStringLiteral("101"), object);
+    const BaasFile file = saved.file(QStringLiteral("avatar"));
+    ASSERT_TRUE(QFile::remove(QUrl(file.url()).toLocalFile()));
+
+    BaasObject change = BaasObject::withoutData(QStringLiteral("chatuser"), saved.objectId());
+    change.setValue(QStringLiteral("nickname"), QStringLiteral("n"));
+    EXPECT_EQ(saveAs(QStringLiteral("101"), change).file(QStringLiteral("avatar")), file);
+    auto [data, error] = await<QByteArray>([&](auto done) { m_client->fetchFileDataInBackground(file, done); });
+    EXPECT_EQ(error.code, BaasError::InvalidFile);
+}
+
 TEST_F(BaasStoreTest, CallerFileNamesNeverBecomePaths)
 {
     const QStringList names{QStringLiteral("../../x"), QStringLiteral("../../../escape.png"),
@@ -154,7 +169,15 @@ TEST_F(BaasStoreTest, FileAddressesOutsideTheStoreAreRefused)
         QStringLiteral("image.png"),
         QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("store/files/../../secret.txt"))).toString());
 
-    for (const BaasFile &file : {foreign, traversal}) {
+    // Even inside the files folder, only names the store made count.
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("store/files"))));
+    QFile planted(m_dir.filePath(QStringLiteral("store/files/planted.png")));
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    planted.close();
+    const BaasFile unmade = BaasFile::uploaded(QStringLiteral("image.png"),
+                                               QUrl::fromLocalFile(planted.fileName()).toString());
+
+    for (const BaasFile &file : {foreign, traversal, unmade}) {
         BaasObject object = chatUser(QStringLiteral("101"));
         object.setFile(QStringLiteral("avatar"), file);
         EXPECT_EQ(saveObject(*m_client, object).second.code, BaasError::InvalidFile);

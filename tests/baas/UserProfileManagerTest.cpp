@@ -248,3 +248,21 @@ TEST_F(UserProfileManagerTest, FriendsAlreadyCachedCompleteAtOnceWithoutAQuery)
     });
     EXPECT_TRUE(ok);
 }
+
+TEST_F(UserProfileManagerTest, ARefusedSaveChangesNeitherMemoryNorDisk)
+{
+    ASSERT_TRUE(update({{ChatUserKeys::nickname(), QStringLiteral("x")}}).first);
+    ASSERT_TRUE(update({{ChatUserKeys::nickname(), QStringLiteral("y")}}).first);
+    const BaasQuery pinned = BaasQuery(ChatUserKeys::className()).fromPin(QStringLiteral("101"));
+    const QList<BaasObject> pinsBefore = findObjects(*m_client, pinned).first;
+
+    // The store acts for someone else than the signed-in user: the store refuses the write.
+    m_client->setCurrentUser(QStringLiteral("999"));
+    auto [ok, error] = update({{ChatUserKeys::nickname(), QStringLiteral("z")}});
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error.code, BaasError::OperationForbidden);
+    EXPECT_EQ(m_manager->getNickNameWithUsername(QStringLiteral("101")), QStringLiteral("y"));
+    const QList<BaasObject> pinsAfter = findObjects(*m_client, pinned).first;
+    ASSERT_EQ(pinsAfter.size(), pinsBefore.size());
+    EXPECT_EQ(pinsAfter.first().text(ChatUserKeys::nickname()), QStringLiteral("y"));
+}
