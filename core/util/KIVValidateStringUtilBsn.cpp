@@ -33,7 +33,8 @@ bool KIVValidateStringUtilBsn::validateMobile(const QString &text) const
 
 bool KIVValidateStringUtilBsn::validateWebUrl(const QString &text) const
 {
-    return matchesWhole(text, QStringLiteral(R"(http(s)?:\/\/([\w-]+\.)+[\w-]+(\/[\w- .\/?%&=]*)?)"));
+    // "-" after \w in a class is a plain hyphen; this matcher wants it escaped.
+    return matchesWhole(text, QStringLiteral(R"(http(s)?:\/\/([\w-]+\.)+[\w-]+(\/[\w\- .\/?%&=]*)?)"));
 }
 
 bool KIVValidateStringUtilBsn::validatePassword(const QString &text) const

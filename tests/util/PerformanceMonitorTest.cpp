@@ -1,0 +1,102 @@
+#include "core/util/PerformanceMonitor.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+class StallMonitor : public ::testing::Test
+{
+protected:
+    explicit StallMonitor(PerformanceMonitor::Options options = {})
+        : m_monitor(options)
+    {
+        m_monitor.setReporter([this](const QString &) { ++m_reports; });
+    }
+
+    // Runs the main loop as the application does, with the main thread blocked for
+    // stallMs inside one event handler.
+    void stallMainThread(int stallMs)
+    {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, [stallMs] { QThread::msleep(stallMs); });
+        QTimer::singleShot(20 + stallMs + 100, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
+    PerformanceMonitor m_monitor;
+    std::atomic<int> m_reports{0};
+};
+
+TEST_F(StallMonitor, ReportsOnlyStallsOfAQuarterSecond)
+{
+    m_monitor.start();
+    stallMainThread(200);
+    EXPECT_EQ(m_reports.load(), 0);
+    stallMainThread(350);
+    EXPECT_EQ(m_reports.load(), 1);
+}
+
+class FastStallMonitor : public StallMonitor
+{
+protected:
+    FastStallMonitor()
+        : StallMonitor({10, 5})
+    {
+    }
+};
+
+TEST_F(FastStallMonitor, LongStallIsReportedAgainAfterEachFiveWaits)
+{
+    m_monitor.start();
+    stallMainThread(300); // 30 waits of 10 ms
+    EXPECT_GE(m_reports.load(), 2);
+    EXPECT_LE(m_reports.load(), 6);
+}
+
+TEST_F(StallMonitor, StallWhileAboutToSleepIsNotReported)
+{
+    m_monitor.start();
+    auto *dispatcher = QAbstractEventDispatcher::instance();
+    bool stalled = false;
+    // Runs after the monitor's own handler of the same step.
+    const auto connection = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&stalled] {
+        if (!stalled) {
+            stalled = true;
+            QThread::msleep(350);
+        }
+    });
+    QEventLoop loop;
+    QTimer::singleShot(500, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(connection);
+    EXPECT_TRUE(stalled);
+    EXPECT_EQ(m_reports.load(), 0);
+}
+
+TEST_F(StallMonitor, StartTwiceWatchesOnceAndRestartsAfterStop)
+{
+    m_monitor.start();
+    m_monitor.start();
+    stallMainThread(350);
+    EXPECT_EQ(m_reports.load(), 1);
+
+    m_monitor.stop();
+    EXPECT_FALSE(m_monitor.isRunning());
+    stallMainThread(300);
+    EXPECT_EQ(m_reports.load(), 1);
+
+    m_monitor.start();
+    EXPECT_TRUE(m_monitor.isRunning());
+    stallMainThread(350);
+    EXPECT_EQ(m_reports.load(), 2);
+}
+
+} // namespace
