@@ -4,6 +4,7 @@
 #include "core/net/LoginSession.h"
 #include "core/net/ReplyEnvelope.h"
 #include "core/net/SessionKeys.h"
+#include "core/model/UtilBsn.h"
 #include "platform/Alerts.h"
 #include "platform/SecureStore.h"
 #include "platform/UserDefaults.h"
@@ -66,7 +67,8 @@ void KIVAccountUtilBsn::keepLoginWithUsername(const QString &username, const QSt
                 showAlertWhenGotWrongResultWithCode(code, replyDesc(reply));
                 return;
             }
-            LoginSession::storeRelogin(reply, username, password, cookie);
+            const auto user = UtilBsn::sharedUtilBsn().accountVertifyWithResponseObject(reply);
+            LoginSession::store(user.value_or(LoginUserInfo{}), username, password, cookie);
             m_isLoginFlag = 1;
             qCInfo(lcAccount) << "re-login succeeded";
             if (m_successBlock)

@@ -4,16 +4,14 @@
 #include "platform/SecureStore.h"
 #include "platform/UserDefaults.h"
 
-#include <QJsonValue>
-
 namespace {
-void setOrRemove(const QString &key, const QJsonValue &value)
+void setOrRemove(const QString &key, const QString &value)
 {
     auto &defaults = UserDefaults::standard();
-    if (value.isString())
-        defaults.setValue(key, value.toString());
-    else
+    if (value.isNull())
         defaults.removeObjectForKey(key);
+    else
+        defaults.setValue(key, value);
 }
 
 void setOrRemoveSecure(const QString &key, const QString &value)
@@ -24,30 +22,19 @@ void setOrRemoveSecure(const QString &key, const QString &value)
     else
         store.setValue(key, value);
 }
-
-qint64 idOf(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString().toLongLong();
-    return value.toInteger();
-}
 } // namespace
 
-void LoginSession::storeRelogin(const QJsonObject &reply, const QString &username, const QString &password,
-                                const QString &cookie)
+void LoginSession::store(const LoginUserInfo &user, const QString &username, const QString &password,
+                         const QString &cookie)
 {
-    const QJsonObject user = reply.value(QStringLiteral("data")).toObject();
     auto &defaults = UserDefaults::standard();
-    defaults.setValue(SessionKeys::kLoginUserId, QString::number(static_cast<qint32>(idOf(user.value(QStringLiteral("id"))))));
-    setOrRemove(SessionKeys::kLoginUserRealName, user.value(QStringLiteral("realname")));
-    setOrRemove(SessionKeys::kLoginUserAvatar, user.value(QStringLiteral("avatar")));
+    defaults.setValue(SessionKeys::kLoginUserId, QString::number(user.lId));
+    setOrRemove(SessionKeys::kLoginUserRealName, user.realname);
+    setOrRemove(SessionKeys::kLoginUserAvatar, user.avatar);
     setOrRemoveSecure(SessionKeys::kLoginUserName, username);
     setOrRemoveSecure(SessionKeys::kLoginUserPassword, password);
     setOrRemoveSecure(SessionKeys::kCookie, cookie);
-    const QJsonObject enterprise = user.value(QStringLiteral("enterprise")).toObject();
-    defaults.setValue(SessionKeys::kLoginUserEnterpriseId,
-                      QString::number(static_cast<qint32>(idOf(enterprise.value(QStringLiteral("id"))))));
-    const QJsonValue eetype = user.value(QStringLiteral("eetype"));
-    defaults.setValue(SessionKeys::kLoginUserEEType, eetype.isString() ? eetype.toString() : QString());
+    defaults.setValue(SessionKeys::kLoginUserEnterpriseId, QString::number(user.enterprise ? user.enterprise->lId : 0));
+    defaults.setValue(SessionKeys::kLoginUserEEType, user.eetype.isNull() ? QString() : user.eetype);
     defaults.synchronize();
 }

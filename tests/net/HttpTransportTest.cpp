@@ -132,12 +132,14 @@ TEST_F(HttpTransportTest, ExpiredLoginWhileLoggedInSendsExactlyOneRelogin)
     server.setReplyForPath(QStringLiteral("/app/getMyInfo"), jsonReply(R"({"code":100000,"desc":"expired"})"));
     CapturingServer::Reply relogin = jsonReply(R"({"code":0,"data":{"id":1024,"realname":"张三","avatar":"a.png"}})");
     relogin.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("JSESSIONID=new; Path=/; HttpOnly")));
+    relogin.delayMs = 150; // keeps the re-login in flight while the second expired reply arrives
     server.setReplyForPath(QStringLiteral("/auth/verify"), relogin);
 
-    // Two expired replies in a row start one re-login, not two.
-    const Outcome first = runGetMyInfo();
-    const Outcome second = runGetMyInfo();
-    EXPECT_EQ(first.successes + second.successes, 2);
+    // Two requests in flight that both come back expired start one re-login, not two.
+    int successes = 0;
+    for (int i = 0; i < 2; ++i)
+        HttpUtil::sharedManager().getMyInfo({}, [&](HttpOperation *, const QJsonObject &) { ++successes; });
+    ASSERT_TRUE(waitUntil([&] { return successes == 2; }));
     ASSERT_TRUE(waitUntil([&] { return !KIVAccountUtilBsn::sharedAccountUtilBsn().reloginInFlight(); }));
     EXPECT_EQ(server.count(QStringLiteral("/auth/verify")), 1);
     EXPECT_EQ(server.count(QStringLiteral("/app/getMyInfo")), 2); // the expired request is not repeated
