@@ -1,0 +1,206 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QMap>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "im/ImCallManager.h"
+#include "im/ImChatManager.h"
+#include "im/ImClient.h"
+#include "im/ImListenerSet.h"
+#include "im/local/LocalImService.h"
+
+class ImCallListener;
+class ImChatListener;
+class LocalImStore;
+
+// The IM client over the embedded service. Each instance is one device: its data folder
+// holds the session (for automatic login) and one folder per user with that user's
+// database and attachments. Several instances may share one service (users A, B, C).
+// An interactive login reports only to its completion; automatic logins report
+// willAutoLogin, didAutoLogin and didLogin to the listeners.
+class LocalImClient : public ImClient, public ImChatManager, public ImCallManager, public LocalImEndpoint
+{
+public:
+    LocalImClient(LocalImService &service, const QString &dataDir);
+    ~LocalImClient() override;
+
+    // The application's client: the shared service, data under the app data folder.
+    static std::unique_ptr<ImClient> createDefault();
+
+    QString dataDir() const { return m_dataDir; }
+    LocalImService &service() const { return m_service; }
+
+    // ImClient
+    ImError registerSdk(const QString &appKey, const QString &apnsCertName, const QVariantMap &options) override;
+    QString appKey() const override { return m_appKey; }
+    QString sdkVersion() const override;
+    ImChatManager &chatManager() override { return *this; }
+    ImCallManager &callManager() override { return *this; }
+    void applicationEvent(ImAppEvent event, const QVariantMap &launchOptions = {}) override;
+    bool isInBackground() const override { return m_background; }
+    void registerDeviceToken(const QByteArray &token) override;
+    void failToRegisterRemoteNotification(const QString &error) override;
+
+    // ImChatManager: listeners and session
+    void addListener(ImChatListener *listener) override;
+    void removeListener(ImChatListener *listener) override;
+    void login(const QString &username, const QString &password, ImCompletion<QVariantMap> done) override;
+    void logoff(bool unbindDeviceToken, ImDone done) override;
+    bool isLoggedIn() const override;
+    bool isConnected() const override { return isLoggedIn(); }
+    QVariantMap loginInfo() const override;
+    bool isAutoLoginEnabled() const override;
+    void setAutoLoginEnabled(bool enabled) override;
+    bool isUseIp() const override;
+    void setUseIp(bool useIp) override;
+    bool isAutoFetchBuddyList() const override;
+    void setAutoFetchBuddyList(bool enabled) override;
+    bool isDeleteConversationWhenLeaveGroup() const override;
+    void setDeleteConversationWhenLeaveGroup(bool enabled) override;
+    void importDataToNewDatabase() override {}
+    void loadDataFromDatabase() override {}
+    std::optional<ImPushOptions> pushOptions() const override;
+    void updatePushOptions(const ImPushOptions &options, ImCompletion<ImPushOptions> done) override;
+    void setApnsNickname(const QString &nickname, ImDone done) override;
+
+    // ImChatManager: conversations and messages
+    QList<ImConversation> conversations() const override;
+    ImConversation conversation(const QString &chatter, ImConversationType type) override;
+    void loadAllConversationsFromDatabase(bool notify) override;
+    void setConversationExt(const QString &chatter, const QVariantMap &ext) override;
+    void removeConversation(const QString &chatter, bool deleteMessages, bool notify) override;
+    void removeConversations(const QStringList &chatters, bool deleteMessages, bool notify) override;
+    void removeAllConversations(bool deleteMessages, bool notify) override;
+    QList<ImMessage> loadMessages(const QString &chatter, qint64 beforeMs, int count) const override;
+    std::optional<ImMessage> message(const QString &messageId) const override;
+    void markAllMessagesAsRead(const QString &chatter) override;
+    void markMessageAsRead(const QString &chatter, const QString &messageId) override;
+    void removeMessage(const QString &chatter, const QString &messageId) override;
+    int unreadMessagesCount() const override;
+    ImMessage sendMessage(const ImMessage &message, ImCompletion<ImMessage> done = {}) override;
+    ImMessage resendMessage(const ImMessage &message, ImCompletion<ImMessage> done = {}) override;
+    void fetchMessageAttachment(const ImMessage &message, ImCompletion<ImMessage> done = {}) override;
+    void fetchMessageThumbnail(const ImMessage &message, ImCompletion<ImMessage> done = {}) override;
+    void sendReadAck(const ImMessage &message) override;
+    bool updateMessageExt(const ImMessage &message) override;
+    bool insertMessage(const ImMessage &message) override;
+
+    // ImChatManager: groups
+    QList<ImGroup> groupList() const override;
+    void fetchMyGroups(ImCompletion<QList<ImGroup>> done) override;
+    void fetchGroupInfo(const QString &groupId, bool includeMembers, ImCompletion<ImGroup> done) override;
+    void createGroup(const QString &subject, const QString &description, const QStringList &invitees,
+                     const QString &welcomeMessage, const ImGroupStyleSetting &setting,
+                     ImCompletion<ImGroup> done) override;
+    void addOccupants(const QStringList &usernames, const QString &groupId, const QString &welcomeMessage,
+                      ImCompletion<ImGroup> done) override;
+    void removeOccupants(const QStringList &usernames, const QString &groupId, ImCompletion<ImGroup> done) override;
+    void blockOccupants(const QStringList &usernames, const QString &groupId, ImCompletion<ImGroup> done) override;
+    void unblockOccupants(const QStringList &usernames, const QString &groupId, ImCompletion<ImGroup> done) override;
+    void fetchGroupBans(const QString &groupId, ImCompletion<QStringList> done) override;
+    void destroyGroup(const QString &groupId, ImDone done) override;
+    void leaveGroup(const QString &groupId, ImDone done) override;
+    void changeGroupSubject(const QString &subject, const QString &groupId, ImCompletion<ImGroup> done) override;
+    void blockGroup(const QString &groupId, ImCompletion<ImGroup> done) override;
+    void unblockGroup(const QString &groupId, ImCompletion<ImGroup> done) override;
+    void ignoreGroupPushNotification(const QString &groupId, bool ignore, ImCompletion<QStringList> done) override;
+    QStringList ignoredGroupIds() const override;
+    void fetchPublicGroups(const QString &cursor, int pageSize, ImCompletion<ImGroupPage> done) override;
+    void searchPublicGroup(const QString &groupId, ImCompletion<ImGroup> done) override;
+    void joinPublicGroup(const QString &groupId, ImCompletion<ImGroup> done) override;
+    void applyJoinPublicGroup(const QString &groupId, const QString &groupName, const QString &message,
+                              ImCompletion<ImGroup> done) override;
+    void acceptJoinApplication(const QString &groupId, const QString &applicant, ImDone done) override;
+    void rejectJoinApplication(const QString &groupId, const QString &applicant, const QString &reason,
+                               ImDone done) override;
+
+    // ImChatManager: chat rooms, buddies, robots
+    void joinChatroom(const QString &chatroomId, ImCompletion<ImChatroom> done) override;
+    void leaveChatroom(const QString &chatroomId, ImCompletion<ImChatroom> done) override;
+    void fetchChatroomInfo(const QString &chatroomId, ImCompletion<ImChatroom> done) override;
+    void fetchChatroomOccupants(const QString &chatroomId, const QString &cursor, int pageSize,
+                                ImCompletion<ImOccupantPage> done) override;
+    void fetchChatrooms(const QString &cursor, int pageSize, ImCompletion<ImChatroomPage> done) override;
+    ImChatroom chatroom(const QString &chatroomId) const override;
+    QList<ImBuddy> buddyList() const override { return m_buddies; }
+    void fetchBuddyList(ImCompletion<QList<ImBuddy>> done) override;
+    void addBuddy(const QString &username, const QString &message, ImDone done) override;
+    void removeBuddy(const QString &username, bool removeFromRemote, ImDone done) override;
+    void acceptBuddyRequest(const QString &username, ImDone done) override;
+    void rejectBuddyRequest(const QString &username, const QString &reason, ImDone done) override;
+    QStringList blockedList() const override { return m_blocked; }
+    void fetchBlockedList(ImCompletion<QStringList> done) override;
+    void blockBuddy(const QString &username, int relationship, ImDone done) override;
+    void unblockBuddy(const QString &username, ImDone done) override;
+    QList<ImRobot> robotList() const override { return m_robots; }
+    void fetchRobots(ImCompletion<QList<ImRobot>> done) override;
+
+    // ImCallManager
+    void addListener(ImCallListener *listener) override;
+    void removeListener(ImCallListener *listener) override;
+    ImCallSession makeCall(const QString &username, ImCallType type, int timeoutSeconds, ImError *error) override;
+    ImError answerCall(const QString &sessionId) override;
+    ImError endCall(const QString &sessionId, ImCallEndReason reason) override;
+    ImError markCallSession(const QString &sessionId, bool muted) override;
+    ImError processCameraFrame(const QString &sessionId, const QByteArray &frame, int width, int height) override;
+    std::optional<ImCallSession> callSession(const QString &sessionId) const override;
+    ImCallStatistics statistics(const QString &sessionId) const override;
+
+    // LocalImEndpoint
+    void serviceEvent(const QString &kind, const QJsonObject &payload) override;
+
+private:
+    // Runs fn on the main thread in a later turn of the event loop, unless this client is gone.
+    void later(std::function<void()> fn) const;
+    // A service operation for a logged-in user, answered later; onSuccess updates caches.
+    template <class T>
+    void call(std::function<ImError(T *)> operation, ImCompletion<T> done, std::function<void(const T &)> onSuccess = {});
+    void callDone(std::function<ImError()> operation, ImDone done, std::function<void()> onSuccess = {});
+    void notifyChat(const std::function<void(ImChatListener *)> &f) const;
+
+    void becomeLoggedIn(const QString &username, const QString &token);
+    void becomeLoggedOut();
+    void startAutoLogin();
+    void saveSession() const;
+    void refreshFromService();
+    QJsonObject loadSession() const;
+    QString userDir(const QString &username) const;
+
+    ImMessage sendInternal(ImMessage message, bool keepId, ImCompletion<ImMessage> done);
+    void failSend(const ImMessage &message, const ImError &error, const ImCompletion<ImMessage> &done);
+    ImError copyOutgoingAttachments(ImMessage &message) const;
+    ImMessage acceptIncoming(const ImMessage &message, bool *isNew);
+    void fetchFileOf(const ImMessage &message, bool thumbnail, ImCompletion<ImMessage> done);
+    void notifyConversations(bool unreadChanged);
+    void handleMessages(const QList<ImMessage> &incoming, bool offline);
+    void handleEvent(const QString &kind, const QJsonObject &payload, QList<ImMessage> *offlineBatch);
+    void updateGroupCache(const ImGroup &group);
+    ImGroup withLocalFlags(ImGroup group) const;
+    void saveOption(const QString &key, bool value);
+
+    LocalImService &m_service;
+    QString m_dataDir;
+    QString m_appKey;
+    QString m_apnsCertName;
+    QString m_username;
+    QString m_token;
+    bool m_connected = false;
+    bool m_background = false;
+    bool m_autoLoginStarted = false;
+    std::unique_ptr<LocalImStore> m_store;
+    ImListenerSet<ImChatListener> m_chatListeners;
+    ImListenerSet<ImCallListener> m_callListeners;
+    QList<ImGroup> m_groups;
+    QList<ImBuddy> m_buddies;
+    QStringList m_blocked;
+    QList<ImRobot> m_robots;
+    QMap<QString, ImChatroom> m_chatrooms;
+    QMap<QString, ImCallSession> m_calls;
+    QMap<QString, QPair<int, int>> m_frameSizes;
+    QJsonObject m_options;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

@@ -1,0 +1,433 @@
+// Conversations, messages and attachments of the embedded client.
+#include "im/local/LocalImClient.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QUuid>
+
+#include "im/ImChatListener.h"
+#include "im/ImClock.h"
+#include "im/local/ImJson.h"
+#include "im/local/LocalImStore.h"
+
+namespace {
+
+QString newMessageId()
+{
+    return QUuid::createUuid().toString(QUuid::Id128);
+}
+
+} // namespace
+
+// ---- conversations
+
+QList<ImConversation> LocalImClient::conversations() const
+{
+    QList<ImConversation> list;
+    if (!m_store)
+        return list;
+    for (const auto &row : m_store->conversationRows()) {
+        ImConversation c;
+        c.chatter = row.chatter;
+        c.type = row.type;
+        c.ext = row.ext;
+        c.latestMessage = m_store->latestMessage(row.chatter);
+        c.unreadCount = m_store->unreadCount(row.chatter);
+        list.append(c);
+    }
+    return list;
+}
+
+ImConversation LocalImClient::conversation(const QString &chatter, ImConversationType type)
+{
+    ImConversation c;
+    c.chatter = chatter;
+    c.type = type;
+    if (!m_store || chatter.isEmpty())
+        return c;
+    m_store->ensureConversation(chatter, type);
+    const auto row = m_store->conversationRow(chatter);
+    c.type = row->type;
+    c.ext = row->ext;
+    c.latestMessage = m_store->latestMessage(chatter);
+    c.unreadCount = m_store->unreadCount(chatter);
+    return c;
+}
+
+void LocalImClient::loadAllConversationsFromDatabase(bool notify)
+{
+    if (notify)
+        notifyConversations(false);
+}
+
+void LocalImClient::notifyConversations(bool unreadChanged)
+{
+    const QList<ImConversation> list = conversations();
+    notifyChat([&](ImChatListener *l) { l->didUpdateConversationList(list); });
+    if (unreadChanged)
+        notifyChat([](ImChatListener *l) { l->didUnreadMessagesCountChanged(); });
+}
+
+void LocalImClient::setConversationExt(const QString &chatter, const QVariantMap &ext)
+{
+    if (m_store)
+        m_store->setConversationExt(chatter, ext);
+}
+
+void LocalImClient::removeConversation(const QString &chatter, bool deleteMessages, bool notify)
+{
+    removeConversations({chatter}, deleteMessages, notify);
+}
+
+void LocalImClient::removeConversations(const QStringList &chatters, bool deleteMessages, bool notify)
+{
+    if (!m_store)
+        return;
+    bool hadUnread = false;
+    for (const QString &chatter : chatters) {
+        hadUnread = hadUnread || m_store->unreadCount(chatter) > 0;
+        m_store->removeConversation(chatter);
+        if (deleteMessages)
+            m_store->deleteMessages(chatter);
+    }
+    if (notify)
+        notifyConversations(hadUnread);
+}
+
+void LocalImClient::removeAllConversations(bool deleteMessages, bool notify)
+{
+    if (!m_store)
+        return;
+    QStringList chatters;
+    for (const auto &row : m_store->conversationRows())
+        chatters.append(row.chatter);
+    removeConversations(chatters, deleteMessages, notify);
+}
+
+QList<ImMessage> LocalImClient::loadMessages(const QString &chatter, qint64 beforeMs, int count) const
+{
+    return m_store ? m_store->messages(chatter, beforeMs, count) : QList<ImMessage>();
+}
+
+std::optional<ImMessage> LocalImClient::message(const QString &messageId) const
+{
+    return m_store ? m_store->message(messageId) : std::nullopt;
+}
+
+void LocalImClient::markAllMessagesAsRead(const QString &chatter)
+{
+    if (!m_store || m_store->unreadCount(chatter) == 0)
+        return;
+    m_store->markAllRead(chatter);
+    notifyChat([](ImChatListener *l) { l->didUnreadMessagesCountChanged(); });
+}
+
+void LocalImClient::markMessageAsRead(const QString &chatter, const QString &messageId)
+{
+    if (!m_store)
+        return;
+    const auto stored = m_store->message(messageId);
+    if (!stored || stored->isRead || stored->conversationChatter != chatter)
+        return;
+    m_store->markRead(chatter, messageId);
+    notifyChat([](ImChatListener *l) { l->didUnreadMessagesCountChanged(); });
+}
+
+void LocalImClient::removeMessage(const QString &chatter, const QString &messageId)
+{
+    if (m_store)
+        m_store->deleteMessage(chatter, messageId);
+}
+
+int LocalImClient::unreadMessagesCount() const
+{
+    return m_store ? m_store->totalUnreadCount() : 0;
+}
+
+// ---- sending
+
+ImMessage LocalImClient::sendMessage(const ImMessage &message, ImCompletion<ImMessage> done)
+{
+    return sendInternal(message, false, std::move(done));
+}
+
+ImMessage LocalImClient::resendMessage(const ImMessage &message, ImCompletion<ImMessage> done)
+{
+    ImMessage stored = message;
+    if (m_store) {
+        if (const auto known = m_store->message(message.messageId))
+            stored = *known;
+    }
+    return sendInternal(stored, ImFiles::isSafeId(stored.messageId), std::move(done));
+}
+
+void LocalImClient::failSend(const ImMessage &message, const ImError &error, const ImCompletion<ImMessage> &done)
+{
+    later([this, message, error, done] {
+        notifyChat([&](ImChatListener *l) { l->didSendMessage(message, error); });
+        notifyChat([&](ImChatListener *l) {
+            l->didFailToSendMessage(message.messageId, message.conversationChatter, error);
+        });
+        if (done)
+            done(message, error);
+    });
+}
+
+ImError LocalImClient::copyOutgoingAttachments(ImMessage &message) const
+{
+    for (int i = 0; i < message.bodies.size(); ++i) {
+        ImMessageBody &body = message.bodies[i];
+        if (!body.hasAttachment())
+            continue;
+        const QString target = m_store->attachmentsDir() + QLatin1Char('/')
+            + ImFiles::attachmentFileName(message.messageId, body.type, i);
+        if (QFileInfo(body.localPath).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
+            continue; // a resend of what is already ours
+        if (!QFileInfo(body.localPath).isFile())
+            return ImError(ImErrorCode::InvalidParameter, QStringLiteral("Attachment file is missing"));
+        bool stored = false;
+        if (body.type == ImBodyType::Image && body.compressionQuality < 1.0) {
+            QImage image(body.localPath);
+            if (!image.isNull()) {
+                body.width = image.width();
+                body.height = image.height();
+                stored = image.save(target, "JPG", qBound(0, int(body.compressionQuality * 100), 100));
+            }
+        }
+        if (!stored && !ImFiles::copyReplacing(body.localPath, target))
+            return ImError(ImErrorCode::General, QStringLiteral("Attachment could not be stored"));
+        body.localPath = target;
+        body.fileLength = QFileInfo(target).size();
+        body.downloadStatus = ImDownloadStatus::Succeeded;
+        body.thumbnailDownloadStatus = ImDownloadStatus::Succeeded;
+    }
+    return {};
+}
+
+ImMessage LocalImClient::sendInternal(ImMessage message, bool keepId, ImCompletion<ImMessage> done)
+{
+    if (!keepId || message.messageId.isEmpty())
+        message.messageId = newMessageId();
+    if (message.conversationChatter.isEmpty())
+        message.conversationChatter = message.to;
+    if (message.to.isEmpty())
+        message.to = message.conversationChatter;
+    message.from = m_username;
+    message.timestamp = m_service.clock().nowMs();
+    message.isRead = true;
+    message.isReadAcked = false;
+    message.groupSenderName = message.messageType == ImConversationType::Chat ? QString() : m_username;
+    message.deliveryState = ImDeliveryState::Delivering;
+
+    notifyChat([&](ImChatListener *l) { l->willSendMessage(message); });
+
+    if (!isLoggedIn() || !m_store) {
+        message.deliveryState = ImDeliveryState::Failed;
+        failSend(message, ImError(ImErrorCode::UserNotLoggedIn), done);
+        return message;
+    }
+    if (message.to.isEmpty() || message.bodies.isEmpty()) {
+        message.deliveryState = ImDeliveryState::Failed;
+        failSend(message, ImError(ImErrorCode::InvalidParameter), done);
+        return message;
+    }
+    if (ImError error = copyOutgoingAttachments(message)) {
+        message.deliveryState = ImDeliveryState::Failed;
+        failSend(message, error, done);
+        return message;
+    }
+    const bool isCommand = message.bodies.first().type == ImBodyType::Command;
+    if (!isCommand) {
+        const bool created = m_store->ensureConversation(message.conversationChatter, message.messageType);
+        m_store->saveMessage(message);
+        if (created)
+            later([this] { notifyConversations(false); });
+    }
+
+    later([this, message, isCommand, done] {
+        ImMessage sent = message;
+        const ImError error = m_service.submitMessage(m_username, sent);
+        sent.deliveryState = error ? ImDeliveryState::Failed : ImDeliveryState::Delivered;
+        if (m_store && !isCommand)
+            m_store->setDeliveryState(sent.messageId, sent.deliveryState);
+        if (error) {
+            failSend(sent, error, done);
+            return;
+        }
+        notifyChat([&](ImChatListener *l) { l->didSendMessage(sent, {}); });
+        if (done)
+            done(sent, {});
+    });
+    return message;
+}
+
+void LocalImClient::sendReadAck(const ImMessage &message)
+{
+    if (!isLoggedIn() || message.messageType != ImConversationType::Chat || message.from == m_username)
+        return;
+    const QString id = message.messageId;
+    const QString sender = message.from;
+    later([this, id, sender] {
+        if (!isLoggedIn() || m_service.sendReadAck(m_username, sender, id))
+            return;
+        if (m_store)
+            m_store->setReadAcked(id);
+    });
+}
+
+bool LocalImClient::updateMessageExt(const ImMessage &message)
+{
+    if (!m_store)
+        return false;
+    auto stored = m_store->message(message.messageId);
+    if (!stored)
+        return false;
+    stored->ext = message.ext;
+    m_store->saveMessage(*stored);
+    return true;
+}
+
+bool LocalImClient::insertMessage(const ImMessage &message)
+{
+    if (!m_store || message.conversationChatter.isEmpty() || message.bodies.isEmpty())
+        return false;
+    ImMessage stored = message;
+    if (!ImFiles::isSafeId(stored.messageId))
+        stored.messageId = newMessageId();
+    if (stored.timestamp == 0)
+        stored.timestamp = m_service.clock().nowMs();
+    // Attachments of inserted messages are not copied: only text-like records are inserted.
+    const bool created = m_store->ensureConversation(stored.conversationChatter, stored.messageType);
+    m_store->saveMessage(stored);
+    later([this, created, unread = !stored.isRead] {
+        if (created || unread)
+            notifyConversations(unread);
+    });
+    return true;
+}
+
+// ---- receiving
+
+ImMessage LocalImClient::acceptIncoming(const ImMessage &incoming, bool *isNew)
+{
+    ImMessage message = incoming;
+    *isNew = false;
+    // Ids become file names: anything but the service's own form is dropped.
+    if (!ImFiles::isSafeId(message.messageId) || message.conversationChatter.isEmpty() || !m_store)
+        return message;
+    if (message.bodies.isEmpty() || m_store->hasMessage(message.messageId))
+        return message;
+    message.isRead = false;
+    message.isReadAcked = false;
+    message.deliveryState = ImDeliveryState::Delivered;
+    for (int i = 0; i < message.bodies.size(); ++i) {
+        ImMessageBody &body = message.bodies[i];
+        body.localPath.clear();
+        body.thumbnailLocalPath.clear();
+        if (!body.hasAttachment())
+            continue;
+        // Thumbnails come with the message; the attachment itself when asked for.
+        if (!body.thumbnailRemoteKey.isEmpty()) {
+            const QString target = m_store->attachmentsDir() + QLatin1Char('/')
+                + ImFiles::thumbnailFileName(message.messageId, i);
+            const bool ok = !m_service.fetchFile(m_username, body.thumbnailRemoteKey, target);
+            body.thumbnailDownloadStatus = ok ? ImDownloadStatus::Succeeded : ImDownloadStatus::Failed;
+            if (ok)
+                body.thumbnailLocalPath = target;
+        }
+    }
+    *isNew = true;
+    if (message.bodies.first().type != ImBodyType::Command) {
+        m_store->ensureConversation(message.conversationChatter, message.messageType);
+        m_store->saveMessage(message);
+    }
+    return message;
+}
+
+void LocalImClient::handleMessages(const QList<ImMessage> &incoming, bool offline)
+{
+    QList<ImMessage> messages;
+    QList<ImMessage> commands;
+    for (const ImMessage &raw : incoming) {
+        bool isNew = false;
+        const ImMessage message = acceptIncoming(raw, &isNew);
+        if (!isNew)
+            continue;
+        if (message.bodies.first().type == ImBodyType::Command)
+            commands.append(message);
+        else
+            messages.append(message);
+    }
+    if (offline) {
+        if (!messages.isEmpty())
+            notifyChat([&](ImChatListener *l) { l->didReceiveOfflineMessages(messages); });
+        notifyChat([](ImChatListener *l) { l->didFinishedReceiveOfflineMessages(); });
+        if (!commands.isEmpty())
+            notifyChat([&](ImChatListener *l) { l->didReceiveOfflineCmdMessages(commands); });
+        notifyChat([](ImChatListener *l) { l->didFinishedReceiveOfflineCmdMessages(); });
+    } else {
+        for (const ImMessage &message : std::as_const(messages))
+            notifyChat([&](ImChatListener *l) { l->didReceiveMessage(message); });
+        for (const ImMessage &message : std::as_const(commands))
+            notifyChat([&](ImChatListener *l) { l->didReceiveCmdMessage(message); });
+    }
+    if (!messages.isEmpty())
+        notifyConversations(true);
+}
+
+void LocalImClient::fetchMessageAttachment(const ImMessage &message, ImCompletion<ImMessage> done)
+{
+    fetchFileOf(message, false, std::move(done));
+}
+
+void LocalImClient::fetchMessageThumbnail(const ImMessage &message, ImCompletion<ImMessage> done)
+{
+    fetchFileOf(message, true, std::move(done));
+}
+
+void LocalImClient::fetchFileOf(const ImMessage &given, bool thumbnail, ImCompletion<ImMessage> done)
+{
+    const QString id = given.messageId;
+    later([this, id, given, thumbnail, done] {
+        const auto finish = [&](const ImMessage &m, const ImError &error) {
+            notifyChat([&](ImChatListener *l) { l->didMessageAttachmentsStatusChanged(m, error); });
+            if (done)
+                done(m, error);
+        };
+        if (!isLoggedIn() || !m_store) {
+            if (done)
+                done(given, ImError(ImErrorCode::UserNotLoggedIn));
+            return;
+        }
+        auto stored = m_store->message(id);
+        if (!stored || stored->bodies.isEmpty() || !stored->bodies.first().hasAttachment()) {
+            if (done)
+                done(given, ImError(ImErrorCode::InvalidParameter));
+            return;
+        }
+        ImMessage message = *stored;
+        ImMessageBody &body = message.bodies.first();
+        const QString key = thumbnail ? body.thumbnailRemoteKey : body.remoteKey;
+        const bool alreadyHere = thumbnail ? body.thumbnailDownloadStatus == ImDownloadStatus::Succeeded
+                                           : body.downloadStatus == ImDownloadStatus::Succeeded;
+        if (alreadyHere || key.isEmpty()) {
+            if (done)
+                done(message, key.isEmpty() && !alreadyHere ? ImError(ImErrorCode::AttachmentDownloadFailed)
+                                                             : ImError());
+            return;
+        }
+        const QString target = m_store->attachmentsDir() + QLatin1Char('/')
+            + (thumbnail ? ImFiles::thumbnailFileName(id) : ImFiles::attachmentFileName(id, body.type));
+        const ImError error = m_service.fetchFile(m_username, key, target);
+        const ImDownloadStatus status = error ? ImDownloadStatus::Failed : ImDownloadStatus::Succeeded;
+        if (thumbnail) {
+            body.thumbnailDownloadStatus = status;
+            body.thumbnailLocalPath = error ? QString() : target;
+        } else {
+            body.downloadStatus = status;
+            body.localPath = error ? QString() : target;
+        }
+        m_store->saveMessage(message);
+        finish(message, error);
+    });
+}

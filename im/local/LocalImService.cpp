@@ -1,0 +1,545 @@
+#include "im/local/LocalImService.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QUuid>
+
+#include "im/ImClock.h"
+#include "im/local/ImJson.h"
+#include "im/local/ImSqlDatabase.h"
+
+namespace {
+
+const int kThumbnailSide = 200;
+
+QString filesDir(const QString &dataDir)
+{
+    return dataDir + QStringLiteral("/files");
+}
+
+} // namespace
+
+LocalImService::LocalImService(const QString &dataDir, ImClock *clock)
+    : m_dataDir(dataDir)
+    , m_clock(clock ? clock : &ImClock::system())
+{
+    QDir().mkpath(filesDir(m_dataDir));
+    m_db = std::make_unique<ImSqlDatabase>(m_dataDir + QStringLiteral("/service.sqlite"));
+    m_db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS state (kind TEXT NOT NULL, id TEXT NOT NULL, "
+                              "json TEXT NOT NULL, PRIMARY KEY (kind, id))"));
+    m_db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS inbox (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
+                              "recipient TEXT NOT NULL, kind TEXT NOT NULL, payload TEXT NOT NULL)"));
+    load();
+}
+
+LocalImService::~LocalImService()
+{
+    *m_alive = false;
+    for (const Call &call : std::as_const(m_calls)) {
+        if (call.timer)
+            m_clock->cancelTimer(call.timer);
+    }
+}
+
+LocalImService &LocalImService::shared()
+{
+    static LocalImService service(
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/im/service"));
+    static const bool configured = (service.setAutoRegister(true), true);
+    Q_UNUSED(configured);
+    return service;
+}
+
+bool LocalImService::isValidName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_@-][A-Za-z0-9_.@-]{0,63}$"));
+    return pattern.match(name).hasMatch();
+}
+
+void LocalImService::load()
+{
+    for (const QVariantList &row : m_db->select(QStringLiteral("SELECT kind, id, json FROM state"))) {
+        const QString kind = row.value(0).toString();
+        const QString id = row.value(1).toString();
+        const QJsonObject o = ImJson::parseObject(row.value(2).toByteArray());
+        if (kind == QLatin1String("account")) {
+            Account a;
+            a.password = o["password"].toString();
+            a.token = o["token"].toString();
+            a.buddies = ImJson::toStrings(o["buddies"].toArray());
+            a.blocked = ImJson::toStrings(o["blocked"].toArray());
+            a.buddyRequests = ImJson::toStrings(o["requests"].toArray());
+            a.isRobot = o["robot"].toBool();
+            a.nickname = o["nickname"].toString();
+            m_accounts.insert(id, a);
+        } else if (kind == QLatin1String("group")) {
+            GroupState s;
+            s.group = ImJson::toGroup(o["group"].toObject());
+            s.blockedBy = ImJson::toStrings(o["blockedBy"].toArray());
+            for (const auto &v : o["pending"].toArray()) {
+                const QJsonObject p = v.toObject();
+                s.pending.append({id, s.group.subject, p["applicant"].toString(), p["reason"].toString()});
+            }
+            if (s.group.groupId == id) {
+                m_groups.insert(id, s);
+                m_nextGroupId = qMax(m_nextGroupId, id.toLongLong() + 1);
+            }
+        } else if (kind == QLatin1String("chatroom")) {
+            m_chatrooms.insert(id, ImJson::toChatroom(o));
+        }
+    }
+}
+
+void LocalImService::saveAccount(const QString &username)
+{
+    const Account *a = account(username);
+    if (!a)
+        return;
+    const QJsonObject o{{"password", a->password},
+                        {"token", a->token},
+                        {"buddies", ImJson::fromStrings(a->buddies)},
+                        {"blocked", ImJson::fromStrings(a->blocked)},
+                        {"requests", ImJson::fromStrings(a->buddyRequests)},
+                        {"robot", a->isRobot},
+                        {"nickname", a->nickname}};
+    m_db->exec(QStringLiteral("INSERT OR REPLACE INTO state (kind, id, json) VALUES ('account', ?, ?)"),
+               {username, ImJson::toText(o)});
+}
+
+void LocalImService::saveGroup(const QString &groupId)
+{
+    auto it = m_groups.find(groupId);
+    if (it == m_groups.end()) {
+        m_db->exec(QStringLiteral("DELETE FROM state WHERE kind = 'group' AND id = ?"), {groupId});
+        return;
+    }
+    QJsonArray pending;
+    for (const auto &p : it->pending)
+        pending.append(QJsonObject{{"applicant", p.applicant}, {"reason", p.reason}});
+    const QJsonObject o{{"group", ImJson::fromGroup(it->group)},
+                        {"blockedBy", ImJson::fromStrings(it->blockedBy)},
+                        {"pending", pending}};
+    m_db->exec(QStringLiteral("INSERT OR REPLACE INTO state (kind, id, json) VALUES ('group', ?, ?)"),
+               {groupId, ImJson::toText(o)});
+}
+
+// ---- administration
+
+ImError LocalImService::registerUser(const QString &username, const QString &password)
+{
+    if (!isValidName(username) || password.isEmpty())
+        return ImError(ImErrorCode::InvalidParameter);
+    if (m_accounts.contains(username))
+        return ImError(ImErrorCode::UserAlreadyExists);
+    m_accounts[username].password = password;
+    saveAccount(username);
+    return {};
+}
+
+bool LocalImService::hasUser(const QString &username) const
+{
+    return m_accounts.contains(username);
+}
+
+void LocalImService::registerRobot(const QString &username, const QString &nickname,
+                                   std::function<QString(const QString &)> answer)
+{
+    if (!isValidName(username))
+        return;
+    Account &a = m_accounts[username];
+    a.isRobot = true;
+    a.nickname = nickname;
+    saveAccount(username);
+    m_robotAnswers[username] = answer ? std::move(answer) : [](const QString &text) { return text; };
+}
+
+ImError LocalImService::createChatroom(const ImChatroom &room)
+{
+    if (!isValidName(room.chatroomId))
+        return ImError(ImErrorCode::InvalidParameter);
+    m_chatrooms[room.chatroomId] = room;
+    m_db->exec(QStringLiteral("INSERT OR REPLACE INTO state (kind, id, json) VALUES ('chatroom', ?, ?)"),
+               {room.chatroomId, ImJson::toText(ImJson::fromChatroom(room))});
+    return {};
+}
+
+void LocalImService::destroyChatroom(const QString &chatroomId)
+{
+    if (!m_chatrooms.contains(chatroomId))
+        return;
+    const ImChatroom room = m_chatrooms.take(chatroomId);
+    for (const QString &member : m_chatroomMembers.take(chatroomId))
+        push(member, QStringLiteral("chatroomKicked"),
+             {{"room", ImJson::fromChatroom(room)}, {"reason", int(ImLeaveReason::Destroyed)}}, false);
+    m_db->exec(QStringLiteral("DELETE FROM state WHERE kind = 'chatroom' AND id = ?"), {chatroomId});
+}
+
+void LocalImService::kickFromChatroom(const QString &chatroomId, const QString &username)
+{
+    QStringList &members = m_chatroomMembers[chatroomId];
+    if (!members.removeAll(username))
+        return;
+    push(username, QStringLiteral("chatroomKicked"),
+         {{"room", ImJson::fromChatroom(m_chatrooms.value(chatroomId))}, {"reason", int(ImLeaveReason::BeRemoved)}},
+         false);
+}
+
+void LocalImService::removeUserFromServer(const QString &username)
+{
+    if (!m_accounts.contains(username))
+        return;
+    if (LocalImEndpoint *endpoint = m_online.value(username)) {
+        dropPresence(username);
+        postTo(endpoint, QStringLiteral("removedFromServer"), {});
+    }
+    m_accounts.remove(username);
+    m_db->exec(QStringLiteral("DELETE FROM state WHERE kind = 'account' AND id = ?"), {username});
+    m_db->exec(QStringLiteral("DELETE FROM inbox WHERE recipient = ?"), {username});
+}
+
+void LocalImService::injectFault(ImFault operation, ImErrorCode code, int times)
+{
+    for (int i = 0; i < times; ++i)
+        m_faults[int(operation)].append(code);
+}
+
+ImError LocalImService::takeFault(ImFault operation)
+{
+    auto it = m_faults.find(int(operation));
+    if (it == m_faults.end() || it->isEmpty())
+        return {};
+    return ImError(it->takeFirst());
+}
+
+LocalImService::Account *LocalImService::account(const QString &username)
+{
+    auto it = m_accounts.find(username);
+    return it == m_accounts.end() ? nullptr : &*it;
+}
+
+const LocalImService::Account *LocalImService::account(const QString &username) const
+{
+    auto it = m_accounts.constFind(username);
+    return it == m_accounts.constEnd() ? nullptr : &*it;
+}
+
+bool LocalImService::ensureAccount(const QString &username)
+{
+    if (m_accounts.contains(username))
+        return true;
+    if (!m_autoRegister || !isValidName(username))
+        return false;
+    m_accounts.insert(username, Account());
+    saveAccount(username);
+    return true;
+}
+
+// ---- delivery
+
+void LocalImService::postTo(LocalImEndpoint *endpoint, const QString &kind, const QJsonObject &payload)
+{
+    std::weak_ptr<bool> alive = m_alive;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this, alive, endpoint, kind, payload] {
+            if (alive.lock() && m_endpoints.contains(endpoint))
+                endpoint->serviceEvent(kind, payload);
+        },
+        Qt::QueuedConnection);
+}
+
+void LocalImService::push(const QString &username, const QString &kind, const QJsonObject &payload, bool keepOffline)
+{
+    LocalImEndpoint *endpoint = m_online.value(username);
+    if (!endpoint) {
+        if (keepOffline)
+            storeOffline(username, kind, payload);
+        return;
+    }
+    std::weak_ptr<bool> alive = m_alive;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this, alive, endpoint, username, kind, payload, keepOffline] {
+            if (!alive.lock())
+                return;
+            // The user may have gone offline since: then the event waits for the next login.
+            if (m_online.value(username) == endpoint && m_endpoints.contains(endpoint))
+                endpoint->serviceEvent(kind, payload);
+            else if (keepOffline)
+                storeOffline(username, kind, payload);
+        },
+        Qt::QueuedConnection);
+}
+
+void LocalImService::storeOffline(const QString &username, const QString &kind, const QJsonObject &payload)
+{
+    if (kind == QLatin1String("offline")) {
+        for (const auto &v : payload["events"].toArray()) {
+            const QJsonObject e = v.toObject();
+            storeOffline(username, e["kind"].toString(), e["payload"].toObject());
+        }
+        return;
+    }
+    m_db->exec(QStringLiteral("INSERT INTO inbox (recipient, kind, payload) VALUES (?, ?, ?)"),
+               {username, kind, ImJson::toText(payload)});
+}
+
+void LocalImService::deliverOffline(const QString &username)
+{
+    const auto rows = m_db->select(
+        QStringLiteral("SELECT seq, kind, payload FROM inbox WHERE recipient = ? ORDER BY seq"), {username});
+    QJsonArray events;
+    for (const QVariantList &row : rows) {
+        events.append(QJsonObject{{"kind", row.value(1).toString()},
+                                  {"payload", ImJson::parseObject(row.value(2).toByteArray())}});
+    }
+    if (!rows.isEmpty()) {
+        m_db->exec(QStringLiteral("DELETE FROM inbox WHERE recipient = ? AND seq <= ?"),
+                   {username, rows.last().value(0)});
+    }
+    push(username, QStringLiteral("offline"), {{"events", events}});
+}
+
+// ---- session
+
+void LocalImService::attach(const QString &username, LocalImEndpoint *endpoint)
+{
+    LocalImEndpoint *previous = m_online.value(username);
+    if (previous && previous != endpoint) {
+        dropPresence(username);
+        postTo(previous, QStringLiteral("loginElsewhere"), {});
+    }
+    m_online.insert(username, endpoint);
+    m_endpoints.insert(endpoint);
+}
+
+void LocalImService::dropPresence(const QString &username)
+{
+    m_online.remove(username);
+    for (auto it = m_chatroomMembers.begin(); it != m_chatroomMembers.end(); ++it)
+        it->removeAll(username);
+    const auto calls = m_calls.values();
+    for (const Call &call : calls) {
+        if (call.caller == username || call.callee == username)
+            finishCall(call.id, ImCallEndReason::Hangup);
+    }
+}
+
+ImError LocalImService::login(const QString &username, const QString &password, LocalImEndpoint *endpoint,
+                              QString *token)
+{
+    if (ImError fault = takeFault(ImFault::Login))
+        return fault;
+    if (!isValidName(username))
+        return ImError(ImErrorCode::UserNotFound);
+    Account *a = account(username);
+    if (!a && m_autoRegister && ensureAccount(username))
+        a = account(username);
+    if (!a || a->isRobot)
+        return ImError(ImErrorCode::UserNotFound);
+    if (a->password.isEmpty() && m_autoRegister && !password.isEmpty())
+        a->password = password;
+    if (password.isEmpty() || a->password != password)
+        return ImError(ImErrorCode::AuthenticationFailed);
+    a->token = QUuid::createUuid().toString(QUuid::Id128);
+    saveAccount(username);
+    if (token)
+        *token = a->token;
+    attach(username, endpoint);
+    return {};
+}
+
+ImError LocalImService::loginWithToken(const QString &username, const QString &token, LocalImEndpoint *endpoint)
+{
+    if (ImError fault = takeFault(ImFault::Login))
+        return fault;
+    const Account *a = account(username);
+    if (!a)
+        return ImError(ImErrorCode::UserNotFound);
+    if (token.isEmpty() || a->token != token)
+        return ImError(ImErrorCode::AuthenticationFailed);
+    attach(username, endpoint);
+    return {};
+}
+
+ImError LocalImService::logoff(const QString &username, LocalImEndpoint *endpoint)
+{
+    if (ImError fault = takeFault(ImFault::Logoff))
+        return fault;
+    if (username.isEmpty() || m_online.value(username) != endpoint)
+        return ImError(ImErrorCode::UserNotLoggedIn);
+    dropPresence(username);
+    if (Account *a = account(username)) {
+        a->token.clear();
+        saveAccount(username);
+    }
+    return {};
+}
+
+void LocalImService::disconnect(LocalImEndpoint *endpoint)
+{
+    m_endpoints.remove(endpoint);
+    const QString username = m_online.key(endpoint);
+    if (!username.isEmpty())
+        dropPresence(username);
+}
+
+bool LocalImService::isOnline(const QString &username) const
+{
+    return m_online.contains(username);
+}
+
+// ---- messages
+
+ImError LocalImService::storeAttachments(ImMessage &message)
+{
+    for (int i = 0; i < message.bodies.size(); ++i) {
+        ImMessageBody &body = message.bodies[i];
+        if (!body.hasAttachment())
+            continue;
+        if (!QFileInfo(body.localPath).isFile())
+            return ImError(ImErrorCode::InvalidParameter, QStringLiteral("Attachment file is missing"));
+        body.remoteKey = ImFiles::attachmentFileName(message.messageId, body.type, i);
+        const QString stored = filesDir(m_dataDir) + QLatin1Char('/') + body.remoteKey;
+        if (!ImFiles::copyReplacing(body.localPath, stored))
+            return ImError(ImErrorCode::General, QStringLiteral("Attachment could not be stored"));
+        body.fileLength = QFileInfo(stored).size();
+        body.thumbnailRemoteKey.clear();
+        if (body.type == ImBodyType::Image) {
+            const QImage image(stored);
+            if (!image.isNull()) {
+                body.width = image.width();
+                body.height = image.height();
+                const QString thumbKey = ImFiles::thumbnailFileName(message.messageId, i);
+                const QImage thumb = image.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio,
+                                                  Qt::SmoothTransformation);
+                if (thumb.save(filesDir(m_dataDir) + QLatin1Char('/') + thumbKey, "JPG"))
+                    body.thumbnailRemoteKey = thumbKey;
+            }
+        }
+    }
+    return {};
+}
+
+ImError LocalImService::submitMessage(const QString &sender, const ImMessage &in)
+{
+    if (ImError fault = takeFault(ImFault::SendMessage))
+        return fault;
+    if (!isOnline(sender))
+        return ImError(ImErrorCode::UserNotLoggedIn);
+    if (!ImFiles::isSafeId(in.messageId) || in.bodies.isEmpty())
+        return ImError(ImErrorCode::InvalidParameter);
+
+    ImMessage message = in;
+    message.from = sender;
+    QStringList recipients;
+    bool keepOffline = true;
+    switch (message.messageType) {
+    case ImConversationType::Chat: {
+        if (!isValidName(message.to) || !ensureAccount(message.to))
+            return ImError(ImErrorCode::UserNotFound);
+        if (account(message.to)->blocked.contains(sender))
+            return ImError(ImErrorCode::BlockedByUser);
+        if (!account(message.to)->isRobot)
+            recipients = {message.to};
+        break;
+    }
+    case ImConversationType::GroupChat: {
+        const GroupState *state = groupState(message.to);
+        if (!state)
+            return ImError(ImErrorCode::GroupNotFound);
+        if (state->group.bans.contains(sender))
+            return ImError(ImErrorCode::MemberBanned);
+        if (!state->group.occupants.contains(sender))
+            return ImError(ImErrorCode::NotMember);
+        for (const QString &member : state->group.occupants) {
+            if (member != sender && !state->blockedBy.contains(member))
+                recipients.append(member);
+        }
+        break;
+    }
+    case ImConversationType::ChatRoom: {
+        if (!m_chatrooms.contains(message.to))
+            return ImError(ImErrorCode::ChatroomNotFound);
+        if (!m_chatroomMembers.value(message.to).contains(sender))
+            return ImError(ImErrorCode::NotMember);
+        recipients = m_chatroomMembers.value(message.to);
+        recipients.removeAll(sender);
+        keepOffline = false;
+        break;
+    }
+    }
+    if (ImError error = storeAttachments(message))
+        return error;
+
+    // What receivers get: the service's files, nothing of the sender's device.
+    message.isRead = false;
+    message.isReadAcked = false;
+    message.deliveryState = ImDeliveryState::Delivered;
+    message.groupSenderName = message.messageType == ImConversationType::Chat ? QString() : sender;
+    message.conversationChatter = message.messageType == ImConversationType::Chat ? sender : message.to;
+    for (ImMessageBody &body : message.bodies) {
+        if (!body.hasAttachment())
+            continue;
+        body.localPath.clear();
+        body.thumbnailLocalPath.clear();
+        body.downloadStatus = ImDownloadStatus::Pending;
+        body.thumbnailDownloadStatus =
+            body.thumbnailRemoteKey.isEmpty() ? ImDownloadStatus::Succeeded : ImDownloadStatus::Pending;
+    }
+    const QJsonObject payload = ImJson::fromMessage(message);
+    for (const QString &recipient : std::as_const(recipients))
+        push(recipient, QStringLiteral("message"), payload, keepOffline);
+
+    const Account *target = account(message.to);
+    if (message.messageType == ImConversationType::Chat && target && target->isRobot) {
+        for (const ImMessageBody &body : std::as_const(message.bodies)) {
+            if (body.type == ImBodyType::Text)
+                robotAnswer(message.to, sender, body.text);
+        }
+    }
+    return {};
+}
+
+void LocalImService::robotAnswer(const QString &robot, const QString &user, const QString &text)
+{
+    const auto answer = m_robotAnswers.value(robot);
+    if (!answer)
+        return;
+    ImMessage reply = ImMessage::make(user, ImConversationType::Chat, ImMessageBody::textBody(answer(text)));
+    reply.messageId = QUuid::createUuid().toString(QUuid::Id128);
+    reply.from = robot;
+    reply.conversationChatter = robot;
+    reply.timestamp = m_clock->nowMs();
+    reply.deliveryState = ImDeliveryState::Delivered;
+    push(user, QStringLiteral("message"), ImJson::fromMessage(reply));
+}
+
+ImError LocalImService::sendReadAck(const QString &reader, const QString &sender, const QString &messageId)
+{
+    if (!isOnline(reader))
+        return ImError(ImErrorCode::UserNotLoggedIn);
+    if (!m_accounts.contains(sender) || !ImFiles::isSafeId(messageId))
+        return ImError(ImErrorCode::InvalidParameter);
+    push(sender, QStringLiteral("ack"), {{"id", messageId}, {"from", reader}});
+    return {};
+}
+
+ImError LocalImService::fetchFile(const QString &username, const QString &remoteKey, const QString &destination)
+{
+    if (ImError fault = takeFault(ImFault::DownloadAttachment))
+        return fault;
+    if (!isOnline(username))
+        return ImError(ImErrorCode::UserNotLoggedIn);
+    const QString source = filesDir(m_dataDir) + QLatin1Char('/') + remoteKey;
+    if (!ImFiles::isSafeFileName(remoteKey) || !QFileInfo(source).isFile()
+        || !ImFiles::copyReplacing(source, destination))
+        return ImError(ImErrorCode::AttachmentDownloadFailed);
+    return {};
+}

@@ -1,0 +1,207 @@
+// Group rights are the service's: owners, styles, bans, member limits, applications.
+#include <gtest/gtest.h>
+
+#include "tests/im/ImTestSupport.h"
+
+namespace {
+
+class ImGroupTest : public ::testing::Test
+{
+protected:
+    ImGroup create(LocalImClient &owner, ImGroupStyle style, const QStringList &invitees = {}, int limit = 200)
+    {
+        auto [group, error] = ImWorld::await<ImGroup>([&](auto done) {
+            owner.createGroup("Fair", "about the fair", invitees, "welcome", {style, limit}, done);
+        });
+        EXPECT_FALSE(error) << error.description.toStdString();
+        return group;
+    }
+    ImError send(LocalImClient &from, const QString &groupId)
+    {
+        RecordingListener &events = world.listenerOf(from);
+        const qsizetype before = events.sendErrors.size();
+        from.sendMessage(ImMessage::make(groupId, ImConversationType::GroupChat, ImMessageBody::textBody("hi")));
+        waitUntil([&] { return events.sendErrors.size() > before; });
+        return events.sendErrors.value(before);
+    }
+
+    ImWorld world;
+    LocalImClient &a = world.user("3001");
+    LocalImClient &b = world.user("3002");
+    LocalImClient &c = world.user("3003");
+};
+
+TEST_F(ImGroupTest, ApplicationToAStyle2GroupReachesTheOwner)
+{
+    const ImGroup group = create(a, ImGroupStyle::PublicJoinNeedApproval);
+    EXPECT_TRUE(group.isPublic);
+    EXPECT_EQ(group.owner, "3001");
+    EXPECT_EQ(group.occupants, QStringList{"3001"});
+
+    // Joining without approval is refused by the service.
+    auto [joined, joinError] = ImWorld::await<ImGroup>([&](auto done) { b.joinPublicGroup(group.groupId, done); });
+    EXPECT_TRUE(joinError.is(ImErrorCode::PermissionDenied));
+
+    auto [applied, applyError] = ImWorld::await<ImGroup>(
+        [&](auto done) { b.applyJoinPublicGroup(group.groupId, "Fair", "let me in", done); });
+    ASSERT_FALSE(applyError);
+    RecordingListener &owner = world.listenerOf(a);
+    const QString expected = QStringLiteral("apply:%1:Fair:3002:let me in").arg(group.groupId);
+    ASSERT_TRUE(waitUntil([&] { return owner.count(expected) == 1; }));
+
+    // Only the owner answers; an accepted applicant becomes a member.
+    EXPECT_TRUE(ImWorld::awaitDone([&](auto done) { c.acceptJoinApplication(group.groupId, "3002", done); })
+                    .is(ImErrorCode::PermissionDenied));
+    ASSERT_FALSE(ImWorld::awaitDone([&](auto done) { a.acceptJoinApplication(group.groupId, "3002", done); }));
+    RecordingListener &applicant = world.listenerOf(b);
+    ASSERT_TRUE(waitUntil([&] { return applicant.count("applyAccepted:" + group.groupId) == 1; }));
+    ASSERT_EQ(b.groupList().size(), 1);
+    EXPECT_EQ(b.groupList()[0].occupants, (QStringList{"3001", "3002"}));
+}
+
+TEST_F(ImGroupTest, ApplicationToAnOfflineOwnerWaitsAndCanBeRefused)
+{
+    const ImGroup group = create(a, ImGroupStyle::PublicJoinNeedApproval);
+    ASSERT_FALSE(ImWorld::logoff(a));
+    ASSERT_FALSE((ImWorld::await<ImGroup>([&](auto done) { b.applyJoinPublicGroup(group.groupId, "", "", done); }).second));
+    ASSERT_FALSE(ImWorld::login(a, "3001", "3001-pw"));
+    RecordingListener &owner = world.listenerOf(a);
+    ASSERT_TRUE(waitUntil([&] { return owner.count(QStringLiteral("apply:%1:Fair:3002:").arg(group.groupId)) == 1; }));
+
+    ASSERT_FALSE(ImWorld::awaitDone([&](auto done) { a.rejectJoinApplication(group.groupId, "3002", "full", done); }));
+    ASSERT_TRUE(waitUntil([&] { return world.listenerOf(b).count("applyRejected:" + group.groupId + ":full") == 1; }));
+    EXPECT_TRUE(b.groupList().isEmpty());
+}
+
+TEST_F(ImGroupTest, BannedMemberCannotSendOrComeBack)
+{
+    const ImGroup group = create(a, ImGroupStyle::PrivateOnlyOwnerInvite, {"3002", "3003"});
+    EXPECT_FALSE(send(b, group.groupId));
+    ASSERT_TRUE(waitUntil([&] { return world.listenerOf(c).received.size() == 1; }));
+    EXPECT_EQ(world.listenerOf(c).received[0].groupSenderName, "3002");
+
+    // Members cannot ban; the owner can.
+    EXPECT_TRUE((ImWorld::await<ImGroup>([&](auto done) { c.blockOccupants({"3002"}, group.groupId, done); }).second
+                     .is(ImErrorCode::PermissionDenied)));
+    auto [banned, error] = ImWorld::await<ImGroup>([&](auto done) { a.blockOccupants({"3002"}, group.groupId, done); });
+    ASSERT_FALSE(error);
+    EXPECT_EQ(banned.bans, QStringList{"3002"});
+    EXPECT_FALSE(banned.occupants.contains("3002"));
+    ASSERT_TRUE(waitUntil([&] {
+        return world.listenerOf(b).count(QStringLiteral("leftGroup:%1:1").arg(group.groupId)) == 1;
+    }));
+
+    EXPECT_TRUE(send(b, group.groupId).is(ImErrorCode::MemberBanned));
+    EXPECT_TRUE((ImWorld::await<ImGroup>([&](auto done) { a.addOccupants({"3002"}, group.groupId, "", done); }).second
+                     .is(ImErrorCode::MemberBanned)));
+    auto [bans, bansError] = ImWorld::await<QStringList>([&](auto done) { a.fetchGroupBans(group.groupId, done); });
+    EXPECT_EQ(bans, QStringList{"3002"});
+    EXPECT_TRUE((ImWorld::await<QStringList>([&](auto done) { c.fetchGroupBans(group.groupId, done); }).second
+                     .is(ImErrorCode::PermissionDenied)));
+
+    // Lifting the ban lets the owner invite again.
+    ASSERT_FALSE((ImWorld::await<ImGroup>([&](auto done) { a.unblockOccupants({"3002"}, group.groupId, done); }).second));
+    ASSERT_FALSE((ImWorld::await<ImGroup>([&](auto done) { a.addOccupants({"3002"}, group.groupId, "", done); }).second));
+    EXPECT_FALSE(send(b, group.groupId));
+}
+
+TEST_F(ImGroupTest, StylesDecideWhoMayInviteAndTheLimitHolds)
+{
+    struct Case
+    {
+        ImGroupStyle style;
+        bool memberMayInvite;
+    };
+    for (const Case &cs : {Case{ImGroupStyle::PrivateOnlyOwnerInvite, false},
+                           Case{ImGroupStyle::PrivateMemberCanInvite, true},
+                           Case{ImGroupStyle::PublicJoinNeedApproval, false},
+                           Case{ImGroupStyle::PublicOpenJoin, false}}) {
+        const ImGroup group = create(a, cs.style, {"3002"});
+        const ImError error =
+            ImWorld::await<ImGroup>([&](auto done) { b.addOccupants({"3003"}, group.groupId, "", done); }).second;
+        EXPECT_EQ(!error, cs.memberMayInvite) << int(cs.style);
+    }
+
+    const ImGroup small = create(a, ImGroupStyle::PrivateOnlyOwnerInvite, {"3002"}, 2);
+    EXPECT_TRUE((ImWorld::await<ImGroup>([&](auto done) { a.addOccupants({"3003"}, small.groupId, "", done); }).second
+                     .is(ImErrorCode::GroupMemberLimit)));
+    auto [tooMany, error] = ImWorld::await<ImGroup>([&](auto done) {
+        a.createGroup("Big", "", {"3002", "3003"}, "", {ImGroupStyle::PublicOpenJoin, 2}, done);
+    });
+    EXPECT_TRUE(error.is(ImErrorCode::GroupMemberLimit));
+}
+
+TEST_F(ImGroupTest, OpenGroupJoinLeaveAndDestroy)
+{
+    const ImGroup group = create(a, ImGroupStyle::PublicOpenJoin);
+    ASSERT_FALSE((ImWorld::await<ImGroup>([&](auto done) { b.joinPublicGroup(group.groupId, done); }).second));
+    EXPECT_TRUE((ImWorld::await<ImGroup>([&](auto done) { b.joinPublicGroup(group.groupId, done); }).second
+                     .is(ImErrorCode::AlreadyMember)));
+    EXPECT_EQ(b.groupList().size(), 1);
+
+    // The owner cannot leave, only dissolve; a member leaves.
+    EXPECT_TRUE(ImWorld::awaitDone([&](auto done) { a.leaveGroup(group.groupId, done); }).is(ImErrorCode::PermissionDenied));
+    EXPECT_TRUE(ImWorld::awaitDone([&](auto done) { b.destroyGroup(group.groupId, done); }).is(ImErrorCode::PermissionDenied));
+    EXPECT_TRUE(ImWorld::awaitDone([&](auto done) { c.leaveGroup(group.groupId, done); }).is(ImErrorCode::NotMember));
+    ASSERT_FALSE((ImWorld::await<ImGroup>([&](auto done) { c.joinPublicGroup(group.groupId, done); }).second));
+    ASSERT_FALSE(ImWorld::awaitDone([&](auto done) { c.leaveGroup(group.groupId, done); }));
+    EXPECT_TRUE(c.groupList().isEmpty());
+    ASSERT_FALSE(ImWorld::awaitDone([&](auto done) { a.destroyGroup(group.groupId, done); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return world.listenerOf(b).count(QStringLiteral("leftGroup:%1:2").arg(group.groupId)) == 1;
+    }));
+    EXPECT_TRUE(b.groupList().isEmpty());
+    EXPECT_EQ(world.listenerOf(c).count(QStringLiteral("leftGroup:%1:2").arg(group.groupId)), 0);
+}
+
+TEST_F(ImGroupTest, PublicGroupsComeInCursorPagesOf50)
+{
+    for (int i = 0; i < 53; ++i)
+        world.service->createGroup("3001", [&] {
+            ImGroup g;
+            g.subject = QString::number(i);
+            g.setting.style = i % 2 ? ImGroupStyle::PublicOpenJoin : ImGroupStyle::PublicJoinNeedApproval;
+            return g;
+        }(), "", nullptr);
+    create(a, ImGroupStyle::PrivateOnlyOwnerInvite); // never listed
+
+    auto [first, error] = ImWorld::await<ImGroupPage>([&](auto done) { c.fetchPublicGroups("", 50, done); });
+    ASSERT_FALSE(error);
+    ASSERT_EQ(first.groups.size(), 50);
+    ASSERT_FALSE(first.cursor.isEmpty());
+    auto [second, error2] = ImWorld::await<ImGroupPage>([&](auto done) { c.fetchPublicGroups(first.cursor, 50, done); });
+    EXPECT_EQ(second.groups.size(), 3);
+    EXPECT_TRUE(second.cursor.isEmpty());
+
+    auto [found, searchError] = ImWorld::await<ImGroup>(
+        [&](auto done) { c.searchPublicGroup(first.groups[7].groupId, done); });
+    EXPECT_EQ(found.subject, first.groups[7].subject);
+    const QString privateId = a.groupList().last().groupId;
+    EXPECT_TRUE((ImWorld::await<ImGroup>([&](auto done) { c.searchPublicGroup(privateId, done); }).second
+                     .is(ImErrorCode::GroupNotFound)));
+}
+
+TEST_F(ImGroupTest, SubjectBlockingAndIgnoredPush)
+{
+    const ImGroup group = create(a, ImGroupStyle::PrivateMemberCanInvite, {"3002"});
+    EXPECT_TRUE((ImWorld::await<ImGroup>([&](auto done) { b.changeGroupSubject("Mine", group.groupId, done); }).second
+                     .is(ImErrorCode::PermissionDenied)));
+    ASSERT_FALSE((ImWorld::await<ImGroup>([&](auto done) { a.changeGroupSubject("Expo", group.groupId, done); }).second));
+    ASSERT_TRUE(waitUntil([&] { return !b.groupList().isEmpty() && b.groupList()[0].subject == "Expo"; }));
+
+    // A member who blocks the group gets none of its messages.
+    auto [blocked, error] = ImWorld::await<ImGroup>([&](auto done) { b.blockGroup(group.groupId, done); });
+    ASSERT_FALSE(error);
+    EXPECT_TRUE(blocked.isBlocked);
+    EXPECT_FALSE(send(a, group.groupId));
+    drainEvents();
+    EXPECT_TRUE(world.listenerOf(b).received.isEmpty());
+
+    auto [ignored, ignoreError] = ImWorld::await<QStringList>(
+        [&](auto done) { b.ignoreGroupPushNotification(group.groupId, true, done); });
+    EXPECT_EQ(ignored, QStringList{group.groupId});
+    EXPECT_EQ(b.ignoredGroupIds(), QStringList{group.groupId});
+    EXPECT_FALSE(b.groupList()[0].isPushNotificationEnabled);
+}
+
+} // namespace

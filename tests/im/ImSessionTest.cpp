@@ -1,0 +1,184 @@
+// Login, logoff and the listener registry of the embedded client.
+#include <gtest/gtest.h>
+
+#include "im/ImClient.h"
+#include "tests/im/ImTestSupport.h"
+
+namespace {
+
+TEST(ImSessionTest, LoginFailuresCarryTheCodesTheScreensTellApart)
+{
+    ImWorld world;
+    world.service->registerUser("2001", "secret");
+    LocalImClient &client = world.device("phone");
+
+    struct Case
+    {
+        const char *name;
+        QString user;
+        QString password;
+        std::optional<ImErrorCode> fault;
+        ImErrorCode expected;
+    };
+    const Case cases[] = {
+        {"wrong password", "2001", "guess", {}, ImErrorCode::AuthenticationFailed},
+        {"unknown user", "2999", "secret", {}, ImErrorCode::UserNotFound},
+        {"unsafe name", "../2001", "secret", {}, ImErrorCode::UserNotFound},
+        {"server down", "2001", "secret", ImErrorCode::ServerNotReachable, ImErrorCode::ServerNotReachable},
+        {"time-out", "2001", "secret", ImErrorCode::ServerTimeout, ImErrorCode::ServerTimeout},
+        {"no network", "2001", "secret", ImErrorCode::NetworkUnavailable, ImErrorCode::NetworkUnavailable},
+    };
+    for (const Case &c : cases) {
+        if (c.fault)
+            world.service->injectFault(ImFault::Login, *c.fault);
+        const ImError error = ImWorld::login(client, c.user, c.password);
+        EXPECT_TRUE(error.is(c.expected)) << c.name << ": got " << error.code;
+        EXPECT_FALSE(error.description.isEmpty()) << c.name;
+        EXPECT_FALSE(client.isLoggedIn()) << c.name;
+    }
+    EXPECT_FALSE(ImWorld::login(client, "2001", "secret"));
+    EXPECT_EQ(client.loginInfo().value("username"), "2001");
+}
+
+TEST(ImSessionTest, LogoffWhenNotLoggedInAnswers1002)
+{
+    ImWorld world;
+    LocalImClient &client = world.device("phone");
+    EXPECT_TRUE(ImWorld::logoff(client).is(ImErrorCode::UserNotLoggedIn));
+
+    LocalImClient &user = world.user("2001");
+    world.service->injectFault(ImFault::Logoff, ImErrorCode::ServerTimeout);
+    EXPECT_TRUE(ImWorld::logoff(user).is(ImErrorCode::ServerTimeout));
+    EXPECT_TRUE(user.isLoggedIn()); // a failed logoff leaves the login as it was
+    EXPECT_FALSE(ImWorld::logoff(user));
+    EXPECT_FALSE(user.isLoggedIn());
+    EXPECT_FALSE(user.pushOptions());
+}
+
+TEST(ImSessionTest, LoginOnAnotherDeviceEndsTheFirstSession)
+{
+    ImWorld world;
+    LocalImClient &first = world.user("2001");
+    LocalImClient &second = world.device("tablet");
+    ASSERT_FALSE(ImWorld::login(second, "2001", "2001-pw"));
+    RecordingListener &events = world.listenerOf(first);
+    ASSERT_TRUE(waitUntil([&] { return events.count("loginFromOtherDevice") == 1; }));
+    EXPECT_FALSE(first.isLoggedIn());
+
+    // Its logoff without unbinding then reports 1002, which counts as logged off.
+    EXPECT_TRUE(ImWorld::logoff(first).is(ImErrorCode::UserNotLoggedIn));
+    EXPECT_TRUE(first.loginInfo().isEmpty());
+    EXPECT_TRUE(second.isLoggedIn());
+}
+
+TEST(ImSessionTest, RemovalFromTheServerIsReported)
+{
+    ImWorld world;
+    LocalImClient &client = world.user("2001");
+    world.service->removeUserFromServer("2001");
+    ASSERT_TRUE(waitUntil([&] { return world.listenerOf(client).count("removedFromServer") == 1; }));
+    EXPECT_FALSE(client.isLoggedIn());
+    EXPECT_TRUE(ImWorld::login(client, "2001", "2001-pw").is(ImErrorCode::UserNotFound));
+}
+
+TEST(ImSessionTest, ListenerAddedTwiceHearsOnceAndARemovedOneNothing)
+{
+    ImWorld world;
+    LocalImClient &a = world.user("2001");
+    LocalImClient &b = world.user("2002");
+    RecordingListener twice;
+    RecordingListener removed;
+    b.chatManager().addListener(&twice);
+    b.chatManager().addListener(&twice);
+    b.chatManager().addListener(&removed);
+    b.chatManager().removeListener(&removed);
+
+    a.sendMessage(ImMessage::make("2002", ImConversationType::Chat, ImMessageBody::textBody("x")));
+    ASSERT_TRUE(waitUntil([&] { return world.listenerOf(b).received.size() == 1; }));
+    drainEvents();
+    EXPECT_EQ(twice.received.size(), 1);
+    EXPECT_TRUE(removed.events.isEmpty());
+}
+
+TEST(ImSessionTest, ListenerRemovedDuringANotificationIsNotCalledAfterwards)
+{
+    ImWorld world;
+    LocalImClient &a = world.user("2001");
+    LocalImClient &b = world.user("2002");
+    RecordingListener later;
+    struct Remover : ImChatListener
+    {
+        LocalImClient *client = nullptr;
+        ImChatListener *victim = nullptr;
+        void didReceiveMessage(const ImMessage &) override { client->removeListener(victim); }
+    } remover;
+    remover.client = &b;
+    remover.victim = &later;
+    b.chatManager().addListener(&remover);
+    b.chatManager().addListener(&later);
+    a.sendMessage(ImMessage::make("2002", ImConversationType::Chat, ImMessageBody::textBody("x")));
+    ASSERT_TRUE(waitUntil([&] { return world.listenerOf(b).received.size() == 1; }));
+    drainEvents();
+    EXPECT_TRUE(later.received.isEmpty());
+}
+
+TEST(ImSessionTest, OptionsAndPushOptionsAreKept)
+{
+    ImWorld world;
+    LocalImClient &client = world.user("2001");
+    client.setAutoLoginEnabled(true);
+    client.setUseIp(true);
+    EXPECT_TRUE(client.isDeleteConversationWhenLeaveGroup());
+
+    ImPushOptions wanted;
+    wanted.nickname = "李雷";
+    wanted.displayStyle = 1;
+    wanted.noDisturbStatus = 1;
+    wanted.noDisturbStart = 22;
+    wanted.noDisturbEnd = 30; // not an hour
+    const auto [saved, error] = ImWorld::await<ImPushOptions>(
+        [&](auto done) { client.updatePushOptions(wanted, done); });
+    ASSERT_FALSE(error);
+    EXPECT_EQ(saved.noDisturbEnd, -1);
+    ASSERT_FALSE(ImWorld::awaitDone([&](auto done) { client.setApnsNickname("Li Lei", done); }));
+    EXPECT_EQ(client.pushOptions()->nickname, "Li Lei");
+    EXPECT_EQ(client.pushOptions()->displayStyle, 1);
+
+    LocalImClient again(*world.service, client.dataDir());
+    EXPECT_TRUE(again.isAutoLoginEnabled());
+    EXPECT_TRUE(again.isUseIp());
+}
+
+TEST(ImSessionTest, AutomaticLoginWithAStaleTokenReportsTheError)
+{
+    ImWorld world;
+    LocalImClient &client = world.user("2001");
+    client.setAutoLoginEnabled(true);
+    const QString dir = client.dataDir();
+    world.devices.clear();
+    world.listeners.clear();
+    // Logging in elsewhere renews the token, so this device's one is stale.
+    LocalImClient &other = world.device("other");
+    ASSERT_FALSE(ImWorld::login(other, "2001", "2001-pw"));
+
+    LocalImClient restarted(*world.service, dir);
+    RecordingListener events;
+    restarted.chatManager().addListener(&events);
+    restarted.registerSdk("org#app", "exhibition_prod", {});
+    ASSERT_TRUE(waitUntil([&] { return events.count("didAutoLogin:1005") == 1; }));
+    EXPECT_FALSE(restarted.isLoggedIn());
+    EXPECT_TRUE(other.isLoggedIn());
+}
+
+TEST(ImSessionTest, SharedClientCanBeReplaced)
+{
+    ImWorld world;
+    auto client = std::make_unique<LocalImClient>(*world.service, world.dir.filePath("shared"));
+    LocalImClient *raw = client.get();
+    ImClient::setShared(std::move(client));
+    EXPECT_EQ(&ImClient::shared(), raw);
+    EXPECT_EQ(&ImClient::shared().chatManager(), static_cast<ImChatManager *>(raw));
+    ImClient::setShared(nullptr);
+}
+
+} // namespace
