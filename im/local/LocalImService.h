@@ -157,6 +157,9 @@ private:
     void pushGroupLeft(const QString &username, const ImGroup &group, ImLeaveReason reason);
     ImGroup viewOf(const GroupState &state, const QString &username) const;
     GroupState *groupState(const QString &groupId);
+    // An owner-only change of a group: checked, applied, stored and shown to the owner.
+    ImError changeOwnedGroup(const QString &actor, const QString &groupId, ImGroup *result,
+                             const std::function<ImError(GroupState &)> &change);
     ImError addMembers(GroupState &state, const QStringList &users, const QString &inviter, const QString &welcome);
     ImError storeAttachments(ImMessage &message);
     void robotAnswer(const QString &robot, const QString &user, const QString &text);

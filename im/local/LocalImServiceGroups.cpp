@@ -132,59 +132,61 @@ ImError LocalImService::addOccupants(const QString &actor, const QString &groupI
     return {};
 }
 
-ImError LocalImService::removeOccupants(const QString &actor, const QString &groupId, const QStringList &users,
-                                        ImGroup *result)
-{
-    GroupState *state = groupState(groupId);
-    if (!state)
-        return ImError(ImErrorCode::GroupNotFound);
-    if (state->group.owner != actor || users.contains(actor))
-        return ImError(ImErrorCode::PermissionDenied);
-    for (const QString &user : users) {
-        if (state->group.occupants.removeAll(user))
-            pushGroupLeft(user, viewOf(*state, user), ImLeaveReason::BeRemoved);
-    }
-    saveGroup(groupId);
-    if (result)
-        *result = viewOf(*state, actor);
-    return {};
-}
-
-ImError LocalImService::banOccupants(const QString &actor, const QString &groupId, const QStringList &users,
-                                     ImGroup *result)
-{
-    GroupState *state = groupState(groupId);
-    if (!state)
-        return ImError(ImErrorCode::GroupNotFound);
-    if (state->group.owner != actor || users.contains(actor))
-        return ImError(ImErrorCode::PermissionDenied);
-    for (const QString &user : users) {
-        if (user.isEmpty() || state->group.bans.contains(user))
-            continue;
-        state->group.bans.append(user);
-        if (state->group.occupants.removeAll(user))
-            pushGroupLeft(user, viewOf(*state, user), ImLeaveReason::BeRemoved);
-    }
-    saveGroup(groupId);
-    if (result)
-        *result = viewOf(*state, actor);
-    return {};
-}
-
-ImError LocalImService::unbanOccupants(const QString &actor, const QString &groupId, const QStringList &users,
-                                       ImGroup *result)
+ImError LocalImService::changeOwnedGroup(const QString &actor, const QString &groupId, ImGroup *result,
+                                         const std::function<ImError(GroupState &)> &change)
 {
     GroupState *state = groupState(groupId);
     if (!state)
         return ImError(ImErrorCode::GroupNotFound);
     if (state->group.owner != actor)
         return ImError(ImErrorCode::PermissionDenied);
-    for (const QString &user : users)
-        state->group.bans.removeAll(user);
+    if (ImError error = change(*state))
+        return error;
     saveGroup(groupId);
     if (result)
         *result = viewOf(*state, actor);
     return {};
+}
+
+ImError LocalImService::removeOccupants(const QString &actor, const QString &groupId, const QStringList &users,
+                                        ImGroup *result)
+{
+    return changeOwnedGroup(actor, groupId, result, [&](GroupState &state) {
+        if (users.contains(actor))
+            return ImError(ImErrorCode::PermissionDenied);
+        for (const QString &user : users) {
+            if (state.group.occupants.removeAll(user))
+                pushGroupLeft(user, viewOf(state, user), ImLeaveReason::BeRemoved);
+        }
+        return ImError();
+    });
+}
+
+ImError LocalImService::banOccupants(const QString &actor, const QString &groupId, const QStringList &users,
+                                     ImGroup *result)
+{
+    return changeOwnedGroup(actor, groupId, result, [&](GroupState &state) {
+        if (users.contains(actor))
+            return ImError(ImErrorCode::PermissionDenied);
+        for (const QString &user : users) {
+            if (user.isEmpty() || state.group.bans.contains(user))
+                continue;
+            state.group.bans.append(user);
+            if (state.group.occupants.removeAll(user))
+                pushGroupLeft(user, viewOf(state, user), ImLeaveReason::BeRemoved);
+        }
+        return ImError();
+    });
+}
+
+ImError LocalImService::unbanOccupants(const QString &actor, const QString &groupId, const QStringList &users,
+                                       ImGroup *result)
+{
+    return changeOwnedGroup(actor, groupId, result, [&](GroupState &state) {
+        for (const QString &user : users)
+            state.group.bans.removeAll(user);
+        return ImError();
+    });
 }
 
 ImError LocalImService::destroyGroup(const QString &actor, const QString &groupId)
@@ -223,20 +225,14 @@ ImError LocalImService::leaveGroup(const QString &actor, const QString &groupId)
 ImError LocalImService::changeGroupSubject(const QString &actor, const QString &groupId, const QString &subject,
                                            ImGroup *result)
 {
-    GroupState *state = groupState(groupId);
-    if (!state)
-        return ImError(ImErrorCode::GroupNotFound);
-    if (state->group.owner != actor)
-        return ImError(ImErrorCode::PermissionDenied);
-    state->group.subject = subject;
-    saveGroup(groupId);
-    for (const QString &member : state->group.occupants) {
-        if (member != actor)
-            push(member, QStringLiteral("groupUpdated"), {{"group", ImJson::fromGroup(viewOf(*state, member))}});
-    }
-    if (result)
-        *result = viewOf(*state, actor);
-    return {};
+    return changeOwnedGroup(actor, groupId, result, [&](GroupState &state) {
+        state.group.subject = subject;
+        for (const QString &member : std::as_const(state.group.occupants)) {
+            if (member != actor)
+                push(member, QStringLiteral("groupUpdated"), {{"group", ImJson::fromGroup(viewOf(state, member))}});
+        }
+        return ImError();
+    });
 }
 
 ImError LocalImService::setGroupBlocked(const QString &actor, const QString &groupId, bool blocked, ImGroup *result)
