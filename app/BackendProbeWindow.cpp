@@ -26,8 +26,10 @@ BackendProbeWindow::BackendProbeWindow(QWidget *parent)
     m_status->setObjectName(QStringLiteral("backendStatus"));
     m_status->setWordWrap(true);
     layout->addStretch();
-    layout->addWidget(address, 0, Qt::AlignHCenter);
-    layout->addWidget(m_status, 0, Qt::AlignHCenter);
+    address->setAlignment(Qt::AlignCenter);
+    m_status->setAlignment(Qt::AlignCenter);
+    layout->addWidget(address);
+    layout->addWidget(m_status);
     layout->addStretch();
     probe();
 }
