@@ -27,7 +27,14 @@ namespace {
 class LogCapture
 {
 public:
-    LogCapture() { s_previous = qInstallMessageHandler(&LogCapture::handler); }
+    LogCapture()
+    {
+        {
+            std::lock_guard lock(s_mutex);
+            s_lines.clear();
+        }
+        s_previous = qInstallMessageHandler(&LogCapture::handler);
+    }
     ~LogCapture() { qInstallMessageHandler(s_previous); }
     QStringList lines() const
     {
@@ -381,4 +388,38 @@ TEST(SyncTimeStamps, RequestValuesAndReset)
     EXPECT_EQ(zero.toInt(), 0);
     UserDefaults::standard().removeObjectForKey(SyncTimeStamps::myInfo);
     EXPECT_EQ(SyncTimeStamps::requestValue(SyncTimeStamps::myInfo).typeId(), QMetaType::Int);
+}
+
+TEST(TableStoreFailures, UnusableFolderGivesEmptyResultsAndLogs)
+{
+    QTemporaryDir dir;
+    const QString blocker = dir.filePath(QStringLiteral("db"));
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)); // a file where the folder should be
+    file.close();
+    TableStore store(blocker);
+    LogCapture log;
+    EXPECT_FALSE(store.insert(contact(1)));
+    EXPECT_TRUE(store.search<ContactsDetail>().isEmpty());
+    EXPECT_EQ(store.count<ContactsDetail>(), 0);
+    EXPECT_FALSE(store.merge(QList<ContactsDetail>{contact(1)}));
+    EXPECT_FALSE(KIVDBUtilBsn(store).clearDBData());
+    EXPECT_TRUE(log.contains(QStringLiteral("cannot create the database folder")));
+    EXPECT_FALSE(log.contains(QStringLiteral("清空表数据成功!")));
+}
+
+TEST(TableStoreShared, SharedInstancesFollowTheChosenFolder)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("db"));
+    TableStore::useDirectory(folder);
+    EXPECT_EQ(TableStore::shared().databasePath(), QDir(folder).filePath(TableStore::fileName()));
+    User4List user;
+    user.lId = 42;
+    ASSERT_TRUE(TableStore::shared().insert(user));
+    EXPECT_TRUE(KIVUserInfoUtilBsn::sharedUserInfoUtilBsn().getUserInfoFromLocalDataBaseById(42).has_value());
+    EXPECT_TRUE(KIVDBUtilBsn::sharedDBUtilBsn().clearDBData());
+    EXPECT_FALSE(KIVUserInfoUtilBsn::sharedUserInfoUtilBsn().getUserInfoFromLocalDataBaseById(42).has_value());
+    EXPECT_TRUE(QFile::exists(TableStore::shared().databasePath()));
+    TableStore::shared().close();
 }
