@@ -25,6 +25,7 @@ struct Running
     std::function<void(double)> step;
     std::function<void(bool)> done;
     std::unique_ptr<ScopedTimer> timer;
+    std::unique_ptr<ScopedTimer> end; // lands the last frame on the exact end time
 };
 
 std::map<int, Running> &running()
@@ -90,9 +91,10 @@ int ViewAnimation::animate(QObject *owner, const QByteArray &key, int delayMs, i
     }
     const int id = g_nextId++;
     Running r{owner, key, Timers::nowMs() + qMax(0, delayMs), qMax(0, durationMs), easingFor(curve),
-              std::move(step), std::move(done), std::make_unique<ScopedTimer>()};
+              std::move(step), std::move(done), std::make_unique<ScopedTimer>(), std::make_unique<ScopedTimer>()};
     auto &slot = running()[id] = std::move(r);
     slot.timer->start(kFrameMs, true, [id] { tick(id); });
+    slot.end->start(qMax(0, delayMs) + qMax(0, durationMs), false, [id] { tick(id); });
     if (delayMs <= 0 && durationMs <= 0)
         tick(id);
     return id;
@@ -108,6 +110,16 @@ void ViewAnimation::cancel(int id)
     running().erase(it);
     if (done && ownerAlive)
         done(false);
+}
+
+void ViewAnimation::cancel(QObject *owner, const QByteArray &key)
+{
+    for (auto &[id, r] : running()) {
+        if (r.owner == owner && r.key == key) {
+            cancel(id);
+            return;
+        }
+    }
 }
 
 bool ViewAnimation::isRunning(QObject *owner, const QByteArray &key)

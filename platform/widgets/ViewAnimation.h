@@ -18,6 +18,8 @@ enum class Curve { Linear, EaseIn, EaseOut, EaseInOut, Spring };
 int animate(QObject *owner, const QByteArray &key, int delayMs, int durationMs, Curve curve,
             std::function<void(double)> step, std::function<void(bool finished)> done = {});
 void cancel(int id);
+// Interrupts the animation with that owner and key, if one runs.
+void cancel(QObject *owner, const QByteArray &key);
 bool isRunning(QObject *owner, const QByteArray &key);
 int runningCount();
 } // namespace ViewAnimation

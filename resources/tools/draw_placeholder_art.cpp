@@ -108,11 +108,11 @@ int main(int argc, char **argv)
     g_root = argc > 1 ? argv[1] : ".";
     const QColor orange(234, 103, 7), grey(117, 117, 117);
 
-    icon("icon_main_add", 48, 40, [&](QPainter &p) {
+    icon("icon_main_add", 48, 39, [&](QPainter &p) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(254, 88, 43));
-        p.drawRoundedRect(QRectF(2, 2, 44, 36), 8, 8);
-        plus(p, QPointF(24, 20), 9, Qt::white, 3);
+        p.drawRoundedRect(QRectF(2, 2, 44, 35), 8, 8);
+        plus(p, QPointF(24, 19.5), 9, Qt::white, 3);
     });
     icon("main_badge", 18, 18, [](QPainter &p) {
         p.setPen(Qt::NoPen);

@@ -1,0 +1,157 @@
+// Progress hints, the two-second text hint, alerts and action sheets.
+#include <QLineEdit>
+#include <QPointer>
+
+#include "WidgetTestSupport.h"
+#include "platform/widgets/PhoneScreen.h"
+#include "platform/widgets/PhoneWindow.h"
+#include "platform/widgets/ProgressHud.h"
+#include "platform/widgets/WidgetAlertPresenter.h"
+
+namespace {
+
+class WidgetHintsTest : public ManualClockTest
+{
+protected:
+    void SetUp() override
+    {
+        ManualClockTest::SetUp();
+        window = std::make_unique<PhoneWindow>();
+        screen = new ViewController;
+        window->setRootViewController(screen);
+        window->show();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        PhoneScreen::setSize(320, 568);
+        ManualClockTest::TearDown();
+    }
+    QList<ProgressHud *> hints() const { return ProgressHud::hudsIn(window.get()); }
+
+    std::unique_ptr<PhoneWindow> window;
+    ViewController *screen = nullptr;
+};
+
+TEST_F(WidgetHintsTest, TextHintSitsBelowTheCentreAndGoesAfterTwoSeconds)
+{
+    screen->showHint(QStringLiteral("已保存"));
+    ASSERT_EQ(hints().size(), 1);
+    ProgressHud *hint = hints().first();
+    EXPECT_EQ(hint->mode(), ProgressHud::Mode::Text);
+    EXPECT_FALSE(hint->userInteractionEnabled()); // touches go through to the screen
+    EXPECT_DOUBLE_EQ(hint->bezelRect().center().y(), 568 / 2.0 + 150);
+    QPointer<ProgressHud> watch(hint);
+    advance(1999);
+    EXPECT_TRUE(watch && watch->isShowing());
+    advance(1);
+    ASSERT_TRUE(watch);
+    EXPECT_FALSE(watch->isShowing());
+    advance(400); // the fade
+    flushDeletes();
+    EXPECT_TRUE(watch.isNull());
+}
+
+TEST_F(WidgetHintsTest, HintOffsetsOnFourInchAndOtherScreens)
+{
+    struct Case
+    {
+        int screenHeight;
+        std::optional<double> yOffset;
+        double below;
+    };
+    const Case cases[] = {{568, std::nullopt, 150}, {667, std::nullopt, 150}, {568, -50, 150}, {667, -50, 100}, {568, 0, 200}};
+    for (const Case &c : cases) {
+        PhoneScreen::setSize(320, c.screenHeight);
+        window->resize(320, c.screenHeight);
+        if (c.yOffset)
+            screen->showHint(QStringLiteral("提示"), *c.yOffset);
+        else
+            screen->showHint(QStringLiteral("提示"));
+        ProgressHud *hint = hints().last();
+        EXPECT_DOUBLE_EQ(hint->bezelRect().center().y() - c.screenHeight / 2.0, c.below)
+            << c.screenHeight << " " << c.yOffset.value_or(-1);
+        hint->hide(false);
+    }
+}
+
+TEST_F(WidgetHintsTest, TwoHintsEachGoTwoSecondsAfterTheirOwnStart)
+{
+    screen->showHint(QStringLiteral("一"));
+    advance(500);
+    screen->showHint(QStringLiteral("二"));
+    EXPECT_EQ(hints().size(), 2);
+    advance(1500);
+    ASSERT_EQ(hints().size(), 1);
+    EXPECT_EQ(hints().first()->labelText(), QStringLiteral("二"));
+    advance(500);
+    EXPECT_TRUE(hints().isEmpty());
+}
+
+TEST_F(WidgetHintsTest, SecondProgressHintReplacesTheFirstOnScreen)
+{
+    screen->hideHud(); // nothing shown: nothing happens
+    screen->showHudInView(screen, QStringLiteral("正在加载..."));
+    QPointer<ProgressHud> first = screen->HUD();
+    screen->showHudInView(screen, QStringLiteral("正在登录..."));
+    EXPECT_TRUE(!first || !first->isShowing());
+    EXPECT_EQ(ProgressHud::hudsIn(screen).size(), 1);
+    screen->hideHud();
+    advance(400);
+    EXPECT_TRUE(ProgressHud::hudsIn(screen).isEmpty());
+}
+
+TEST_F(WidgetHintsTest, ProgressHintOverAnotherViewGoesWithItsScreen)
+{
+    auto *owner = new ViewController(window.get());
+    owner->showHudInView(window.get(), QStringLiteral("请稍候"));
+    EXPECT_EQ(ProgressHud::hudsIn(window.get()).size(), 1);
+    delete owner; // e.g. popped while its request was still out
+    EXPECT_TRUE(ProgressHud::hudsIn(window.get()).isEmpty());
+}
+
+TEST_F(WidgetHintsTest, AlertReportsTheTappedButtonAndTheTypedTexts)
+{
+    WidgetAlertPresenter presenter;
+    int tapped = -1;
+    QStringList texts;
+    AlertRequest request;
+    request.title = QStringLiteral("修改备注");
+    request.buttons = {QStringLiteral("取消"), QStringLiteral("确定")};
+    request.textFieldPlaceholders = {QStringLiteral("备注")};
+    request.onButton = [&](int index, const QStringList &fields) {
+        tapped = index;
+        texts = fields;
+    };
+    presenter.present(request);
+    auto open = WidgetAlertPresenter::openAlerts(window.get());
+    ASSERT_EQ(open.size(), 1);
+    open.first()->findChild<QLineEdit *>()->setText(QStringLiteral("老王"));
+    EXPECT_TRUE(WidgetAlertPresenter::tapButton(open.first(), 1));
+    EXPECT_EQ(tapped, 1);
+    EXPECT_EQ(texts, QStringList{QStringLiteral("老王")});
+    EXPECT_TRUE(WidgetAlertPresenter::openAlerts(window.get()).isEmpty());
+}
+
+TEST(WidgetActionSheet, IndexesCountDestructiveFirstAndCancelLast)
+{
+    ActionSheetRequest r;
+    r.destructiveTitle = QStringLiteral("删除");
+    r.otherTitles = {QStringLiteral("拍照"), QStringLiteral("相册")};
+    r.cancelTitle = QStringLiteral("取消");
+    EXPECT_EQ(r.buttonTitles(), (QStringList{"删除", "拍照", "相册", "取消"}));
+    EXPECT_EQ(r.cancelIndex(), 3);
+    r.destructiveTitle.clear();
+    r.cancelTitle.clear();
+    EXPECT_EQ(r.cancelIndex(), -1);
+
+    RecordingActionSheetPresenter sheets;
+    int answer = -1;
+    r.onButton = [&](int i) { answer = i; };
+    sheets.present(r);
+    EXPECT_TRUE(sheets.answer(1));
+    EXPECT_EQ(answer, 1);
+    EXPECT_FALSE(sheets.answer(0));
+}
+
+} // namespace

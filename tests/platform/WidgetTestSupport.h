@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/widgets/TimerSource.h"
+
+// Widget tests run on a manual clock: time moves only when a test advances it.
+class ManualClockTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_clock = std::make_shared<ManualTimerSource>();
+        Timers::install(m_clock);
+    }
+    void TearDown() override
+    {
+        flushDeletes();
+        Timers::install(nullptr);
+    }
+    void advance(qint64 ms) { m_clock->advance(ms); }
+    static void flushDeletes()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    std::shared_ptr<ManualTimerSource> m_clock;
+};
