@@ -1,11 +1,10 @@
 #include "core/util/KIVCreateQRCodeUtilBsn.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include <qrencode.h>
-
-#include <memory>
 
 const KIVCreateQRCodeUtilBsn &KIVCreateQRCodeUtilBsn::sharedCreateQRCodeUtilBsn()
 {

@@ -48,13 +48,6 @@ constexpr int kCancelCheckRows = 1024;
 
 } // namespace
 
-struct RealtimeSearchUtil::Request
-{
-    quint64 generation = 0;
-    QVariantList source;
-    ResultBlock resultBlock;
-};
-
 RealtimeSearchUtil::RealtimeSearchUtil()
     : m_searchQueue(std::make_unique<QThreadPool>())
     , m_receiver(std::make_unique<QObject>())
@@ -87,20 +80,21 @@ void RealtimeSearchUtil::realtimeSearchWithSource(const QVariantList &source, co
         resultBlock(source);
         return;
     }
-    auto request = std::make_shared<Request>();
-    request->generation = ++*m_latest;
-    request->source = source;
-    request->resultBlock = resultBlock;
+    const quint64 generation = ++*m_latest;
+    m_generation = generation;
+    m_source = source;
+    m_resultBlock = resultBlock;
     if (searchText.isEmpty()) {
         QList<int> all(source.size());
         std::iota(all.begin(), all.end(), 0);
         // Still queued, so it arrives after any earlier request's result would have.
-        QMetaObject::invokeMethod(m_receiver.get(), [this, request, all] { deliver(request, all); },
+        QMetaObject::invokeMethod(m_receiver.get(), [this, generation, all] { deliver(generation, all); },
                                   Qt::QueuedConnection);
         return;
     }
 
-    // Texts are read here, on the caller's thread; the worker sees only its own copies.
+    // Texts are read here, on the caller's thread; the worker sees only its own copies and
+    // never a row or the block.
     QStringList texts;
     texts.reserve(source.size());
     for (const QVariant &row : source)
@@ -108,35 +102,37 @@ void RealtimeSearchUtil::realtimeSearchWithSource(const QVariantList &source, co
 
     const auto latest = m_latest;
     QObject *receiver = m_receiver.get();
-    m_searchQueue->start([this, latest, receiver, request, texts = std::move(texts), needle = searchText] {
-        if (latest->load() != request->generation)
+    m_searchQueue->start([this, latest, receiver, generation, texts = std::move(texts), needle = searchText] {
+        if (latest->load() != generation)
             return; // superseded before it started
         QList<int> matches;
         for (int i = 0; i < texts.size(); ++i) {
-            if (i % kCancelCheckRows == 0 && latest->load() != request->generation)
+            if (i % kCancelCheckRows == 0 && latest->load() != generation)
                 return;
             const QString &text = texts.at(i);
             if (!text.isNull() && text.contains(needle, Qt::CaseInsensitive))
                 matches.append(i);
         }
-        QMetaObject::invokeMethod(receiver, [this, request, matches] { deliver(request, matches); },
+        QMetaObject::invokeMethod(receiver, [this, generation, matches] { deliver(generation, matches); },
                                   Qt::QueuedConnection);
     });
 }
 
-void RealtimeSearchUtil::deliver(const std::shared_ptr<Request> &request, const QList<int> &matches)
+void RealtimeSearchUtil::deliver(quint64 generation, const QList<int> &matches)
 {
-    if (m_latest->load() != request->generation)
+    if (m_latest->load() != generation || m_generation != generation)
         return;
-    if (matches.size() == request->source.size()) {
-        request->resultBlock(request->source);
+    // The block may start a new search; keep what this result needs.
+    const ResultBlock block = m_resultBlock;
+    if (matches.size() == m_source.size()) {
+        block(m_source);
         return;
     }
     QVariantList rows;
     rows.reserve(matches.size());
     for (int i : matches)
-        rows.append(request->source.at(i));
-    request->resultBlock(rows);
+        rows.append(m_source.at(i));
+    block(rows);
 }
 
 void RealtimeSearchUtil::realtimeSearchStop()

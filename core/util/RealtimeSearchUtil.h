@@ -40,8 +40,12 @@ public:
     void waitForDone();
 
 private:
-    struct Request;
-    void deliver(const std::shared_ptr<Request> &request, const QList<int> &matches);
+    void deliver(quint64 generation, const QList<int> &matches);
+
+    // The latest request; only the caller's thread touches it.
+    quint64 m_generation = 0;
+    QVariantList m_source;
+    ResultBlock m_resultBlock;
 
     std::unique_ptr<QThreadPool> m_searchQueue;
     std::unique_ptr<QObject> m_receiver;

@@ -8,13 +8,18 @@
 
 namespace {
 
-QByteArray pngPaddedTo(const QImage &image, qint64 size)
+QByteArray png(const QImage &image)
 {
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    // Readers stop at the end of the picture; what follows only counts towards the size.
+    image.save(&buffer, "PNG", 100);
+    return data;
+}
+
+// Readers stop at the end of the picture; what follows only counts towards the size.
+QByteArray paddedTo(QByteArray data, qint64 size)
+{
     data.append(QByteArray(size - data.size(), '\0'));
     return data;
 }
@@ -47,12 +52,12 @@ TEST(ShrinkDownloads, RedrawnSixHundredFortyWide)
 
 TEST(ShrinkDownloads, OnlyAboveTheByteThreshold)
 {
-    QImage picture(4000, 3000, QImage::Format_RGB32);
+    QImage picture(1280, 960, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
-    const QImage kept = UIImageExt::decodeDownloadedImage(pngPaddedTo(picture, UIImageExt::kCompressThresholdBytes));
-    EXPECT_EQ(kept.size(), QSize(4000, 3000));
-    const QImage shrunk =
-        UIImageExt::decodeDownloadedImage(pngPaddedTo(picture, UIImageExt::kCompressThresholdBytes + 1));
+    const QByteArray data = png(picture);
+    const QImage kept = UIImageExt::decodeDownloadedImage(paddedTo(data, UIImageExt::kCompressThresholdBytes));
+    EXPECT_EQ(kept.size(), QSize(1280, 960));
+    const QImage shrunk = UIImageExt::decodeDownloadedImage(paddedTo(data, UIImageExt::kCompressThresholdBytes + 1));
     EXPECT_EQ(shrunk.size(), QSize(640, 480));
     EXPECT_EQ(shrunk.pixelColor(320, 240), QColor(Qt::darkCyan));
     EXPECT_TRUE(UIImageExt::decodeDownloadedImage("not a picture").isNull());
