@@ -29,3 +29,14 @@ EXH_DESCRIBE_TABLE(ExhibitionTypeBean, "ExhibitionTypeTable", "lId", "0", ID_FIE
                    FIELD(name), FIELD(isChecked))
 EXH_DESCRIBE_TABLE(ForumTypeDigest, "ForumTypeDigestTable", "lId", "-1", ID_FIELD, FIELD(name),
                    FIELD(logo), FIELD(topic), FIELD(reply))
+
+const std::vector<const RecordMeta *> &tableRecordMetas()
+{
+    static const std::vector<const RecordMeta *> metas{
+        &recordMeta<ContactsDetail>(),  &recordMeta<ContactsGroupDetail>(), &recordMeta<ContactsPendingBean>(),
+        &recordMeta<UserCardDetail>(),  &recordMeta<FriendDetail>(),        &recordMeta<User4List>(),
+        &recordMeta<UserMini4List>(),   &recordMeta<CityBean>(),            &recordMeta<ExhibitionTypeBean>(),
+        &recordMeta<ForumTypeDigest>(),
+    };
+    return metas;
+}

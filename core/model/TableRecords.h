@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 #include "core/model/CardRecords.h"
 #include "core/model/RecordMeta.h"
@@ -136,3 +137,7 @@ struct ForumTypeDigest
     int reply = 0;
 };
 EXH_RECORD(ForumTypeDigest)
+
+// The ten table-record classes, in the order the local tables are listed (start-up logs
+// their table definitions).
+const std::vector<const RecordMeta *> &tableRecordMetas();

@@ -423,3 +423,19 @@ TEST(TableStoreShared, SharedInstancesFollowTheChosenFolder)
     EXPECT_TRUE(QFile::exists(TableStore::shared().databasePath()));
     TableStore::shared().close();
 }
+
+TEST_F(TableStoreTest, EveryTableRecordGetsItsTable)
+{
+    QStringList names;
+    for (const RecordMeta *meta : tableRecordMetas()) {
+        ASSERT_TRUE(meta->primaryKeyField() != nullptr) << meta->className.data();
+        EXPECT_TRUE(m_store.clear(*meta)) << meta->className.data();
+        names << QString(meta->table.tableName);
+    }
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("CityBeanTable"), QStringLiteral("ContactsDetailTable"),
+                                  QStringLiteral("ContactsGroupDetailTable"), QStringLiteral("ContactsPendingBeanTable"),
+                                  QStringLiteral("ExhibitionTypeTable"), QStringLiteral("ForumTypeDigestTable"),
+                                  QStringLiteral("FriendsDetailTable"), QStringLiteral("FriendsUserTable"),
+                                  QStringLiteral("UserCardDetailTable"), QStringLiteral("UserMini4ListTable")}));
+}
