@@ -11,7 +11,9 @@ class QObject;
 // Watches the main event loop from a watchdog thread and reports when the main thread
 // stays in one step of its loop (handling events, or just woken) for five waits of 50 ms
 // in a row, that is 250 ms or more. A stall that goes on is reported again after each
-// further five waits. Reports go to the reporter (on the watchdog thread), else to the log.
+// further five waits. A report names the stall and, where the C library allows, the main
+// thread's stack at that moment. Reports go to the reporter (on the watchdog thread), else to
+// the log. start() must be called on the main thread.
 class PerformanceMonitor
 {
 public:
@@ -29,7 +31,7 @@ public:
     static PerformanceMonitor &sharedInstance();
 
     void setReporter(Reporter reporter); // before start
-    // Call on the main thread. start() while running does nothing.
+    // start() while running does nothing.
     void start();
     void stop();
     bool isRunning() const;

@@ -76,6 +76,10 @@ TEST(RelativeDateTextZone, WeekdayIsChinaTimeWhateverTheDevice)
     const TestClock clock(at("2026-12-16 20:00:00", QTimeZone::utc()), QTimeZone::utc());
     EXPECT_EQ(UtilDateCalculate::formateDate(QStringLiteral("2026-12-15 17:00:00"), QString(), clock),
               QStringLiteral("星期三 01:00"));
+    // Sunday 04:00 in China, before the week that began on Monday the 14th there; the date
+    // form is written in China time too.
+    EXPECT_EQ(UtilDateCalculate::formateDate(QStringLiteral("2026-12-12 20:00:00"), QString(), clock),
+              QStringLiteral("12-13 04:00"));
 }
 
 struct ChatCase

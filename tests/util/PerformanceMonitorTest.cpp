@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -18,7 +19,11 @@ protected:
     explicit StallMonitor(PerformanceMonitor::Options options = {})
         : m_monitor(options)
     {
-        m_monitor.setReporter([this](const QString &) { ++m_reports; });
+        m_monitor.setReporter([this](const QString &report) {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_lastReport = report;
+            ++m_reports;
+        });
     }
 
     // Runs the main loop as the application does, with the main thread blocked for
@@ -33,6 +38,8 @@ protected:
 
     PerformanceMonitor m_monitor;
     std::atomic<int> m_reports{0};
+    std::mutex m_mutex;
+    QString m_lastReport;
 };
 
 TEST_F(StallMonitor, ReportsOnlyStallsOfAQuarterSecond)
@@ -42,6 +49,13 @@ TEST_F(StallMonitor, ReportsOnlyStallsOfAQuarterSecond)
     EXPECT_EQ(m_reports.load(), 0);
     stallMainThread(350);
     EXPECT_EQ(m_reports.load(), 1);
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    EXPECT_TRUE(m_lastReport.startsWith("main thread stalled for 250 ms while handling an event"))
+        << m_lastReport.toStdString();
+#if defined(__GLIBC__)
+    // The stack names the sleeping handler's caller chain up to the event loop.
+    EXPECT_TRUE(m_lastReport.contains("QEventLoop::exec")) << m_lastReport.toStdString();
+#endif
 }
 
 class FastStallMonitor : public StallMonitor
