@@ -4,9 +4,11 @@
 
 namespace {
 
-std::unique_ptr<ImClient> &sharedSlot()
+// Never destroyed: the client outlives every screen and must not close its database
+// after the application object has gone.
+ImClient *&sharedSlot()
 {
-    static std::unique_ptr<ImClient> client;
+    static ImClient *client = nullptr;
     return client;
 }
 
@@ -22,15 +24,16 @@ ImClient::~ImClient() = default;
 
 ImClient &ImClient::shared()
 {
-    auto &slot = sharedSlot();
+    ImClient *&slot = sharedSlot();
     if (!slot)
-        slot = factorySlot() ? factorySlot()() : LocalImClient::createDefault();
+        slot = (factorySlot() ? factorySlot()() : LocalImClient::createDefault()).release();
     return *slot;
 }
 
 void ImClient::setShared(std::unique_ptr<ImClient> client)
 {
-    sharedSlot() = std::move(client);
+    delete sharedSlot();
+    sharedSlot() = client.release();
 }
 
 void ImClient::setDefaultFactory(Factory factory)

@@ -316,6 +316,27 @@ void LocalImClient::logoff(bool unbindDeviceToken, ImDone done)
     });
 }
 
+void LocalImClient::reconnect()
+{
+    m_connected = false;
+    m_calls.clear();
+    notifyChat([](ImChatListener *l) { l->didConnectionStateChanged(ImConnectionState::Disconnected); });
+    notifyChat([](ImChatListener *l) { l->willAutoReconnect(); });
+    later([this] {
+        if (m_username.isEmpty() || m_connected)
+            return;
+        const ImError error = m_service.loginWithToken(m_username, m_token, this);
+        if (!error) {
+            m_connected = true;
+            refreshFromService();
+            notifyChat([](ImChatListener *l) { l->didConnectionStateChanged(ImConnectionState::Connected); });
+        }
+        notifyChat([&](ImChatListener *l) { l->didAutoReconnectFinished(error); });
+        if (!error)
+            m_service.deliverOffline(m_username);
+    });
+}
+
 // ---- push options
 
 std::optional<ImPushOptions> LocalImClient::pushOptions() const
@@ -400,6 +421,8 @@ void LocalImClient::handleEvent(const QString &kind, const QJsonObject &payload,
             notifyChat([](ImChatListener *l) { l->didLoginFromOtherDevice(); });
         else
             notifyChat([](ImChatListener *l) { l->didRemovedFromServer(); });
+    } else if (kind == QLatin1String("connectionLost")) {
+        reconnect();
     } else if (kind == QLatin1String("buddyRequest")) {
         const QString text = payload["message"].toString();
         notifyChat([&](ImChatListener *l) { l->didReceiveBuddyRequest(from, text); });

@@ -165,6 +165,8 @@ private:
     void becomeLoggedIn(const QString &username, const QString &token);
     void becomeLoggedOut();
     void startAutoLogin();
+    // After a lost connection: one attempt with the session's token.
+    void reconnect();
     void saveSession() const;
     void refreshFromService();
     QJsonObject loadSession() const;

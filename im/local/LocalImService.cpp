@@ -49,11 +49,15 @@ LocalImService::~LocalImService()
 
 LocalImService &LocalImService::shared()
 {
-    static LocalImService service(
-        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/im/service"));
-    static const bool configured = (service.setAutoRegister(true), true);
-    Q_UNUSED(configured);
-    return service;
+    // Never destroyed, like the shared client that talks to it. The back end owns the
+    // accounts, so a user id becomes an account at its first login.
+    static LocalImService *service = [] {
+        auto *created = new LocalImService(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                                           + QStringLiteral("/im/service"));
+        created->setAutoRegister(true);
+        return created;
+    }();
+    return *service;
 }
 
 bool LocalImService::isValidName(const QString &name)
@@ -201,6 +205,15 @@ void LocalImService::removeUserFromServer(const QString &username)
     m_accounts.remove(username);
     m_db->exec(QStringLiteral("DELETE FROM state WHERE kind = 'account' AND id = ?"), {username});
     m_db->exec(QStringLiteral("DELETE FROM inbox WHERE recipient = ?"), {username});
+}
+
+void LocalImService::interruptConnection(const QString &username)
+{
+    LocalImEndpoint *endpoint = m_online.value(username);
+    if (!endpoint)
+        return;
+    dropPresence(username);
+    postTo(endpoint, QStringLiteral("connectionLost"), {});
 }
 
 void LocalImService::injectFault(ImFault operation, ImErrorCode code, int times)

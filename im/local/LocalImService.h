@@ -58,6 +58,8 @@ public:
     void destroyChatroom(const QString &chatroomId);
     void kickFromChatroom(const QString &chatroomId, const QString &username);
     void removeUserFromServer(const QString &username);
+    // Drops a user's connection as a lost network would; the client reconnects by itself.
+    void interruptConnection(const QString &username);
     void injectFault(ImFault operation, ImErrorCode code, int times = 1);
     static bool isValidName(const QString &name);
 

@@ -336,10 +336,11 @@ void TableView::layoutVisible()
     if (m_inLayout)
         return;
     m_inLayout = true;
-    const int width = viewport()->width() - (m_indexTitles.isEmpty() ? 0 : 0);
+    const int width = viewport()->width();
     const int top = contentOffset() - kVisibleMargin;
     const int bottom = contentOffset() + viewport()->height() + kVisibleMargin;
-    std::map<IndexPath, TableViewCell *> keep;
+    // Rows in range first, so cells leaving it are queued before new ones are asked for.
+    std::vector<IndexPath> wanted;
     for (int s = 0; s < numberOfSections(); ++s) {
         const Section &sec = m_sections[s];
         if (sec.footerY + sec.footerH < top || sec.headerY > bottom)
@@ -348,39 +349,44 @@ void TableView::layoutVisible()
             m_headerViews[s] = makeSectionView(s, true);
         if (sec.footerH > 0 && sec.footerY <= bottom && !m_footerViews.count(s))
             m_footerViews[s] = makeSectionView(s, false);
-        for (int r = 0; r < int(sec.rowY.size()); ++r) {
-            if (sec.rowY[r] + sec.rowH[r] < top || sec.rowY[r] > bottom)
-                continue;
-            const IndexPath ip{s, r};
-            TableViewCell *cell = nullptr;
-            auto it = m_visible.find(ip);
-            if (it != m_visible.end()) {
-                cell = it->second;
-                m_visible.erase(it);
-            } else if (m_dataSource) {
-                cell = m_dataSource->cellForRow(this, ip);
-                if (!cell)
-                    cell = new TableViewCell;
-                cell->setParent(m_content);
-                if (!cell->property(kWatched).toBool()) {
-                    cell->setProperty(kWatched, true);
-                    cell->installEventFilter(this);
-                }
-                cell->setSeparatorHidden(m_separatorsHidden || cell->property("exhSeparatorHidden").toBool());
-                cell->setSelected(m_selected && *m_selected == ip);
-            }
-            if (!cell)
-                continue;
-            const int shift = m_deleteRow && *m_deleteRow == ip ? -kDeleteWidth : 0;
-            cell->setEditingIndent(m_editing && isEditable(ip) ? kEditIndent : 0);
-            cell->setGeometry(shift, sec.rowY[r], width, sec.rowH[r]);
-            cell->show();
-            keep[ip] = cell;
+        for (int r = 0; r < int(sec.rowY.size()); ++r)
+            if (sec.rowY[r] + sec.rowH[r] >= top && sec.rowY[r] <= bottom)
+                wanted.push_back({s, r});
+    }
+    std::map<IndexPath, TableViewCell *> keep;
+    for (const IndexPath &ip : wanted) {
+        auto it = m_visible.find(ip);
+        if (it != m_visible.end()) {
+            keep[ip] = it->second;
+            m_visible.erase(it);
         }
     }
     for (auto &[ip, cell] : m_visible)
         recycle(ip, cell);
-    m_visible = std::move(keep);
+    m_visible.clear();
+    for (const IndexPath &ip : wanted) {
+        TableViewCell *cell = keep.count(ip) ? keep[ip] : nullptr;
+        if (!cell && m_dataSource) {
+            cell = m_dataSource->cellForRow(this, ip);
+            if (!cell)
+                cell = new TableViewCell;
+            cell->setParent(m_content);
+            if (!cell->property(kWatched).toBool()) {
+                cell->setProperty(kWatched, true);
+                cell->installEventFilter(this);
+            }
+            cell->setSeparatorHidden(m_separatorsHidden);
+            cell->setSelected(m_selected && *m_selected == ip);
+        }
+        if (!cell)
+            continue;
+        const Section &sec = m_sections[ip.section];
+        const int shift = m_deleteRow && *m_deleteRow == ip ? -kDeleteWidth : 0;
+        cell->setEditingIndent(m_editing && isEditable(ip) ? kEditIndent : 0);
+        cell->setGeometry(shift, sec.rowY[ip.row], width, sec.rowH[ip.row]);
+        cell->show();
+        m_visible[ip] = cell;
+    }
 
     // Editing controls for the editable rows on screen.
     for (auto &[ip, b] : m_editControls)
@@ -762,7 +768,7 @@ bool TableView::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     default:
-        return false;
+        return QScrollArea::eventFilter(watched, event);
     }
 }
 

@@ -1,7 +1,10 @@
 // Login, logoff and the listener registry of the embedded client.
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 #include "im/ImClient.h"
+#include "im/ImSync.h"
 #include "tests/im/ImTestSupport.h"
 
 namespace {
@@ -179,6 +182,57 @@ TEST(ImSessionTest, SharedClientCanBeReplaced)
     EXPECT_EQ(&ImClient::shared(), raw);
     EXPECT_EQ(&ImClient::shared().chatManager(), static_cast<ImChatManager *>(raw));
     ImClient::setShared(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ImSessionTest, LostConnectionReconnectsAndCollectsWhatWasMissed)
+{
+    ImWorld world;
+    LocalImClient &a = world.user("2001");
+    LocalImClient &b = world.user("2002");
+    RecordingListener &events = world.listenerOf(b);
+    events.events.clear();
+
+    world.service->interruptConnection("2002");
+    a.sendMessage(ImMessage::make("2002", ImConversationType::Chat, ImMessageBody::textBody("during the gap")));
+    ASSERT_TRUE(waitUntil([&] { return events.count("reconnected:0") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return events.offline.size() + events.received.size() == 1; }));
+    EXPECT_TRUE(b.isLoggedIn());
+    EXPECT_EQ(events.events.mid(0, 2), (QStringList{"connection:1", "reconnecting"}));
+    EXPECT_TRUE(events.events.contains("connection:0"));
+
+    world.service->injectFault(ImFault::Login, ImErrorCode::ServerNotReachable);
+    world.service->interruptConnection("2002");
+    ASSERT_TRUE(waitUntil([&] { return events.count("reconnected:1003") == 1; }));
+    EXPECT_FALSE(b.isLoggedIn());
+}
+
+TEST(ImSyncTest, WaitsForAnOperationFromABackgroundThreadAndFromTheMainThread)
+{
+    ImWorld world;
+    LocalImClient &a = world.user("2001");
+    world.user("2002");
+    ASSERT_FALSE(imWaitDone([&](ImDone done) { a.blockBuddy("2002", 0, done); }));
+
+    std::pair<QStringList, ImError> fromWorker;
+    std::atomic<bool> workerDone = false;
+    QThread *worker = QThread::create([&] {
+        fromWorker = imWait<QStringList>([&](ImCompletion<QStringList> done) { a.fetchBlockedList(done); });
+        workerDone = true;
+    });
+    worker->start();
+    ASSERT_TRUE(waitUntil([&] { return workerDone; }));
+    worker->wait();
+    delete worker;
+    EXPECT_FALSE(fromWorker.second);
+    EXPECT_EQ(fromWorker.first, QStringList{"2002"});
+
+    const auto [rooms, error] = imWait<ImChatroomPage>(
+        [&](ImCompletion<ImChatroomPage> done) { a.fetchChatrooms("", -1, done); });
+    EXPECT_FALSE(error);
 }
 
 } // namespace

@@ -58,6 +58,15 @@ public:
     }
     void didLoginFromOtherDevice() override { note(QStringLiteral("loginFromOtherDevice")); }
     void didRemovedFromServer() override { note(QStringLiteral("removedFromServer")); }
+    void willAutoReconnect() override { note(QStringLiteral("reconnecting")); }
+    void didAutoReconnectFinished(const ImError &error) override
+    {
+        note(QStringLiteral("reconnected:%1").arg(error.code));
+    }
+    void didConnectionStateChanged(ImConnectionState state) override
+    {
+        note(QStringLiteral("connection:%1").arg(int(state)));
+    }
     void didSendMessage(const ImMessage &message, const ImError &error) override
     {
         note(QStringLiteral("sent"));
