@@ -1,6 +1,7 @@
 #include "core/util/ImageExtend.h"
 
 #include <QBuffer>
+#include <QDebug>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,10 +16,12 @@ QImage UIImageExt::compressImageWith(const QImage &image)
     const float w = float(image.width());
     const float h = float(image.height());
     const float hNew = h / (w / float(kCompressedWidth));
+    if (!(hNew >= 1.0f && hNew < 32768.0f))
+        return QImage(); // a sliver that no screen can hold at 640 wide
     const int outH = int(hNew);
-    if (outH <= 0)
-        return QImage();
     QImage out(kCompressedWidth, outH, QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
+        return QImage(); // too large to hold
     out.fill(Qt::transparent);
     const float e = w / float(kCompressedWidth);
     const float f = h / hNew;
@@ -56,9 +59,13 @@ QImage UIImageExt::decodeDownloadedImage(const QByteArray &data)
 
 QImage UIImageExt::imageByScalingAndCroppingForSize(const QImage &image, const QSize &target)
 {
-    if (image.isNull() || target.isEmpty())
+    QImage out;
+    if (!image.isNull() && !target.isEmpty())
+        out = QImage(target, QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull()) {
+        qWarning("could not scale image");
         return QImage();
-    QImage out(target, QImage::Format_ARGB32_Premultiplied);
+    }
     out.fill(Qt::transparent);
     QPainter painter(&out);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

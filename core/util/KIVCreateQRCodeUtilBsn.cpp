@@ -6,6 +6,10 @@
 
 #include <qrencode.h>
 
+namespace {
+constexpr double kMaxEdge = 32768;
+} // namespace
+
 const KIVCreateQRCodeUtilBsn &KIVCreateQRCodeUtilBsn::sharedCreateQRCodeUtilBsn()
 {
     static const KIVCreateQRCodeUtilBsn util;
@@ -43,6 +47,8 @@ QImage KIVCreateQRCodeUtilBsn::createNonInterpolatedUIImageFormCIImage(const QIm
     const int w = grey.width();
     const int h = grey.height();
     const double scale = std::min(size / w, size / h);
+    if (!(w * scale < kMaxEdge && h * scale < kMaxEdge))
+        return QImage(); // no view is that large
     const int outW = int(w * scale);
     const int outH = int(h * scale);
     if (outW <= 0 || outH <= 0)
@@ -52,6 +58,8 @@ QImage KIVCreateQRCodeUtilBsn::createNonInterpolatedUIImageFormCIImage(const QIm
     for (int x = 0; x < outW; ++x)
         column[x] = std::min(w - 1, int((x + 0.5) / scale));
     QImage out(outW, outH, QImage::Format_Grayscale8);
+    if (out.isNull())
+        return QImage(); // too large to hold
     for (int y = 0; y < outH; ++y) {
         const uchar *src = grey.constScanLine(std::min(h - 1, int((y + 0.5) / scale)));
         uchar *dst = out.scanLine(y);

@@ -218,7 +218,7 @@ TEST(ImSyncTest, WaitsForAnOperationFromABackgroundThreadAndFromTheMainThread)
     ASSERT_FALSE(imWaitDone([&](ImDone done) { a.blockBuddy("2002", 0, done); }));
 
     std::pair<QStringList, ImError> fromWorker;
-    std::atomic<bool> workerDone = false;
+    std::atomic<bool> workerDone{false};
     QThread *worker = QThread::create([&] {
         fromWorker = imWait<QStringList>([&](ImCompletion<QStringList> done) { a.fetchBlockedList(done); });
         workerDone = true;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 namespace {
@@ -77,6 +78,11 @@ TEST(QRCode, TooLongTextGivesNoImageAtAnyStep)
     EXPECT_TRUE(raw.isNull());
     EXPECT_TRUE(qr().createNonInterpolatedUIImageFormCIImage(raw, 300).isNull());
     EXPECT_TRUE(qr().imageBlackToTransparent(QImage(), 60, 74, 89).isNull());
+    // A size no view has, or none at all.
+    const QImage code = qr().createQRForString(QStringLiteral("x"));
+    EXPECT_TRUE(qr().createNonInterpolatedUIImageFormCIImage(code, 1e12).isNull());
+    EXPECT_TRUE(qr().createNonInterpolatedUIImageFormCIImage(code, std::nan("")).isNull());
+    EXPECT_TRUE(qr().createNonInterpolatedUIImageFormCIImage(code, 0).isNull());
 }
 
 TEST(QRCode, SharpScalingSizes)
