@@ -10,18 +10,8 @@ set(EXH_BAAS_APP_ID "exh-baas-app" CACHE STRING "Back-end-as-a-service applicati
 set(EXH_BAAS_CLIENT_KEY "exh-baas-client-key" CACHE STRING "Back-end-as-a-service client key")
 set(EXH_LOCATION_KEY "exh-location-key" CACHE STRING "Location service key")
 
-foreach(setting EXH_CIPHER_KEY EXH_CIPHER_IV)
-  if(NOT "${${setting}}" MATCHES "^[0-9A-Fa-f]+$")
-    message(FATAL_ERROR "${setting} must be exactly 32 hexadecimal digits")
-  endif()
-  string(LENGTH "${${setting}}" len)
-  if(NOT len EQUAL 32)
-    message(FATAL_ERROR "${setting} must be exactly 32 hexadecimal digits (got ${len})")
-  endif()
-endforeach()
-if(NOT EXH_BASE_URL MATCHES "/$")
-  message(FATAL_ERROR "EXH_BASE_URL must end in /")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/CheckSettings.cmake)
+exh_check_settings()
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildConfig.h.in
                ${CMAKE_BINARY_DIR}/generated/exh/BuildConfig.h @ONLY)

@@ -139,13 +139,23 @@ void HttpUtil::errorFunction(const HttpError &error)
 void HttpUtil::netRequestPostWithUrl(const QString &url, const HttpParams &params, HttpSuccess success,
                                      HttpFailure failure)
 {
-    send(url, params, nullptr, std::move(success), std::move(failure));
+    send(Method::Post, url, params, nullptr, std::move(success), std::move(failure));
+}
+
+void HttpUtil::netRequestHeadWithUrl(const QString &url, const HttpParams &params)
+{
+    send(Method::Head, url, params, nullptr, {}, {});
+}
+
+void HttpUtil::netRequestGetWithUrl(const QString &url, const HttpParams &params, HttpSuccess done, HttpFailure error)
+{
+    send(Method::Get, url, params, nullptr, std::move(done), std::move(error));
 }
 
 HttpOperation *HttpUtil::netRequestPostWithUrl(const QString &url, const HttpParams &params, FormDataBlock formData,
                                                HttpSuccess success, HttpFailure failure)
 {
-    return send(url, params, &formData, std::move(success), std::move(failure));
+    return send(Method::Post, url, params, &formData, std::move(success), std::move(failure));
 }
 
 void HttpUtil::post(const Action &action, const HttpParams &params, HttpSuccess success, HttpFailure failure)
@@ -160,25 +170,34 @@ HttpOperation *HttpUtil::upload(const Action &action, const HttpParams &params, 
                                  std::move(failure));
 }
 
-HttpOperation *HttpUtil::send(const QString &url, const HttpParams &params, const FormDataBlock *formData,
-                              HttpSuccess success, HttpFailure failure)
+HttpOperation *HttpUtil::send(Method method, const QString &url, const HttpParams &params,
+                              const FormDataBlock *formData, HttpSuccess success, HttpFailure failure)
 {
     const bool isUpload = formData != nullptr;
-    QNetworkRequest request{QUrl(url)};
-    const QString agent = agentHeader(isUpload);
-    request.setRawHeader("Exh-Agent", agent.toUtf8());
+    QUrl address(url);
+    if (method != Method::Post && !params.isEmpty())
+        address.setQuery(QString::fromLatin1(encodeForm(params)), QUrl::StrictMode);
+    QNetworkRequest request{address};
     // The login cookie is ours to send; Qt's own cookie jar must neither add nor keep any.
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    const QString cookie = SecureStore::shared().value(SessionKeys::kCookie);
-    if (!cookie.isEmpty())
-        request.setRawHeader("Cookie", cookie.toUtf8());
     request.setTransferTimeout(m_timeoutMs);
-    qCDebug(lcHttp) << "Exh-Agent:" << agent;
+    if (method == Method::Post) {
+        const QString agent = agentHeader(isUpload);
+        request.setRawHeader("Exh-Agent", agent.toUtf8());
+        const QString cookie = SecureStore::shared().value(SessionKeys::kCookie);
+        if (!cookie.isEmpty())
+            request.setRawHeader("Cookie", cookie.toUtf8());
+        qCDebug(lcHttp) << "Exh-Agent:" << agent;
+    }
 
     auto *operation = new HttpOperation(url);
     QNetworkReply *reply = nullptr;
-    if (!isUpload) {
+    if (method == Method::Head) {
+        reply = network()->head(request);
+    } else if (method == Method::Get) {
+        reply = network()->get(request);
+    } else if (!isUpload) {
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8"));
         reply = network()->post(request, encodeForm(params));
     } else {
@@ -207,6 +226,10 @@ HttpOperation *HttpUtil::send(const QString &url, const HttpParams &params, cons
     }
     operation->setParent(reply);
 
+    if (method == Method::Head) {
+        QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+        return operation;
+    }
     QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, operation, isUpload, url,
                                                               success = std::move(success),
                                                               failure = std::move(failure)] {

@@ -42,6 +42,9 @@ public:
     HttpOperation *netRequestPostWithUrl(const QString &url, const HttpParams &params, FormDataBlock formData,
                                          HttpSuccess success, HttpFailure failure = {});
     void errorFunction(const HttpError &error);
+    // A HEAD and a GET with the fields as the query, without "Exh-Agent" and "Cookie".
+    void netRequestHeadWithUrl(const QString &url, const HttpParams &params);
+    void netRequestGetWithUrl(const QString &url, const HttpParams &params, HttpSuccess done, HttpFailure error = {});
 
     // Plain and upload actions by table entry (the named operations below call these).
     void post(const Action &action, const HttpParams &params, HttpSuccess success, HttpFailure failure = {});
@@ -68,8 +71,8 @@ public:
 
 private:
     HttpUtil();
-    struct RequestBody;
-    HttpOperation *send(const QString &url, const HttpParams &params, const FormDataBlock *formData,
+    enum class Method { Post, Get, Head };
+    HttpOperation *send(Method method, const QString &url, const HttpParams &params, const FormDataBlock *formData,
                         HttpSuccess success, HttpFailure failure);
     QNetworkAccessManager *network();
 

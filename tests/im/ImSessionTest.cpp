@@ -224,7 +224,7 @@ TEST(ImSyncTest, WaitsForAnOperationFromABackgroundThreadAndFromTheMainThread)
         workerDone = true;
     });
     worker->start();
-    ASSERT_TRUE(waitUntil([&] { return workerDone; }));
+    ASSERT_TRUE(waitUntil([&] { return workerDone.load(); }));
     worker->wait();
     delete worker;
     EXPECT_FALSE(fromWorker.second);

@@ -241,3 +241,23 @@ TEST_F(HttpActionsTest, ForumUploadNamesEveryFilePartAlikeWithIndexedFileNames)
     EXPECT_EQ(r.files[2].contentType, QStringLiteral("video/mov"));
     EXPECT_GT(lastTotal, 0);
 }
+
+TEST_F(HttpActionsTest, GetAndHeadCarryTheFieldsAsQueryWithoutTheTwoHeaders)
+{
+    SecureStore::shared().setValue(QStringLiteral("Cookie"), QStringLiteral("JSESSIONID=abc;"));
+    bool done = false;
+    HttpUtil::sharedManager().netRequestGetWithUrl(server.baseUrl() + QStringLiteral("p/page"),
+                                                   {{QStringLiteral("p.id"), QStringLiteral("a+b 展")}},
+                                                   [&](HttpOperation *, const QJsonObject &) { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    HttpUtil::sharedManager().netRequestHeadWithUrl(server.baseUrl() + QStringLiteral("p/page"), {});
+    ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 2; }));
+    const auto requests = server.requests();
+    EXPECT_EQ(requests[0].method, QStringLiteral("GET"));
+    EXPECT_EQ(requests[0].form.value(QStringLiteral("p.id")), QStringLiteral("a+b 展"));
+    EXPECT_EQ(requests[1].method, QStringLiteral("HEAD"));
+    for (const auto &r : requests) {
+        EXPECT_FALSE(r.hasHeader(QStringLiteral("Exh-Agent")));
+        EXPECT_FALSE(r.hasHeader(QStringLiteral("Cookie")));
+    }
+}
