@@ -383,9 +383,14 @@ ImError LocalImService::loginWithToken(const QString &username, const QString &t
 
 ImError LocalImService::logoff(const QString &username, LocalImEndpoint *endpoint)
 {
-    if (ImError fault = takeFault(ImFault::Logoff))
+    const bool online = !username.isEmpty() && m_online.value(username) == endpoint;
+    if (ImError fault = takeFault(ImFault::Logoff)) {
+        // "Not logged in" means the service has already let the user go.
+        if (fault.is(ImErrorCode::UserNotLoggedIn) && online)
+            dropPresence(username);
         return fault;
-    if (username.isEmpty() || m_online.value(username) != endpoint)
+    }
+    if (!online)
         return ImError(ImErrorCode::UserNotLoggedIn);
     dropPresence(username);
     if (Account *a = account(username)) {

@@ -1,4 +1,8 @@
 // Login, logoff and the listener registry of the embedded client.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <atomic>
 
 #include <gtest/gtest.h>
@@ -56,6 +60,55 @@ TEST(ImSessionTest, LogoffWhenNotLoggedInAnswers1002)
     EXPECT_FALSE(ImWorld::logoff(user));
     EXPECT_FALSE(user.isLoggedIn());
     EXPECT_FALSE(user.pushOptions());
+}
+
+TEST(ImSessionTest, InjectedLogoffError1002LeavesBothSidesLoggedOff)
+{
+    ImWorld world;
+    LocalImClient &a = world.user("2001");
+    LocalImClient &b = world.user("2002");
+    world.service->injectFault(ImFault::Logoff, ImErrorCode::UserNotLoggedIn);
+    EXPECT_TRUE(ImWorld::logoff(b).is(ImErrorCode::UserNotLoggedIn));
+    EXPECT_FALSE(b.isLoggedIn());
+    EXPECT_FALSE(world.service->isOnline("2002"));
+
+    // What is sent meanwhile waits for the next login.
+    a.sendMessage(ImMessage::make("2002", ImConversationType::Chat, ImMessageBody::textBody("later")));
+    ASSERT_TRUE(waitUntil([&] { return world.listenerOf(a).sent.size() == 1; }));
+    ASSERT_FALSE(ImWorld::login(b, "2002", "2002-pw"));
+    ASSERT_TRUE(waitUntil([&] { return world.listenerOf(b).offline.size() == 1; }));
+}
+
+TEST(ImSessionTest, DamagedSessionFileMeansNoAutomaticLogin)
+{
+    ImWorld world;
+    const QString dir = world.dir.filePath("damaged");
+    QDir().mkpath(dir);
+    QFile file(dir + "/session.json");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"username\": \"../../etc\", \"token\": 5, \"options\": [");
+    file.close();
+
+    LocalImClient client(*world.service, dir);
+    RecordingListener events;
+    client.chatManager().addListener(&events);
+    EXPECT_FALSE(client.registerSdk("org#app", "exhibition_prod", {}));
+    drainEvents();
+    EXPECT_TRUE(events.events.isEmpty());
+    EXPECT_FALSE(client.isAutoLoginEnabled());
+    EXPECT_TRUE(client.registerSdk("", "exhibition_prod", {}).is(ImErrorCode::InvalidParameter));
+
+    // Well-formed but naming a folder outside: refused before any folder is made.
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(R"({"username": "../../etc", "token": "t", "options": {"autoLogin": true}})");
+    file.close();
+    LocalImClient hostile(*world.service, dir);
+    RecordingListener hostileEvents;
+    hostile.chatManager().addListener(&hostileEvents);
+    hostile.registerSdk("org#app", "exhibition_prod", {});
+    ASSERT_TRUE(waitUntil([&] { return hostileEvents.count("didAutoLogin:404") == 1; }));
+    EXPECT_FALSE(hostile.isLoggedIn());
+    EXPECT_FALSE(QFileInfo::exists(world.dir.filePath("etc")));
 }
 
 TEST(ImSessionTest, LoginOnAnotherDeviceEndsTheFirstSession)
