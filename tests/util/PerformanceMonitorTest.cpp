@@ -47,7 +47,9 @@ TEST_F(StallMonitor, ReportsOnlyStallsOfAQuarterSecond)
     m_monitor.start();
     stallMainThread(200);
     EXPECT_EQ(m_reports.load(), 0);
-    stallMainThread(350);
+    // Five waits take at least 250 ms and ten at least 500 ms, so a stall of 450 ms gives
+    // exactly one report even when the watchdog wakes late.
+    stallMainThread(450);
     EXPECT_EQ(m_reports.load(), 1);
     const std::lock_guard<std::mutex> lock(m_mutex);
     EXPECT_TRUE(m_lastReport.startsWith("main thread stalled for 250 ms while handling an event"))
@@ -99,7 +101,7 @@ TEST_F(StallMonitor, StartTwiceWatchesOnceAndRestartsAfterStop)
 {
     m_monitor.start();
     m_monitor.start();
-    stallMainThread(350);
+    stallMainThread(450);
     EXPECT_EQ(m_reports.load(), 1);
 
     m_monitor.stop();
@@ -109,7 +111,7 @@ TEST_F(StallMonitor, StartTwiceWatchesOnceAndRestartsAfterStop)
 
     m_monitor.start();
     EXPECT_TRUE(m_monitor.isRunning());
-    stallMainThread(350);
+    stallMainThread(450);
     EXPECT_EQ(m_reports.load(), 2);
 }
 
