@@ -12,8 +12,9 @@
 class ImChatListener;
 
 // The chat side of the IM client: session, conversations, messages, groups, chat rooms,
-// buddies, blacklist, robots and push options. Asynchronous operations complete on the
-// main thread; reads of the client's in-memory state are synchronous.
+// buddies, blacklist, robots and push options. Called on the main thread (ImSync.h waits
+// for an operation from elsewhere); asynchronous operations complete on the main thread,
+// never inside the call; reads of the client's state are synchronous.
 class ImChatManager
 {
 public:

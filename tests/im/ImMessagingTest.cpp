@@ -87,6 +87,49 @@ TEST_F(ImMessagingTest, TextAndImageWithExtReachBothSidesOnTheMainThread)
     EXPECT_EQ(bEvents.count("attachment:0"), 1);
 }
 
+TEST_F(ImMessagingTest, EveryBodyKindArrivesWithItsFields)
+{
+    const QString file = world.writeImage("clip.bin", 8, 8);
+    struct Case
+    {
+        ImMessageBody body;
+        QString suffix; // of the fetched attachment, empty for none
+    };
+    const QList<Case> cases = {
+        {ImMessageBody::textBody("[):]"), {}},
+        {ImMessageBody::locationBody(31.2304, 121.4737, "上海国际会展中心"), {}},
+        {ImMessageBody::voiceBody(file, "rec.amr", 7), ".amr"},
+        {ImMessageBody::videoBody(file, "movie.mp4", 12), ".mp4"},
+    };
+    for (const Case &c : cases)
+        a.sendMessage(ImMessage::make("1002", ImConversationType::Chat, c.body));
+    ASSERT_TRUE(waitUntil([&] { return bEvents.received.size() == cases.size(); }));
+
+    for (int i = 0; i < cases.size(); ++i) {
+        const ImMessageBody &want = cases[i].body;
+        const ImMessageBody &got = bEvents.received[i].bodies.first();
+        EXPECT_EQ(got.type, want.type) << i;
+        EXPECT_EQ(got.text, want.text) << i;
+        EXPECT_DOUBLE_EQ(got.latitude, want.latitude) << i;
+        EXPECT_DOUBLE_EQ(got.longitude, want.longitude) << i;
+        EXPECT_EQ(got.address, want.address) << i;
+        EXPECT_EQ(got.duration, want.duration) << i;
+        EXPECT_EQ(got.displayName, want.displayName) << i;
+        if (cases[i].suffix.isEmpty())
+            continue;
+        EXPECT_EQ(got.downloadStatus, ImDownloadStatus::Pending) << i;
+        EXPECT_EQ(got.fileLength, QFileInfo(file).size()) << i;
+        const auto [fetched, error] = ImWorld::await<ImMessage>(
+            [&](auto done) { b.fetchMessageAttachment(bEvents.received[i], done); });
+        EXPECT_FALSE(error) << i;
+        EXPECT_EQ(QFileInfo(fetched.bodies.first().localPath).fileName(), fetched.messageId + cases[i].suffix);
+        EXPECT_EQ(contents(fetched.bodies.first().localPath), contents(file)) << i;
+    }
+    // Stored as received: a reload gives the same fields.
+    const ImMessage reloaded = *b.message(bEvents.received[1].messageId);
+    EXPECT_EQ(reloaded.bodies.first().address, "上海国际会展中心");
+}
+
 TEST_F(ImMessagingTest, AttachmentGetsALayerMadeNameWhateverTheSenderCallsIt)
 {
     const QString imagePath = world.writeImage("source.png", 40, 30);
