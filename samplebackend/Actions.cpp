@@ -4,4 +4,5 @@
 void registerAllSampleActions(SampleBackend &backend)
 {
     registerAccountActions(backend);
+    registerExhibitionActions(backend);
 }

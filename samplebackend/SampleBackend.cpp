@@ -17,6 +17,7 @@ struct SampleBackend::Impl
     std::thread thread;
     mutable std::recursive_mutex mutex;
     QHash<QString, std::pair<bool, BackendAction>> actions;
+    QList<std::pair<QString, BackendGetAction>> gets;
     QHash<QString, qint64> sessions;
     QList<Account> accounts;
     QList<Seen> seen;
@@ -87,6 +88,12 @@ void SampleBackend::registerAction(const QString &path, bool needsLogin, Backend
 {
     std::lock_guard lock(d->mutex);
     d->actions.insert(path, {needsLogin, std::move(action)});
+}
+
+void SampleBackend::registerGet(const QString &prefix, BackendGetAction action)
+{
+    std::lock_guard lock(d->mutex);
+    d->gets.append({prefix, std::move(action)});
 }
 
 QString SampleBackend::openSession(qint64 userId)
@@ -250,7 +257,21 @@ int SampleBackend::start(int port)
     // One request per connection, so stopping never waits for an idle keep-alive.
     d->server.set_keep_alive_max_count(1);
     d->server.Post(R"(/.*)", handler);
-    d->server.Get(R"(/.*)", [](const httplib::Request &req, httplib::Response &res) {
+    d->server.Get(R"(/.*)", [this](const httplib::Request &req, httplib::Response &res) {
+        QString path = QString::fromStdString(req.path);
+        while (path.startsWith(QStringLiteral("//")))
+            path.remove(0, 1);
+        std::lock_guard lock(d->mutex);
+        d->seen.append({path, {}, false});
+        for (const auto &[prefix, action] : d->gets) {
+            if (!path.startsWith(prefix))
+                continue;
+            if (const auto file = action(*this, path.mid(prefix.size()))) {
+                res.set_content(file->content.toStdString(), file->contentType.toStdString());
+                return;
+            }
+            break;
+        }
         res.status = 404;
         res.set_content("unknown page", "text/plain");
     });

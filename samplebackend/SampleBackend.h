@@ -52,6 +52,15 @@ struct BackendReply
 class SampleBackend;
 using BackendAction = std::function<BackendReply(SampleBackend &, const BackendRequest &)>;
 
+// A file answered to a GET (pictures, pages); none means 404.
+struct BackendFile
+{
+    QByteArray content;
+    QByteArray contentType;
+};
+// Gets the path below the registered prefix ("exh/3.png" for "/pic/exh/3.png").
+using BackendGetAction = std::function<std::optional<BackendFile>(SampleBackend &, const QString &rest)>;
+
 // The reply code of an expired or missing login.
 inline constexpr int kLoginExpiredCode = 100000;
 
@@ -76,6 +85,10 @@ public:
     // Adds or replaces the action answering POSTs to the path. Actions that need a login
     // answer 100000 without a valid session cookie. Handlers run one at a time.
     void registerAction(const QString &path, bool needsLogin, BackendAction action);
+
+    // Answers GETs of paths under the prefix ("/pic/"). Repeated leading slashes of a request
+    // are folded, since clients join the base address and a relative path with "/".
+    void registerGet(const QString &prefix, BackendGetAction action);
 
     // A fixture file's JSON ("accounts" reads fixtures/accounts.json); null when missing.
     QJsonValue fixture(const QString &name) const;

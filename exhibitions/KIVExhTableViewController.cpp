@@ -1,0 +1,188 @@
+#include "exhibitions/KIVExhTableViewController.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QPushButton>
+
+#include "core/model/UtilBsn.h"
+#include "core/net/HttpUtil.h"
+#include "core/net/KIVAccountUtilBsn.h"
+#include "core/net/ReplyEnvelope.h"
+#include "exhibitions/ExhibitionRows.h"
+#include "exhibitions/ExhibitionStyle.h"
+#include "exhibitions/KIVExhibitionTableViewCell.h"
+#include "platform/widgets/PhoneScreen.h"
+#include "platform/widgets/ViewAnimation.h"
+
+namespace {
+const QString kCellId = QStringLiteral("cell");
+}
+
+KIVExhTableViewController::KIVExhTableViewController(QWidget *parent)
+    : ViewController(parent)
+{
+}
+
+KIVExhTableViewController::~KIVExhTableViewController() = default;
+
+void KIVExhTableViewController::viewDidLoad()
+{
+    const int W = PhoneScreen::width();
+    const int H = PhoneScreen::height();
+    m_pageIndex = 1;
+    m_dataArray.clear();
+
+    m_tableView = new TableView(TableView::Style::Grouped, this);
+    m_tableView->setGeometry(0, 0, W, H - 154);
+    m_tableView->setBackgroundColor(ExhibitionStyle::kPageBackground);
+    m_tableView->setDataSource(this);
+    m_tableView->setDelegate(this);
+    QPointer<KIVExhTableViewController> self(this);
+    m_tableView->addRefreshHeader([self] {
+        if (self)
+            self->loadNewData();
+    });
+    // The refresh waits until the list is first on screen.
+    m_tableView->beginRefreshing();
+    m_tableView->addLoadMoreFooter([self] {
+        if (self)
+            self->loadMoreData();
+    });
+    m_tableView->show();
+
+    m_scrollTopButton = new QPushButton(this);
+    m_scrollTopButton->setGeometry(W - 50, H - 210, 40, 40);
+    QIcon icon(QPixmap::fromImage(ExhibitionStyle::image(QStringLiteral("icon_top"))));
+    icon.addPixmap(QPixmap::fromImage(ExhibitionStyle::image(QStringLiteral("icon_top_hl"))), QIcon::Active);
+    m_scrollTopButton->setIcon(icon);
+    m_scrollTopButton->setIconSize(QSize(40, 40));
+    m_scrollTopButton->setFlat(true);
+    m_scrollTopButton->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    connect(m_scrollTopButton, &QPushButton::clicked, this, [this] { scrollTopBtnClicked(); });
+    m_scrollTopButton->show();
+    m_scrollTopButton->raise();
+}
+
+void KIVExhTableViewController::loadNewData()
+{
+    // A pull past the top brings the home's header back.
+    reportScroll(-1);
+    netRequestSearchExhibition(Refresh);
+}
+
+void KIVExhTableViewController::loadMoreData()
+{
+    qDebug() << "_pageIndex =" << m_pageIndex;
+    netRequestSearchExhibition(LoadMore);
+}
+
+void KIVExhTableViewController::netRequestSearchExhibition(int mode)
+{
+    if (mode == Refresh) {
+        ++m_generation;
+        m_tableView->setNoMoreData(false);
+    }
+    const int page = mode == Refresh ? 1 : m_pageIndex + 1;
+    const int generation = m_generation;
+    const HttpParams params = ExhibitionRows::searchParams(ExhibitionRows::statusQuery(m_operationFlag), page);
+    QPointer<KIVExhTableViewController> self(this);
+    HttpUtil::sharedManager().searchExhibition(
+        params,
+        [self, mode, page, generation](HttpOperation *, const QJsonObject &reply) {
+            if (self && generation == self->m_generation)
+                self->handleReply(mode, page, reply);
+        },
+        [self, mode, generation](HttpOperation *, const HttpError &error) {
+            qDebug() << "Error:" << error.message;
+            // The rows stay; the header or footer stops so the user can try again.
+            if (self && generation == self->m_generation)
+                self->endLoading(mode);
+        });
+}
+
+void KIVExhTableViewController::handleReply(int mode, int page, const QJsonObject &reply)
+{
+    endLoading(mode);
+    const int code = replyCode(reply);
+    if (code != kReplyCodeSuccess) {
+        // A failed page neither empties the list nor moves the page on.
+        KIVAccountUtilBsn::sharedAccountUtilBsn().showAlertWhenGotWrongResultWithCode(code, replyDesc(reply));
+        return;
+    }
+    m_exhPage = UtilBsn::sharedUtilBsn().searchExhibitionWithResponseObject(reply);
+    const QList<Exhibition4List> rows = m_exhPage && m_exhPage->list ? *m_exhPage->list : QList<Exhibition4List>();
+    if (mode == Refresh)
+        m_dataArray = rows;
+    else
+        m_dataArray += rows;
+    m_pageIndex = page;
+    const qint64 total = m_exhPage ? m_exhPage->total : 0;
+    m_tableView->setNoMoreData(m_dataArray.size() >= total);
+    m_tableView->reloadData();
+}
+
+void KIVExhTableViewController::endLoading(int mode)
+{
+    if (mode == Refresh)
+        m_tableView->endRefreshing();
+    else
+        m_tableView->endLoadingMore();
+}
+
+void KIVExhTableViewController::scrollTopBtnClicked()
+{
+    const int from = m_tableView->contentOffset();
+    QPointer<KIVExhTableViewController> self(this);
+    ViewAnimation::animate(
+        m_tableView, "scrollTop", 0, 200, ViewAnimation::Curve::EaseInOut,
+        [self, from](double t) {
+            if (self)
+                self->m_tableView->setContentOffset(int(from * (1 - t)));
+        },
+        [self](bool) {
+            // The list ends just above its top, which brings the home's header back.
+            if (self)
+                self->reportScroll(-1);
+        });
+}
+
+void KIVExhTableViewController::reportScroll(int offsetY)
+{
+    if (m_delegate)
+        m_delegate->tableViewScrollViewDidScroll(this, offsetY);
+}
+
+int KIVExhTableViewController::numberOfSections(TableView *)
+{
+    return int(m_dataArray.size());
+}
+
+int KIVExhTableViewController::numberOfRows(TableView *, int)
+{
+    return 1;
+}
+
+TableViewCell *KIVExhTableViewController::cellForRow(TableView *table, const IndexPath &indexPath)
+{
+    auto *cell = static_cast<KIVExhibitionTableViewCell *>(table->dequeueReusableCell(kCellId));
+    if (!cell)
+        cell = new KIVExhibitionTableViewCell(kCellId);
+    if (indexPath.section >= 0 && indexPath.section < m_dataArray.size())
+        ExhibitionRows::fillCell(cell, m_dataArray.at(indexPath.section), m_timeZone);
+    return cell;
+}
+
+void KIVExhTableViewController::didSelectRow(TableView *table, const IndexPath &indexPath)
+{
+    if (indexPath.section < 0 || indexPath.section >= m_dataArray.size())
+        return;
+    const Exhibition4List record = m_dataArray.at(indexPath.section);
+    if (m_delegate)
+        m_delegate->tableViewSelected(record);
+    table->deselectRow(indexPath, true);
+}
+
+void KIVExhTableViewController::didScroll(TableView *table)
+{
+    reportScroll(table->contentOffset());
+}

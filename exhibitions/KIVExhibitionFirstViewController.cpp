@@ -1,0 +1,307 @@
+#include "exhibitions/KIVExhibitionFirstViewController.h"
+
+#include <QDebug>
+#include <QJsonObject>
+#include <QPointer>
+#include <QUrl>
+
+#include "core/model/RecordMapper.h"
+#include "core/model/UtilBsn.h"
+#include "core/net/HttpUtil.h"
+#include "core/net/KIVAccountUtilBsn.h"
+#include "core/net/ReplyEnvelope.h"
+#include "core/util/AppConfig.h"
+#include "exhibitions/ExhibitionStyle.h"
+#include "exhibitions/ExhibitionTargets.h"
+#include "exhibitions/PictureCarousel.h"
+#include "platform/UserDefaults.h"
+#include "platform/widgets/NavigationController.h"
+#include "platform/widgets/PhoneScreen.h"
+#include "platform/widgets/ViewAnimation.h"
+#include "ui/SegmentView.h"
+
+namespace {
+// The home page's place among the back end's billboard places.
+constexpr int kHomeBillboardPlace = 1;
+
+enum BillboardTarget { WebAddress = 0, Exhibition = 1, Exhibitor = 3, Product = 5, Lottery = 7 };
+
+QJsonValue targetValue(const Billboard &billboard, const char *key)
+{
+    return billboard.o.toObject().value(QLatin1String(key));
+}
+
+QString lotteryUrl(const Billboard &billboard)
+{
+    return QStringLiteral("%1/app/getPointCard?p.id=%2")
+        .arg(AppConfig::baseUrl(), RecordMapper::toText(targetValue(billboard, "act_id")));
+}
+
+QRect lerp(const QRect &a, const QRect &b, double t)
+{
+    auto mix = [t](int x, int y) { return int(std::lround(x + (y - x) * t)); };
+    return QRect(mix(a.x(), b.x()), mix(a.y(), b.y()), mix(a.width(), b.width()), mix(a.height(), b.height()));
+}
+} // namespace
+
+KIVExhibitionFirstViewController::KIVExhibitionFirstViewController(QWidget *parent)
+    : ViewController(parent)
+{
+}
+
+KIVExhibitionFirstViewController::~KIVExhibitionFirstViewController()
+{
+    // The pop-up may outlive the home; it must not call back into it.
+    if (m_rewardPopup)
+        m_rewardPopup->setDelegate(nullptr);
+}
+
+PageDots *KIVExhibitionFirstViewController::pageControl() const
+{
+    return m_scrollView ? m_scrollView->pageControl() : nullptr;
+}
+
+void KIVExhibitionFirstViewController::viewDidLoad()
+{
+    const int W = PhoneScreen::width();
+    const int H = PhoneScreen::height();
+    const int carouselHeight = int(0.45 * W);
+
+    netRequestGetBillboard();
+    m_billboardHidFlag = 0;
+    m_billboardDataArray.clear();
+    // The timer belongs to the page: it stops when the page goes away.
+    startScreenTimer(kCarouselIntervalMs, true, [this] { runTimePage(); });
+
+    const struct
+    {
+        KIVExhTableViewController **list;
+        int status;
+    } lists[] = {{&m_vc1, ExhibitionStatus::kRunning}, {&m_vc2, ExhibitionStatus::kComing}, {&m_vc3, ExhibitionStatus::kEnded}};
+    QStringList titles;
+    for (const auto &entry : lists) {
+        auto *list = new KIVExhTableViewController;
+        list->setDelegate(this);
+        list->setTitle(ExhibitionStatus::tabTitle(entry.status));
+        list->setOperationFlag(entry.status);
+        list->setParentViewController(this);
+        *entry.list = list;
+        titles << list->title();
+    }
+
+    m_topBGView = new QWidget(this);
+    m_topBGView->setGeometry(0, 0, W, carouselHeight + 44);
+    m_topBGView->setAutoFillBackground(true);
+
+    m_pageView = new ScrollPageView(this);
+    m_pageView->setGeometry(0, carouselHeight + 44, W, H - carouselHeight - 108);
+
+    m_pageSegment = new SegmentView(m_topBGView);
+    m_pageSegment->setGeometry(0, carouselHeight, W, 44);
+
+    // Loading each list's view asks its refresh header to begin; the requests go out when
+    // the lists are first on screen.
+    for (KIVExhTableViewController *list : {m_vc1, m_vc2, m_vc3})
+        list->loadViewIfNeeded();
+    m_pageView->setPages({m_vc1, m_vc2, m_vc3});
+    m_pageView->setSegment(m_pageSegment);
+    m_pageSegment->setTitles(titles);
+    m_pageSegment->setHighlightColor(ExhibitionStyle::kAccent);
+    m_pageSegment->setTitleColor(ExhibitionStyle::kSegmentTitle);
+    m_pageSegment->setSegmentChanged([this](qint64 index) { m_pageView->setCurrentPage(index); });
+
+    m_scrollView = new PictureCarousel(m_topBGView);
+    m_scrollView->setGeometry(0, 0, W, carouselHeight);
+    m_scrollView->onTap = [this](int index) { onClickImage(index); };
+    m_scrollView->show();
+    m_pageSegment->show();
+    m_pageView->show();
+    m_topBGView->show();
+    m_topBGView->raise();
+}
+
+QList<ViewController *> KIVExhibitionFirstViewController::appearingChildren() const
+{
+    if (!m_vc1)
+        return {};
+    return {m_vc1, m_vc2, m_vc3};
+}
+
+void KIVExhibitionFirstViewController::tableViewScrollViewDidScroll(KIVExhTableViewController *, int offsetY)
+{
+    if (offsetY > 0)
+        slideHeader(true);
+    else if (offsetY < 0 && m_billboardHidFlag == 1)
+        slideHeader(false);
+}
+
+void KIVExhibitionFirstViewController::slideHeader(bool hidden)
+{
+    const int W = PhoneScreen::width();
+    const int H = PhoneScreen::height();
+    const int carouselHeight = int(0.45 * W);
+    const QRect headerTo = hidden ? QRect(0, -carouselHeight, W, carouselHeight + 44) : QRect(0, 0, W, carouselHeight + 44);
+    const QRect pagesTo = hidden ? QRect(0, 44, W, H - 158) : QRect(0, carouselHeight + 44, W, H - carouselHeight - 108);
+    const QRect headerFrom = m_topBGView->geometry();
+    const QRect pagesFrom = m_pageView->geometry();
+    if (headerFrom == headerTo && pagesFrom == pagesTo && ViewAnimation::isRunning(this, "header") == false) {
+        m_billboardHidFlag = hidden ? 1 : 0;
+        return;
+    }
+    QPointer<KIVExhibitionFirstViewController> self(this);
+    ViewAnimation::animate(
+        this, "header", 0, kHeaderSlideMs, ViewAnimation::Curve::EaseInOut,
+        [self, headerFrom, headerTo, pagesFrom, pagesTo](double t) {
+            if (!self)
+                return;
+            self->m_topBGView->setGeometry(lerp(headerFrom, headerTo, t));
+            self->m_pageView->setGeometry(lerp(pagesFrom, pagesTo, t));
+        },
+        [self, hidden](bool finished) {
+            if (self && finished)
+                self->m_billboardHidFlag = hidden ? 1 : 0;
+        });
+}
+
+void KIVExhibitionFirstViewController::tableViewSelected(const Exhibition4List &record)
+{
+    if (!ExhibitionStatus::isKnown(record.status))
+        return;
+    push(ExhibitionTargets::hubPage(record.lId));
+}
+
+void KIVExhibitionFirstViewController::filterActionDone()
+{
+    qDebug() << "filterActionDone";
+    for (KIVExhTableViewController *list : {m_vc1, m_vc2, m_vc3})
+        if (list && list->tableView())
+            list->tableView()->beginRefreshing();
+}
+
+void KIVExhibitionFirstViewController::searchExhibition()
+{
+    qDebug() << "searchExhibition";
+    QPointer<KIVExhibitionFirstViewController> self(this);
+    push(ExhibitionTargets::quickFilter([self] {
+        if (self)
+            self->filterActionDone();
+    }));
+}
+
+void KIVExhibitionFirstViewController::qrScanAction()
+{
+    push(ExhibitionTargets::qrScanner(0));
+}
+
+void KIVExhibitionFirstViewController::push(ViewController *screen)
+{
+    if (NavigationController *nav = navigationController()) {
+        nav->pushViewController(screen, true);
+        return;
+    }
+    qWarning() << "exhibition home: no navigation controller to open" << screen->title();
+    screen->deleteLater();
+}
+
+void KIVExhibitionFirstViewController::netRequestGetBillboard()
+{
+    QPointer<KIVExhibitionFirstViewController> self(this);
+    HttpUtil::sharedManager().getListBillboard(
+        HttpParams{{QStringLiteral("p.id1"), kHomeBillboardPlace}},
+        [self](HttpOperation *, const QJsonObject &reply) {
+            if (self)
+                self->handleBillboards(reply);
+        },
+        [](HttpOperation *, const HttpError &error) { qDebug() << "Error:" << error.message; });
+}
+
+void KIVExhibitionFirstViewController::handleBillboards(const QJsonObject &reply)
+{
+    m_carouselPicsArray.clear();
+    qDebug() << "netRequestGetBillboard =" << reply;
+    m_billboardDataArray = UtilBsn::sharedUtilBsn().getListBillboardWithResponseObject(reply);
+    for (const Billboard &billboard : std::as_const(m_billboardDataArray)) {
+        if (billboard.page_id == Lottery) {
+            const QJsonValue pop = targetValue(billboard, "pop");
+            UserDefaults::standard().setValue(QStringLiteral("rewardPopFlag"), pop.toVariant());
+            UserDefaults::standard().synchronize();
+            if (RecordMapper::toInt(pop) == 1)
+                presentRewardPopup(billboard);
+        }
+        m_carouselPicsArray << AppConfig::baseUrl() + billboard.pic;
+    }
+    setupBoardView();
+}
+
+void KIVExhibitionFirstViewController::presentRewardPopup(const Billboard &billboard)
+{
+    auto *popup = new KIVRewardRelationViewController;
+    popup->setDelegate(this);
+    popup->setPicUrlSeg(RecordMapper::toText(targetValue(billboard, "pic")));
+    m_rewardPopup = popup;
+    ViewController *presenter = navigationController() ? static_cast<ViewController *>(navigationController()) : this;
+    presenter->presentViewController(popup, false);
+}
+
+void KIVExhibitionFirstViewController::setupBoardView()
+{
+    // No billboards: no pictures and no dots, rather than copies of nothing.
+    m_scrollView->setPictures(m_carouselPicsArray, ExhibitionStyle::image(QStringLiteral("icon_banner_default")));
+}
+
+void KIVExhibitionFirstViewController::runTimePage()
+{
+    if (m_scrollView)
+        m_scrollView->runTimePage();
+}
+
+void KIVExhibitionFirstViewController::turnPage()
+{
+    if (m_scrollView)
+        m_scrollView->turnPage();
+}
+
+void KIVExhibitionFirstViewController::onClickImage(int index)
+{
+    if (index < 0 || index >= m_billboardDataArray.size())
+        return;
+    const Billboard billboard = m_billboardDataArray.at(index);
+    netRequestBB(billboard.lId);
+    switch (billboard.page_id) {
+    case WebAddress:
+        ExhibitionTargets::openExternalUrl(QUrl(RecordMapper::toText(targetValue(billboard, "url"))));
+        break;
+    case Exhibition:
+        push(ExhibitionTargets::hubPage(RecordMapper::toInt(targetValue(billboard, "exh_id"))));
+        break;
+    case Exhibitor:
+        push(ExhibitionTargets::exhibitorPage(RecordMapper::toInt(targetValue(billboard, "ee_id")), 0, 0));
+        break;
+    case Product:
+        push(ExhibitionTargets::productDetail(RecordMapper::toInt(targetValue(billboard, "id")), 0));
+        break;
+    case Lottery:
+        push(ExhibitionTargets::webPage(QStringLiteral("抽奖活动"), lotteryUrl(billboard)));
+        break;
+    default:
+        break;
+    }
+}
+
+void KIVExhibitionFirstViewController::netRequestBB(int billboardId)
+{
+    HttpUtil::sharedManager().bb(HttpParams{{QStringLiteral("p.id"), QString::number(billboardId)}},
+                                 [](HttpOperation *, const QJsonObject &reply) {
+                                     const int code = replyCode(reply);
+                                     if (code != kReplyCodeSuccess)
+                                         KIVAccountUtilBsn::sharedAccountUtilBsn().showAlertWhenGotWrongResultWithCode(
+                                             code, replyDesc(reply));
+                                 });
+}
+
+void KIVExhibitionFirstViewController::pushToRewardView()
+{
+    for (const Billboard &billboard : std::as_const(m_billboardDataArray))
+        if (billboard.page_id == Lottery)
+            push(ExhibitionTargets::webPage(QStringLiteral("抽奖活动"), lotteryUrl(billboard)));
+}

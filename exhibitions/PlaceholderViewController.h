@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QVariantMap>
+
+#include "platform/widgets/ViewController.h"
+
+class QLabel;
+
+// Stands in for a screen that is not built yet: shows its title and the properties it
+// was opened with, so the road to it can be followed and tested.
+class PlaceholderViewController : public ViewController
+{
+public:
+    PlaceholderViewController(const QString &screenName, const QVariantMap &properties, QWidget *parent = nullptr);
+
+    QString screenName() const { return m_screenName; }
+    QVariantMap properties() const { return m_properties; }
+    QVariant property(const QString &name) const { return m_properties.value(name); }
+
+protected:
+    void viewDidLoad() override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QString m_screenName;
+    QVariantMap m_properties;
+    QLabel *m_label = nullptr;
+};
