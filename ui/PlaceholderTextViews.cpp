@@ -64,7 +64,7 @@ bool IMTextView::hintShown() const
     return !m_placeholder.isEmpty() && toPlainText() == m_placeholder && m_shownColor == m_placeholderColor;
 }
 
-void IMTextView::show(const QString &text, const QColor &colour)
+void IMTextView::showText(const QString &text, const QColor &colour)
 {
     m_shownColor = colour;
     QPalette p = palette();
@@ -78,7 +78,7 @@ void IMTextView::setPlaceholder(const QString &placeholder)
 {
     // An old hint on show is no text of the user's: it goes, the new one takes its place.
     if (hintShown())
-        show(QString(), m_contentColor);
+        showText(QString(), m_contentColor);
     m_placeholder = placeholder;
     finishEditing();
 }
@@ -86,14 +86,14 @@ void IMTextView::setPlaceholder(const QString &placeholder)
 void IMTextView::setTextColor(const QColor &colour)
 {
     m_contentColor = colour;
-    show(toPlainText(), colour);
+    showText(toPlainText(), colour);
 }
 
 void IMTextView::setText(const QString &text)
 {
     if (text.isEmpty())
         return;
-    show(text, m_contentColor);
+    showText(text, m_contentColor);
 }
 
 QString IMTextView::text() const
@@ -105,16 +105,16 @@ void IMTextView::startEditing()
 {
     m_editing = true;
     if (hintShown())
-        show(QString(), m_contentColor);
+        showText(QString(), m_contentColor);
 }
 
 void IMTextView::finishEditing()
 {
     m_editing = false;
     if (!toPlainText().isEmpty() && !hintShown())
-        show(toPlainText(), m_contentColor);
+        showText(toPlainText(), m_contentColor);
     else if (toPlainText().isEmpty())
-        show(m_placeholder, m_placeholderColor);
+        showText(m_placeholder, m_placeholderColor);
 }
 
 void IMTextView::focusInEvent(QFocusEvent *event)

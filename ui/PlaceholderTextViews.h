@@ -56,7 +56,7 @@ protected:
 
 private:
     bool hintShown() const;
-    void show(const QString &text, const QColor &colour);
+    void showText(const QString &text, const QColor &colour);
 
     QColor m_contentColor = Qt::black;
     QColor m_placeholderColor = Qt::lightGray;

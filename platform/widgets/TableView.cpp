@@ -339,6 +339,12 @@ void TableView::layoutVisible()
     const int width = viewport()->width();
     const int top = contentOffset() - kVisibleMargin;
     const int bottom = contentOffset() + viewport()->height() + kVisibleMargin;
+    for (auto &[sec, v] : m_headerViews)
+        if (v)
+            v->setGeometry(rectForHeader(sec));
+    for (auto &[sec, v] : m_footerViews)
+        if (v)
+            v->setGeometry(rectForFooter(sec));
     // Rows in range first, so cells leaving it are queued before new ones are asked for.
     std::vector<IndexPath> wanted;
     for (int s = 0; s < numberOfSections(); ++s) {
@@ -418,12 +424,6 @@ void TableView::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
     computeLayout();
-    for (auto &[s, v] : m_headerViews)
-        if (v)
-            v->setGeometry(rectForHeader(s));
-    for (auto &[s, v] : m_footerViews)
-        if (v)
-            v->setGeometry(rectForFooter(s));
     layoutIndex();
     layoutVisible();
 }

@@ -10,26 +10,23 @@
 
 namespace {
 
-class WidgetHintsTest : public ManualClockTest
+class WidgetHintsTest : public WindowTest
 {
 protected:
     void SetUp() override
     {
-        ManualClockTest::SetUp();
-        window = std::make_unique<PhoneWindow>();
+        WindowTest::SetUp();
         screen = new ViewController;
         window->setRootViewController(screen);
         window->show();
     }
     void TearDown() override
     {
-        window.reset();
         PhoneScreen::setSize(320, 568);
-        ManualClockTest::TearDown();
+        WindowTest::TearDown();
     }
     QList<ProgressHud *> hints() const { return ProgressHud::hudsIn(window.get()); }
 
-    std::unique_ptr<PhoneWindow> window;
     ViewController *screen = nullptr;
 };
 

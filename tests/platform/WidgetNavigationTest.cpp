@@ -35,20 +35,9 @@ private:
     QStringList *m_log;
 };
 
-class WidgetNavigationTest : public ManualClockTest
+class WidgetNavigationTest : public WindowTest
 {
 protected:
-    void SetUp() override
-    {
-        ManualClockTest::SetUp();
-        window = std::make_unique<PhoneWindow>();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        ManualClockTest::TearDown();
-    }
-    std::unique_ptr<PhoneWindow> window;
     QStringList log;
 };
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "platform/widgets/PhoneWindow.h"
 #include "platform/widgets/TimerSource.h"
 
 // Widget tests run on a manual clock: time moves only when a test advances it.
@@ -31,4 +32,21 @@ protected:
     }
 
     std::shared_ptr<ManualTimerSource> m_clock;
+};
+
+// A manual clock and a phone window that goes away before the clock does.
+class WindowTest : public ManualClockTest
+{
+protected:
+    void SetUp() override
+    {
+        ManualClockTest::SetUp();
+        window = std::make_unique<PhoneWindow>();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        ManualClockTest::TearDown();
+    }
+    std::unique_ptr<PhoneWindow> window;
 };

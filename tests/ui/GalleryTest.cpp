@@ -1,0 +1,277 @@
+// Renders every component to <build>/gallery/*.png so a person can look at them.
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "UiTestSupport.h"
+#include "platform/widgets/ImageView.h"
+#include "platform/widgets/NavigationController.h"
+#include "platform/widgets/PhoneWindow.h"
+#include "platform/widgets/ProgressHud.h"
+#include "platform/widgets/Resources.h"
+#include "platform/widgets/TabBarController.h"
+#include "platform/widgets/TableView.h"
+#include "platform/widgets/WidgetAlertPresenter.h"
+#include "ui/BHBPopView.h"
+#include "ui/IMSearchBar.h"
+#include "ui/IMSearchDisplayController.h"
+#include "ui/PlaceholderTextViews.h"
+#include "ui/SegmentView.h"
+#include "ui/SmallViews.h"
+#include "ui/XXTabBarView.h"
+
+namespace {
+
+QString galleryDir()
+{
+    const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../gallery"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+void shoot(QWidget *w, const QString &name)
+{
+    const QString path = galleryDir() + QLatin1Char('/') + name + QStringLiteral(".png");
+    const QPixmap shot = w->grab();
+    ASSERT_FALSE(shot.isNull());
+    ASSERT_TRUE(shot.save(path)) << path.toStdString();
+}
+
+// Contacts by index letter, with a cell style per section.
+class Contacts : public TableViewDataSource, public TableViewDelegate
+{
+public:
+    QStringList letters{"A", "B", "C", "Z"};
+    int numberOfSections(TableView *) override { return int(letters.size()); }
+    int numberOfRows(TableView *, int) override { return 3; }
+    QString titleForHeader(TableView *, int s) override { return letters.at(s); }
+    QStringList sectionIndexTitles(TableView *) override { return letters; }
+    TableViewCell *cellForRow(TableView *t, const IndexPath &ip) override
+    {
+        static const QStringList names{"安娜", "白云", "陈晨", "张三"};
+        TableViewCell *cell = t->dequeueReusableCell(QStringLiteral("c"));
+        if (!cell)
+            cell = new TableViewCell(TableViewCell::Style::Subtitle, QStringLiteral("c"));
+        cell->textLabel()->setText(names.value(ip.section) + QString::number(ip.row + 1));
+        cell->detailTextLabel()->setText(QStringLiteral("上海国际会展中心 · 展商"));
+        cell->imageView()->setImage(Resources::image(QStringLiteral("placeholder_image")));
+        cell->setAccessoryType(TableViewCell::Accessory::DisclosureIndicator);
+        return cell;
+    }
+    double heightForRow(TableView *, const IndexPath &) override { return 56; }
+    bool canEditRow(TableView *, const IndexPath &) override { return true; }
+};
+
+class Settings : public TableViewDataSource
+{
+public:
+    int numberOfSections(TableView *) override { return 2; }
+    int numberOfRows(TableView *, int s) override { return s == 0 ? 3 : 2; }
+    QString titleForHeader(TableView *, int s) override { return s == 0 ? QStringLiteral("行业") : QStringLiteral("地区"); }
+    TableViewCell *cellForRow(TableView *, const IndexPath &ip) override
+    {
+        static const QStringList rows{"机械制造", "电子信息", "医疗器械", "北京", "上海"};
+        auto *cell = new KIVCheckTableViewCell;
+        cell->textLabel()->setText(rows.at(ip.section * 3 + ip.row));
+        cell->setChecked(ip.row == 1);
+        return cell;
+    }
+};
+
+class GalleryTest : public WindowTest
+{
+protected:
+    // A navigation stack with one screen titled as given.
+    ViewController *screenInNavigation(const QString &title)
+    {
+        auto *screen = new ViewController;
+        screen->setTitle(title);
+        window->setRootViewController(new NavigationController(screen));
+        window->show();
+        return screen;
+    }
+};
+
+TEST_F(GalleryTest, ListsNavigationAndTabs)
+{
+    ViewController *screen = screenInNavigation(QStringLiteral("通讯录"));
+    screen->setRightBarButtonItem({QStringLiteral("添加"), {}, {}, {}});
+    Contacts contacts;
+    auto *table = new TableView(TableView::Style::Plain, screen);
+    table->setGeometry(screen->rect());
+    table->setDataSource(&contacts);
+    table->setDelegate(&contacts);
+    table->addRefreshHeader([] {});
+    table->addLoadMoreFooter([] {});
+    table->show();
+    table->beginRefreshing();
+    table->reloadData();
+    shoot(window.get(), QStringLiteral("list_refreshing"));
+    table->endRefreshing();
+    table->setContentOffset(table->contentHeight());
+    table->showDeleteConfirmation({3, 2});
+    shoot(window.get(), QStringLiteral("list_load_more_and_delete"));
+
+    Settings settings;
+    ViewController *grouped = screenInNavigation(QStringLiteral("快速筛选"));
+    auto *gt = new TableView(TableView::Style::Grouped, grouped);
+    gt->setGeometry(grouped->rect());
+    gt->setDataSource(&settings);
+    gt->show();
+    gt->reloadData();
+    shoot(window.get(), QStringLiteral("grouped_check_cells"));
+
+    auto *tabs = new TabBarController;
+    QStringList titles{"找", "消息", "通讯录", "我"};
+    auto *bar = new XXTabBarView(tabs->tabBar());
+    bar->resize(320, 49);
+    const QStringList icons{"01", "03", "02", "04"};
+    for (int i = 0; i < 4; ++i) {
+        auto *vc = new ViewController;
+        vc->setTitle(titles.at(i));
+        tabs->addChildViewController(vc);
+        vc->tabBarItem()->setImage(Resources::image(QStringLiteral("icon_tabbar_%1").arg(icons.at(i))));
+        vc->tabBarItem()->setSelectedImage(Resources::image(QStringLiteral("icon_tabbar_hl_%1").arg(icons.at(i))));
+        bar->addTabBarButtonWithItem(vc->tabBarItem());
+    }
+    tabs->setTabButtonsHidden(true);
+    tabs->viewControllers().at(1)->tabBarItem()->setBadgeValue(QStringLiteral("3"));
+    tabs->viewControllers().at(2)->tabBarItem()->setBadgeValue(QStringLiteral("99+"));
+    auto *root = new NavigationController(tabs);
+    tabs->setTitle(QStringLiteral("展会"));
+    window->setRootViewController(root);
+    shoot(window.get(), QStringLiteral("tab_bar"));
+}
+
+TEST_F(GalleryTest, HintsAlertsAndSheets)
+{
+    ViewController *screen = screenInNavigation(QStringLiteral("设置"));
+    screen->showHudInView(screen, QStringLiteral("正在加载..."));
+    advance(400);
+    shoot(window.get(), QStringLiteral("hud_spinner"));
+    screen->hideHud();
+    advance(400);
+    screen->showHint(QStringLiteral("网络错误,请检查您的网络是否设置正确"));
+    advance(400);
+    shoot(window.get(), QStringLiteral("toast"));
+    advance(3000);
+    ProgressHud::showSuccess(QStringLiteral("保存成功"), window.get());
+    advance(300);
+    shoot(window.get(), QStringLiteral("hud_success"));
+    advance(2000);
+
+    WidgetAlertPresenter alerts;
+    AlertRequest request;
+    request.title = QStringLiteral("修改群名称");
+    request.message = QStringLiteral("请输入新的群名称");
+    request.buttons = {QStringLiteral("取消"), QStringLiteral("确定")};
+    request.textFieldPlaceholders = {QStringLiteral("群名称")};
+    alerts.present(request);
+    shoot(window.get(), QStringLiteral("alert_with_field"));
+    WidgetAlertPresenter::tapButton(WidgetAlertPresenter::openAlerts(window.get()).first(), 0);
+
+    WidgetActionSheetPresenter sheets;
+    ActionSheetRequest sheet;
+    sheet.title = QStringLiteral("更换头像");
+    sheet.destructiveTitle = QStringLiteral("删除");
+    sheet.otherTitles = {QStringLiteral("拍照"), QStringLiteral("从相册选择")};
+    sheet.cancelTitle = QStringLiteral("取消");
+    sheets.present(sheet);
+    shoot(window.get(), QStringLiteral("action_sheet"));
+}
+
+TEST_F(GalleryTest, ComposePopupOverTheTabs)
+{
+    ViewController *screen = screenInNavigation(QStringLiteral("展会"));
+    auto *label = new QLabel(QStringLiteral("2026 上海国际工业博览会\n国家会展中心 · 5月20日至23日"), screen);
+    label->setGeometry(20, 40, 280, 80);
+    label->setStyleSheet(QStringLiteral("font-size: 18px; color: #333;"));
+    label->show();
+    BHBPopView::showToView(window->rootViewController(),
+                           {BHBItem::initWithTitle(QStringLiteral("交换名片"), QStringLiteral("icon_main_popview_01")),
+                            BHBItem::initWithTitle(QStringLiteral("行业热点"), QStringLiteral("icon_main_popview_02")),
+                            BHBItem::initWithTitle(QStringLiteral("企业论坛"), QStringLiteral("icon_main_popview_03"))},
+                           {});
+    advance(600);
+    shoot(window.get(), QStringLiteral("compose_popup"));
+}
+
+TEST_F(GalleryTest, SegmentSearchAndSmallViews)
+{
+    ViewController *screen = screenInNavigation(QStringLiteral("我的论坛"));
+    auto *segment = new SegmentView(screen);
+    segment->setGeometry(0, 0, 320, 40);
+    auto *pages = new ScrollPageView(screen);
+    pages->setGeometry(0, 40, 320, 200);
+    QList<QWidget *> pageViews;
+    for (const char *text : {"我的帖子", "我的回复", "回复我的"}) {
+        auto *page = new QLabel(QString::fromUtf8(text));
+        page->setAlignment(Qt::AlignCenter);
+        pageViews << page;
+    }
+    pages->setPages(pageViews);
+    pages->setSegment(segment);
+    segment->setTitles({QStringLiteral("我的帖子"), QStringLiteral("我的回复"), QStringLiteral("回复我的")});
+    segment->setSegmentChanged([pages](qint64 i) { pages->setCurrentPage(i); });
+    segment->setSelectedIndex(1);
+    segment->show();
+    pages->show();
+    advance(400);
+
+    auto *footer = new GettingMoreFooterView(screen);
+    footer->setGeometry(0, 240, 320, 40);
+    footer->setState(GettingMoreFooterView::GettingMoreFooterViewStateNoMore);
+    footer->show();
+    auto *loading = new GettingMoreFooterView(screen);
+    loading->setGeometry(0, 280, 320, 40);
+    loading->setState(GettingMoreFooterView::GettingMoreFooterViewStateLoading);
+    loading->show();
+    auto *counter = new KIVImageAndTitleView(QRect(20, 330, 120, 20), screen);
+    counter->opImageView()->setImage(Resources::image(QStringLiteral("icon_root_search")));
+    counter->titleLabel()->setText(QStringLiteral("阅读 128"));
+    counter->show();
+    auto *grid = new KIVGridBtn(QRect(160, 320, 100, 150), screen);
+    grid->opImageView()->setImage(Resources::image(QStringLiteral("icon_main_popview_02")));
+    grid->titleLabel()->setText(QStringLiteral("展会"));
+    grid->show();
+    auto *titled = new KIVImageTitledBtn(QRect(20, 370, 100, 100), screen);
+    titled->opImageView()->setImage(Resources::image(QStringLiteral("icon_main_popview_01")));
+    titled->titleLabel()->setText(QStringLiteral("名片"));
+    titled->show();
+    shoot(window.get(), QStringLiteral("segment_footer_small_views"));
+
+    ViewController *searchScreen = screenInNavigation(QStringLiteral("搜索"));
+    auto *bar = new IMSearchBar(searchScreen);
+    bar->setGeometry(0, 0, 320, 44);
+    bar->setPlaceholder(QStringLiteral("搜索联系人"));
+    bar->setText(QStringLiteral("张"));
+    bar->setStyleSheet(QStringLiteral("background: #e6e6ea;"));
+    bar->show();
+    IMSearchDisplayController search(bar, searchScreen);
+    search.resultsSource() = {QStringLiteral("张三"), QStringLiteral("张伟"), QStringLiteral("张小龙")};
+    search.setCellForRowAtIndexPathCompletion([&search](TableView *, const IndexPath &ip) {
+        auto *cell = new TableViewCell;
+        cell->textLabel()->setText(search.resultsSource().at(ip.row).toString());
+        return cell;
+    });
+    search.setActive(true);
+    shoot(window.get(), QStringLiteral("search_results"));
+
+    ViewController *editor = screenInNavigation(QStringLiteral("发帖"));
+    auto *post = new KIVPlaceHolderTextView(editor);
+    post->setGeometry(10, 10, 300, 120);
+    post->setPlaceholder(QStringLiteral("说点什么吧..."));
+    post->show();
+    auto *intro = new IMTextView(editor);
+    intro->setGeometry(10, 140, 300, 80);
+    intro->setPlaceholder(QStringLiteral("群组简介"));
+    intro->show();
+    auto *typed = new KIVPlaceHolderTextView(editor);
+    typed->setGeometry(10, 230, 300, 80);
+    typed->setPlaceholder(QStringLiteral("说点什么吧..."));
+    typed->setText(QStringLiteral("展会现场人很多,推荐早上九点前入场。"));
+    typed->show();
+    shoot(window.get(), QStringLiteral("text_views"));
+}
+
+} // namespace
