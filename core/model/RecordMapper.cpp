@@ -100,6 +100,19 @@ void RecordMapper::readInto(const RecordMeta &meta, void *record, const QJsonVal
     } else {
         return;
     }
+    if (object.size() < qsizetype(meta.fields.size())) {
+        // Replies usually send fewer keys than the record has fields: walk the object once
+        // rather than looking up every field.
+        for (auto it = object.constBegin(), end = object.constEnd(); it != end; ++it) {
+            const FieldMeta *f = meta.byKey.value(it.key());
+            if (!f)
+                continue;
+            const QJsonValue v = it.value();
+            if (!v.isNull())
+                f->read(record, v);
+        }
+        return;
+    }
     for (const FieldMeta &f : meta.fields) {
         const QJsonValue v = object.value(f.key);
         if (v.isUndefined() || v.isNull())

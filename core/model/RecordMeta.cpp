@@ -2,6 +2,15 @@
 
 #include <QString>
 
+RecordMeta::RecordMeta(QLatin1String className, std::vector<FieldMeta> fields, TableMeta table)
+    : className(className)
+    , fields(std::move(fields))
+    , table(table)
+{
+    for (const FieldMeta &f : this->fields)
+        byKey.insert(QString(f.key), &f);
+}
+
 const FieldMeta *RecordMeta::field(QLatin1String name) const
 {
     for (const FieldMeta &f : fields) {

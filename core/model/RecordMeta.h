@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QJsonValue>
+#include <QString>
 #include <QLatin1String>
 
 #include <vector>
@@ -56,9 +58,15 @@ struct TableMeta
 
 struct RecordMeta
 {
+    RecordMeta(QLatin1String className, std::vector<FieldMeta> fields, TableMeta table = {});
+    RecordMeta(const RecordMeta &) = delete; // byKey points into fields
+    RecordMeta &operator=(const RecordMeta &) = delete;
+
     QLatin1String className;
     std::vector<FieldMeta> fields;
     TableMeta table{QLatin1String(), QLatin1String(), QLatin1String()};
+    // Reply key to field, for walking a reply object once.
+    QHash<QString, const FieldMeta *> byKey;
 
     bool isTable() const { return !table.tableName.isEmpty(); }
     const FieldMeta *field(QLatin1String name) const;
