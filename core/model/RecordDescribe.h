@@ -78,8 +78,12 @@ struct FieldCodec<std::optional<R>>
 {
     static constexpr FieldKind kind = FieldKind::Record;
     static constexpr const RecordMeta *(*element)() = [] { return &recordMeta<R>(); };
+    // A nested record takes an object (or its JSON text); anything else leaves it absent,
+    // so screens fall back as they do for a missing one.
     static void read(std::optional<R> &f, const QJsonValue &v)
     {
+        if (!RecordMapper::isRecordValue(v))
+            return;
         f.emplace();
         RecordMapper::readInto(recordMeta<R>(), &*f, v);
     }

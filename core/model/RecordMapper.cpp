@@ -86,6 +86,13 @@ QString RecordMapper::toText(const QJsonValue &value)
     }
 }
 
+bool RecordMapper::isRecordValue(const QJsonValue &value)
+{
+    if (value.isObject())
+        return true;
+    return value.isString() && QJsonDocument::fromJson(value.toString().toUtf8()).isObject();
+}
+
 void RecordMapper::readInto(const RecordMeta &meta, void *record, const QJsonValue &value)
 {
     QJsonObject object;

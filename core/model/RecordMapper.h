@@ -24,6 +24,9 @@ public:
     static void readInto(const RecordMeta &meta, void *record, const QJsonValue &value);
     static QJsonObject writeObject(const RecordMeta &meta, const void *record, KeyStyle style);
 
+    // Whether a value is an object or the JSON text of one.
+    static bool isRecordValue(const QJsonValue &value);
+
     // Conversions of one value to a field's kind.
     static int toInt(const QJsonValue &value);
     static qint64 toLong(const QJsonValue &value);

@@ -163,3 +163,29 @@ TEST(RecordMapper, ReadsBillboardTargetsAsReceived)
     EXPECT_EQ(bb.page_id, 7);
     EXPECT_EQ(bb.o.toObject().value(QStringLiteral("act_id")), QJsonValue(QStringLiteral("12")));
 }
+
+TEST(RecordMapper, NestedRecordsNeedAnObject)
+{
+    struct Case
+    {
+        const char *label;
+        QJsonValue usercard;
+        bool present;
+        int id;
+    };
+    const Case cases[] = {
+        {"object", QJsonObject{{QStringLiteral("id"), 3}}, true, 3},
+        {"JSON text", QStringLiteral(R"({"id": "4"})"), true, 4},
+        {"empty text", QStringLiteral(""), false, 0},
+        {"number", 5, false, 0},
+        {"array", QJsonArray{QJsonObject{{QStringLiteral("id"), 6}}}, false, 0},
+    };
+    for (const Case &c : cases) {
+        const auto contact = RecordMapper::fromJson<ContactsDetail>(
+            QJsonObject{{QStringLiteral("id"), 1}, {QStringLiteral("usercard"), c.usercard}});
+        EXPECT_EQ(contact.usercard.has_value(), c.present) << c.label;
+        if (c.present) {
+            EXPECT_EQ(contact.usercard->lId, c.id) << c.label;
+        }
+    }
+}

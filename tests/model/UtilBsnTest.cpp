@@ -115,6 +115,8 @@ const Expectation kExpectations[] = {
     {"getUserCard", "/fax", absent},
     {"getListExhibitionLayout", "/1/id", 22},
     {"getListExhibitionLayout", "/1/pic", absent},
+    {"getListExhibitionLayout", "/2/name", absent},
+    {"getListExhibitionLayout", "/2/pic", absent},
     {"getExhQueryOption", "/cityList/1/id", 2},
     {"getExhQueryOption", "/cityList/1/code", "10"},
     {"getExhQueryOption", "/typeList/1/pId", 3},
