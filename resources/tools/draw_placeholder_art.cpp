@@ -186,6 +186,21 @@ int main(int argc, char **argv)
         p.drawEllipse(QRectF(20, 23, 6, 6));
         p.drawPolyline(QPolygonF({QPointF(16, 40), QPointF(27, 30), QPointF(34, 36), QPointF(38, 33), QPointF(44, 40)}));
     });
+    icon("icon_image_default", 60, 60, [](QPainter &p) {
+        p.fillRect(QRectF(0, 0, 60, 60), QColor(238, 238, 238));
+        p.setPen(QPen(QColor(190, 190, 190), 2));
+        p.drawRect(QRectF(16, 20, 28, 20));
+        p.drawEllipse(QRectF(21, 24, 5, 5));
+    });
+    const QColor saveColours[] = {Qt::white, QColor(254, 88, 43), QColor(120, 120, 120)};
+    const char *saveNames[] = {"preview_save_icon", "preview_save_icon_highlighted", "preview_save_icon_disable"};
+    for (int i = 0; i < 3; ++i)
+        icon(QString("PB.bundle/%1").arg(saveNames[i]), 26, 26, [&](QPainter &p) {
+            p.setPen(QPen(saveColours[i], 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.drawLine(QPointF(13, 3), QPointF(13, 17));
+            p.drawPolyline(QPolygonF({QPointF(7, 11), QPointF(13, 17), QPointF(19, 11)}));
+            p.drawPolyline(QPolygonF({QPointF(3, 16), QPointF(3, 23), QPointF(23, 23), QPointF(23, 16)}));
+        });
     wav("music.bundle/composer_open.wav", 660, 990, 120);
     wav("music.bundle/composer_close.wav", 880, 550, 120);
     return 0;
