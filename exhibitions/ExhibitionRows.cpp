@@ -12,7 +12,11 @@
 
 int ExhibitionRows::savedChoice(const QString &key)
 {
-    const QVariantList saved = UserDefaults::standard().value(key).toList();
+    const QVariant value = UserDefaults::standard().value(key);
+    // Only a saved array counts; a text would otherwise read as a list of its characters.
+    if (value.typeId() != QMetaType::QVariantList && value.typeId() != QMetaType::QStringList)
+        return -1;
+    const QVariantList saved = value.toList();
     if (saved.isEmpty())
         return -1;
     bool ok = false;
