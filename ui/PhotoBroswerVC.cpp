@@ -166,7 +166,10 @@ void PhotoBroswerVC::layoutPages()
     if (auto *save = m_topBar->findChild<PBSaveBtn *>())
         save->setGeometry(width() - 52, 20, 44, 44);
     if (!m_scrolledToIndex && width() > 0) {
-        m_scroll->horizontalScrollBar()->setValue(pageStride() * int(m_index));
+        // The scroll area learns the content size only once shown; the range is needed now.
+        QScrollBar *bar = m_scroll->horizontalScrollBar();
+        bar->setRange(0, qMax(bar->maximum(), m_content->width() - m_scroll->width()));
+        bar->setValue(pageStride() * int(m_index));
         m_scrolledToIndex = true;
     }
 }
