@@ -197,7 +197,15 @@ struct TableStore::Impl
         return stmt;
     }
 
-    bool exec(const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    bool exec(const char *sql) { return db && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+    void rollbackTo(const char *savepoint)
+    {
+        if (!db)
+            return; // closed after damage: nothing left to undo
+        exec(QByteArray("ROLLBACK TO ").append(savepoint).constData());
+        exec(QByteArray("RELEASE ").append(savepoint).constData());
+    }
 
     bool ensureTable(const RecordMeta &meta)
     {
@@ -682,7 +690,8 @@ bool TableStore::merge(const RecordMeta &meta, qsizetype size,
         return false;
     if (!d->ensureTable(meta))
         return d->logFailure("merge", meta), false;
-    if (!d->exec("BEGIN IMMEDIATE"))
+    // A savepoint, so a merge also nests inside transaction().
+    if (!d->exec("SAVEPOINT exh_merge"))
         return d->logFailure("merge", meta), false;
     const FieldMeta *del = meta.field(QLatin1String("del"));
     for (qsizetype i = 0; i < size; ++i) {
@@ -695,17 +704,35 @@ bool TableStore::merge(const RecordMeta &meta, qsizetype size,
         else if (ok && !deleted)
             ok = d->insertRow(meta, record);
         if (!ok) {
-            if (d->db)
-                d->exec("ROLLBACK");
+            d->rollbackTo("exh_merge");
             qCWarning(lcTableStore, "merge into %s rolled back at row %lld of %lld", meta.table.tableName.data(),
                       qlonglong(i + 1), qlonglong(size));
             return false;
         }
     }
-    if (!d->exec("COMMIT")) {
+    if (!d->exec("RELEASE exh_merge")) {
         d->logFailure("merge commit", meta);
-        if (d->db)
-            d->exec("ROLLBACK");
+        d->rollbackTo("exh_merge");
+        return false;
+    }
+    return true;
+}
+
+bool TableStore::transaction(const std::function<bool()> &work)
+{
+    std::lock_guard lock(d->mutex);
+    if (!d->ensureOpen() || !d->exec("SAVEPOINT exh_batch")) {
+        qCWarning(lcTableStore, "cannot start a transaction");
+        return false;
+    }
+    if (!work()) {
+        d->rollbackTo("exh_batch");
+        qCWarning(lcTableStore, "transaction rolled back");
+        return false;
+    }
+    if (!d->exec("RELEASE exh_batch")) {
+        d->rollbackTo("exh_batch");
+        qCWarning(lcTableStore, "transaction could not be committed");
         return false;
     }
     return true;

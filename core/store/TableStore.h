@@ -100,6 +100,11 @@ public:
                      [&incoming](qsizetype i) -> const void * { return &incoming[i]; }, fields);
     }
 
+    // Runs `work` (operations of this store, on this thread) as one transaction: when it
+    // returns false nothing it did is kept. Used to fold the three lists of one
+    // card-holder reply together.
+    bool transaction(const std::function<bool()> &work);
+
     // Runs on the serial background queue.
     void enqueue(std::function<void()> job);
     // Waits until the background queue is idle.

@@ -174,6 +174,33 @@ TEST_F(TableStoreTest, FailedMergeChangesNothing)
     EXPECT_TRUE(log.contains(QStringLiteral("rolled back")));
 }
 
+TEST_F(TableStoreTest, TransactionKeepsAllListsOfOneReplyOrNone)
+{
+    const auto changes =
+        UtilBsn::sharedUtilBsn().getContactsExWithResponseObject(replyFixture(QStringLiteral("getContactsEx")));
+    ASSERT_TRUE(changes && changes->dlist && changes->group && changes->plist);
+    auto foldAll = [&] {
+        return m_store.transaction([&] {
+            return m_store.merge(*changes->dlist) && m_store.merge(*changes->group) && m_store.merge(*changes->plist);
+        });
+    };
+    m_store.count<ContactsPendingBean>(); // creates the table for the trigger below
+    m_store.close();
+    rawExec(m_store.databasePath(),
+            "CREATE TRIGGER refuse BEFORE INSERT ON ContactsPendingBeanTable "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_FALSE(foldAll());
+    EXPECT_EQ(m_store.count<ContactsDetail>(), 0);
+    EXPECT_EQ(m_store.count<ContactsGroupDetail>(), 0);
+
+    m_store.close();
+    rawExec(m_store.databasePath(), "DROP TRIGGER refuse");
+    EXPECT_TRUE(foldAll());
+    EXPECT_EQ(m_store.count<ContactsDetail>(), 1); // the other row arrives deleted
+    EXPECT_EQ(m_store.count<ContactsGroupDetail>(), 1);
+    EXPECT_EQ(m_store.count<ContactsPendingBean>(), 1);
+}
+
 TEST_F(TableStoreTest, NestedValuesSurviveTheTable)
 {
     const QList<ContactsDetail> contacts =
