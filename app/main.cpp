@@ -1,6 +1,8 @@
-#include "app/BackendProbeWindow.h"
 #include "core/net/SessionKeys.h"
 #include "platform/SecureStore.h"
+#include "platform/widgets/WidgetAlertPresenter.h"
+#include "shell/AppDelegate.h"
+#include "shell/DesktopServices.h"
 
 #include <QApplication>
 
@@ -9,9 +11,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("exhibition"));
     QApplication::setApplicationName(QStringLiteral("exhibition"));
+    QApplication::setApplicationDisplayName(QStringLiteral("展会"));
     SecureStore::install(std::make_unique<KeychainSecureStore>(QStringLiteral("exhibition"), SessionKeys::secureKeys()));
+    Alerts::install(std::make_shared<WidgetAlertPresenter>());
+    LocalNotifications::install(std::make_shared<TrayNotificationPresenter>());
 
-    BackendProbeWindow window;
-    window.show();
+    AppDelegate delegate;
+    delegate.didFinishLaunchingWithOptions();
     return app.exec();
 }

@@ -1,25 +1,64 @@
-// The app's first window reaches the sample back end.
-#include "app/BackendProbeWindow.h"
+// The app starts headless: window, root tabs and their logged-out faces.
+#include "core/net/KIVAccountUtilBsn.h"
+#include "core/store/TableStore.h"
+#include "im/local/LocalImClient.h"
+#include "im/local/LocalImService.h"
 #include "platform/Alerts.h"
-#include "samplebackend/SampleBackend.h"
+#include "platform/NotificationCenter.h"
+#include "platform/widgets/NavigationController.h"
+#include "platform/widgets/PhoneWindow.h"
+#include "shell/AppDelegate.h"
+#include "shell/MainViewController.h"
 #include "support/TestUtil.h"
 
-#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-TEST(AppSmokeTest, FirstWindowShowsThatTheBackEndAnswered)
+namespace {
+int loginButtonsShown(QWidget *root)
+{
+    int count = 0;
+    for (QPushButton *b : root->findChildren<QPushButton *>())
+        count += b->text() == QStringLiteral("登录") && b->isVisibleTo(root) ? 1 : 0;
+    return count;
+}
+} // namespace
+
+TEST(AppSmokeTest, StartsWithFourTabsAndSwitchesFacesOnLoginState)
 {
     Alerts::install(std::make_shared<RecordingAlertPresenter>());
-    SampleBackend backend;
-    ASSERT_GT(backend.start(), 0);
-    qputenv("EXH_BASE_URL", backend.baseUrl().toUtf8());
-    BackendProbeWindow window;
-    window.show();
-    auto *status = window.findChild<QLabel *>(QStringLiteral("backendStatus"));
-    ASSERT_NE(status, nullptr);
-    EXPECT_TRUE(waitUntil([&] { return status->text().startsWith(QStringLiteral("后端已应答 (code 0)")); }))
-        << status->text().toStdString();
-    EXPECT_TRUE(status->text().contains(QStringLiteral("张三")));
-    qunsetenv("EXH_BASE_URL");
+    QTemporaryDir dir;
+    TableStore::useDirectory(dir.filePath(QStringLiteral("db")));
+    LocalImService service(dir.filePath(QStringLiteral("im")));
+    ImClient::setShared(std::make_unique<LocalImClient>(service, dir.filePath(QStringLiteral("client"))));
+    {
+        AppDelegate delegate;
+        ASSERT_TRUE(delegate.didFinishLaunchingWithOptions());
+        PhoneWindow *window = delegate.window();
+        ASSERT_TRUE(window->isVisible());
+        MainViewController *main = delegate.mainController();
+        ASSERT_NE(main, nullptr);
+        QStringList titles;
+        for (ViewController *tab : main->viewControllers())
+            titles << tab->title();
+        EXPECT_EQ(titles, (QStringList{"找", "消息", "通讯录", "我"}));
+        EXPECT_EQ(main->tabBarView()->tabBarButtons().size(), 4);
+        EXPECT_EQ(loginButtonsShown(window), 1); // only the selected tab is on screen
+
+        for (ViewController *tab : {main->chatListVC(), main->contactsVC(), main->profileVC()})
+            EXPECT_EQ(loginButtonsShown(tab), 1) << tab->title().toStdString();
+
+        KIVAccountUtilBsn::sharedAccountUtilBsn().setIsLoginFlag(1);
+        NotificationCenter::defaultCenter().post(QStringLiteral("loginStateChange"), true);
+        for (ViewController *tab : {main->chatListVC(), main->contactsVC(), main->profileVC()})
+            EXPECT_EQ(loginButtonsShown(tab), 0) << tab->title().toStdString();
+
+        KIVAccountUtilBsn::sharedAccountUtilBsn().setIsLoginFlag(0);
+        NotificationCenter::defaultCenter().post(QStringLiteral("loginStateChange"), false);
+        for (ViewController *tab : {main->chatListVC(), main->contactsVC(), main->profileVC()})
+            EXPECT_EQ(loginButtonsShown(tab), 1) << tab->title().toStdString();
+    }
+    ImClient::setShared(nullptr);
 }

@@ -1,0 +1,272 @@
+#include "shell/MainViewController.h"
+
+#include <QIcon>
+#include <QLoggingCategory>
+#include <QPushButton>
+
+#include "core/net/KIVAccountUtilBsn.h"
+#include "im/ImCallManager.h"
+#include "im/ImChatManager.h"
+#include "im/ImClient.h"
+#include "platform/NotificationCenter.h"
+#include "platform/widgets/NavigationController.h"
+#include "platform/widgets/PhoneScreen.h"
+#include "platform/widgets/Resources.h"
+#include "shell/DesktopServices.h"
+#include "shell/PendingApplyList.h"
+#include "shell/ShellScreens.h"
+#include "shell/ShellTexts.h"
+#include "ui/BHBPopView.h"
+
+Q_LOGGING_CATEGORY(lcMain, "exh.main")
+
+namespace {
+
+MainViewController::ComposeMenu &composeMenu()
+{
+    static MainViewController::ComposeMenu menu = [](QWidget *host, const QList<QPair<QString, QString>> &entries,
+                                                     std::function<void(int)> select) {
+        QList<BHBItem> items;
+        for (const auto &[title, icon] : entries)
+            items << BHBItem::initWithTitle(title, icon);
+        BHBPopView::showToView(host, items, [select](const BHBItem &item, int index) {
+            qCInfo(lcMain).noquote() << QStringLiteral("%1,选中%2").arg(index).arg(item.title);
+            select(index);
+        });
+    };
+    return menu;
+}
+
+template <class Interface>
+Interface *as(ViewController *controller)
+{
+    return dynamic_cast<Interface *>(controller);
+}
+
+std::optional<QString> badgeText(int count)
+{
+    if (count > 0)
+        return QString::number(count);
+    return std::nullopt;
+}
+
+} // namespace
+
+MainViewController::MainViewController(QWidget *parent)
+    : TabBarController(parent)
+{
+    setObjectName(QStringLiteral("mainController"));
+}
+
+MainViewController::~MainViewController()
+{
+    unregisterNotifications();
+}
+
+void MainViewController::setComposeMenu(ComposeMenu menu)
+{
+    composeMenu() = std::move(menu);
+}
+
+void MainViewController::viewDidLoad()
+{
+    registerNotifications();
+    auto &center = NotificationCenter::defaultCenter();
+    center.addObserver(this, QStringLiteral("setupUntreatedApplyCount"),
+                       [this](const Notification &) { setupUntreatedApplyCount(); });
+    center.addObserver(this, QStringLiteral("callOutWithChatter"),
+                       [this](const Notification &n) { callOutWithChatter(n); });
+    center.addObserver(this, QStringLiteral("callControllerClose"),
+                       [this](const Notification &) { callControllerClose(); });
+    setupTabBarView();
+    setupAllChildViewControllers();
+    setupBarItems();
+    setSelectedIndex(0);
+    showBarItemsForTab(0);
+    setupUnreadMessageCount();
+    setupUntreatedApplyCount();
+}
+
+void MainViewController::viewWillAppear(bool)
+{
+    // Only the custom bar shows and takes touches.
+    setTabButtonsHidden(true);
+}
+
+void MainViewController::resizeEvent(QResizeEvent *event)
+{
+    TabBarController::resizeEvent(event);
+    if (m_tabBarView)
+        m_tabBarView->setGeometry(tabBar()->rect());
+}
+
+void MainViewController::setupTabBarView()
+{
+    m_tabBarView = new XXTabBarView(tabBar());
+    m_tabBarView->setObjectName(QStringLiteral("tabBarView"));
+    m_tabBarView->setGeometry(tabBar()->rect());
+    m_tabBarView->setDelegate(this);
+    m_tabBarView->show();
+}
+
+void MainViewController::setupAllChildViewControllers()
+{
+    const ShellScreenFactory &screens = ShellScreens::factory();
+    m_building = true;
+    m_findingVC = screens.exhibitionHome();
+    setupChildViewController(m_findingVC, QStringLiteral("找"), QStringLiteral("icon_tabbar_01.png"),
+                             QStringLiteral("icon_tabbar_hl_01.png"));
+    m_chatListVC = screens.chatList();
+    setupChildViewController(m_chatListVC, QStringLiteral("消息"), QStringLiteral("icon_tabbar_03"),
+                             QStringLiteral("icon_tabbar_hl_03"));
+    m_contactsVC = screens.contacts();
+    setupChildViewController(m_contactsVC, QStringLiteral("通讯录"), QStringLiteral("icon_tabbar_02"),
+                             QStringLiteral("icon_tabbar_hl_02"));
+    m_profileVC = screens.profile();
+    setupChildViewController(m_profileVC, QStringLiteral("我"), QStringLiteral("icon_tabbar_04"),
+                             QStringLiteral("icon_tabbar_hl_04"));
+    m_building = false;
+}
+
+void MainViewController::setupChildViewController(ViewController *controller, const QString &title,
+                                                  const QString &imageName, const QString &selectedImageName)
+{
+    controller->setTitle(title);
+    TabBarItem *item = controller->tabBarItem();
+    item->setTitle(title);
+    item->setImage(Resources::image(imageName));
+    item->setSelectedImage(Resources::image(selectedImageName));
+    addChildViewController(controller);
+    m_tabBarView->addTabBarButtonWithItem(item);
+}
+
+void MainViewController::setupBarItems()
+{
+    auto *search = new QPushButton(QStringLiteral(" 搜索与快速筛选展会信息"), this);
+    search->setObjectName(QStringLiteral("searchExhibitionBtn"));
+    search->setFixedSize(PhoneScreen::width() - 60, 30);
+    search->setIcon(QIcon(QPixmap::fromImage(Resources::image(QStringLiteral("icon_root_search")))));
+    search->setStyleSheet(QStringLiteral("QPushButton { background: white; color: lightgray; border: none;"
+                                         " text-align: left; font-size: 14px; padding-left: 6px; }"));
+    QObject::connect(search, &QPushButton::clicked, this, [this] {
+        if (auto *home = as<ExhibitionHomeScreen>(m_findingVC))
+            home->searchExhibition();
+    });
+    search->hide();
+    m_searchExhibitionBtn = search;
+}
+
+void MainViewController::showBarItemsForTab(int tag)
+{
+    NavigationItem &item = navigationItem();
+    switch (tag) {
+    case 0: {
+        item.title.clear();
+        BarButtonItem searchItem;
+        searchItem.customView = m_searchExhibitionBtn.data();
+        BarButtonItem scanItem;
+        scanItem.image = Resources::image(QStringLiteral("icon_qrcode_scan_white"));
+        scanItem.action = [this] {
+            if (auto *home = as<ExhibitionHomeScreen>(m_findingVC))
+                home->qrScanAction();
+        };
+        item.rightItems = {searchItem};
+        item.leftItems = {scanItem};
+        break;
+    }
+    case 1:
+    case 2:
+    case 3:
+    case 4: {
+        static const char *const keys[] = {"title.conversation", "title.addressbook", "title.profile.me", "title.service"};
+        item.title = ShellTexts::text(QString::fromLatin1(keys[tag - 1]));
+        item.rightItems.clear();
+        item.leftItems.clear();
+        break;
+    }
+    default:
+        return;
+    }
+    // An empty title must not fall back to a tab's name.
+    setTitle(item.title.isEmpty() ? QStringLiteral(" ") : item.title);
+    navigationItemChanged();
+}
+
+void MainViewController::tabBarViewDidSelectedButtonFrom(XXTabBarView *, int from, int to)
+{
+    if (to < 0 || to >= viewControllers().size())
+        return;
+    setSelectedIndex(to);
+    // The first button selects itself while the tabs are being built.
+    if (!m_building)
+        showBarItemsForTab(to);
+}
+
+void MainViewController::tabBarViewSendStatus(XXTabBarView *)
+{
+    qCInfo(lcMain) << "加号按钮被点击";
+    NavigationController *navigation = navigationController();
+    const QList<QPair<QString, QString>> entries{
+        {QStringLiteral("交换名片"), QStringLiteral("icon_main_popview_01")},
+        {QStringLiteral("行业热点"), QStringLiteral("icon_main_popview_02")},
+        {QStringLiteral("企业论坛"), QStringLiteral("icon_main_popview_03")},
+    };
+    QPointer<MainViewController> self(this);
+    composeMenu()(navigation ? static_cast<QWidget *>(navigation) : window(), entries, [self](int index) {
+        if (self)
+            self->openComposeEntry(index);
+    });
+}
+
+void MainViewController::openComposeEntry(int index)
+{
+    NavigationController *navigation = navigationController();
+    if (!navigation)
+        return;
+    const ShellScreenFactory &screens = ShellScreens::factory();
+    ViewController *screen = nullptr;
+    switch (index) {
+    case 0:
+        screen = screens.contactsAction();
+        break;
+    case 1:
+        screen = screens.companyNews(0);
+        break;
+    case 2:
+        screen = screens.forumTypeList();
+        break;
+    default:
+        return;
+    }
+    navigation->pushViewController(screen, true);
+}
+
+void MainViewController::checkAndSetupSubviews()
+{
+    for (ViewController *tab : {m_contactsVC.data(), m_chatListVC.data(), m_profileVC.data()}) {
+        if (auto *screen = as<LoginDependentScreen>(tab))
+            screen->checkAndSetupSubviews();
+    }
+}
+
+void MainViewController::setupUnreadMessageCount()
+{
+    int unread = 0;
+    for (const ImConversation &conversation : ImClient::shared().chatManager().conversations())
+        unread += conversation.unreadCount;
+    if (m_chatListVC)
+        m_chatListVC->tabBarItem()->setBadgeValue(badgeText(unread));
+    AppBadge::setNumber(unread);
+}
+
+void MainViewController::setupUntreatedApplyCount()
+{
+    if (m_contactsVC)
+        m_contactsVC->tabBarItem()->setBadgeValue(badgeText(PendingApplyList::shared().count()));
+}
+
+void MainViewController::networkChanged(ImConnectionState state)
+{
+    if (auto *list = as<ChatListScreen>(m_chatListVC))
+        list->networkChanged(state);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDateTime>
+
+#include <optional>
+
+class Clock;
+
+// The new-message sound and vibration, at most once every 3 seconds.
+class NewMessageRinger
+{
+public:
+    static constexpr qint64 kQuietMs = 3000;
+    static constexpr unsigned kSystemNewMailSound = 1007;
+
+    explicit NewMessageRinger(const Clock *clock = nullptr);
+    void setClock(const Clock *clock) { m_clock = clock; }
+
+    // True, and the sound counted as played now, when the last one lies 3 seconds or more
+    // back; false (logged, nothing changed) otherwise.
+    bool takeSoundSlot();
+    // Sound and vibration when a slot is free.
+    void playSoundAndVibration();
+    std::optional<QDateTime> lastPlaySoundDate() const { return m_last; }
+
+    // The sound file of a new message.
+    static QString soundName() { return QStringLiteral("music.bundle/in.wav"); }
+
+private:
+    QDateTime now() const;
+
+    const Clock *m_clock = nullptr;
+    std::optional<QDateTime> m_last;
+    unsigned m_soundId = 0;
+    bool m_soundRegistered = false;
+};

@@ -1,0 +1,86 @@
+#include "shell/ShellScreens.h"
+
+#include <QPointer>
+
+#include "im/ImCallManager.h"
+#include "im/ImClient.h"
+#include "platform/NotificationCenter.h"
+#include "shell/PlaceholderScreen.h"
+
+namespace {
+
+ViewController *callPlaceholder(const ImCallSession &session, bool isIncoming)
+{
+    auto *screen = new PlaceholderScreen(
+        isIncoming ? QStringLiteral("来电") : QStringLiteral("呼叫"),
+        {{QStringLiteral("session"), session.sessionId},
+         {QStringLiteral("chatter"), session.remoteUsername},
+         {QStringLiteral("type"), session.type == ImCallType::Video ? QStringLiteral("video") : QStringLiteral("voice")},
+         {QStringLiteral("isIncoming"), isIncoming}});
+    const QString sessionId = session.sessionId;
+    QPointer<PlaceholderScreen> guard(screen);
+    if (isIncoming) {
+        screen->addAction(QStringLiteral("接听"), [sessionId] { ImClient::shared().callManager().answerCall(sessionId); });
+    }
+    screen->addAction(QStringLiteral("挂断"), [guard, sessionId] {
+        ImClient::shared().callManager().endCall(sessionId, ImCallEndReason::HangupByUser);
+        if (guard)
+            guard->dismissViewController(false);
+        NotificationCenter::defaultCenter().post(QStringLiteral("callControllerClose"));
+    });
+    return screen;
+}
+
+ShellScreenFactory placeholders()
+{
+    ShellScreenFactory f;
+    f.exhibitionHome = [] { return new PlaceholderScreen(QStringLiteral("找")); };
+    f.chatList = [] { return new PlaceholderScreen(QStringLiteral("消息"), {}, true); };
+    f.contacts = [] { return new PlaceholderScreen(QStringLiteral("通讯录"), {}, true); };
+    f.profile = [] { return new PlaceholderScreen(QStringLiteral("我"), {}, true); };
+    f.login = [](ViewController *previous) {
+        return new PlaceholderScreen(
+            QStringLiteral("登录"),
+            {{QStringLiteral("previousVC"), previous ? previous->objectName() : QString()}});
+    };
+    f.phoneVerification = [](int operationFlag) {
+        return new PlaceholderScreen(QStringLiteral("手机验证"), {{QStringLiteral("operationFlag"), operationFlag}});
+    };
+    f.contactsAction = [] { return new PlaceholderScreen(QStringLiteral("交换名片")); };
+    f.companyNews = [](int exhibitionId) {
+        return new PlaceholderScreen(QStringLiteral("行业热点"), {{QStringLiteral("exhibitionId"), exhibitionId}});
+    };
+    f.forumTypeList = [] { return new PlaceholderScreen(QStringLiteral("企业论坛")); };
+    f.callScreen = callPlaceholder;
+    return f;
+}
+
+std::function<bool()> &videoCheck()
+{
+    static std::function<bool()> check;
+    return check;
+}
+
+} // namespace
+
+ShellScreenFactory &ShellScreens::factory()
+{
+    static ShellScreenFactory instance = placeholders();
+    return instance;
+}
+
+void ShellScreens::resetFactory()
+{
+    factory() = placeholders();
+}
+
+bool ShellScreens::canVideo()
+{
+    // A desktop has no camera permission to ask for; a set check decides otherwise.
+    return videoCheck() ? videoCheck()() : true;
+}
+
+void ShellScreens::setCanVideo(std::function<bool()> check)
+{
+    videoCheck() = std::move(check);
+}

@@ -1,0 +1,75 @@
+// Launch steps of the application delegate that are not the root screen's.
+#include "tests/shell/ShellFixture.h"
+
+#include "core/net/SessionKeys.h"
+#include "platform/UserDefaults.h"
+
+namespace {
+
+class AppDelegateTest : public ShellFixture
+{
+};
+
+TEST_F(AppDelegateTest, LaunchStoresTheLocalPushTokenAndStartsLoggedOut)
+{
+    const QString stored = UserDefaults::standard().stringForKey(SessionKeys::kDeviceTokenAndType);
+    EXPECT_EQ(stored, PushRegistration::deviceTokenAndType(LocalPushRegistrar::localToken()));
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{64},99$").match(stored).hasMatch()) << stored.toStdString();
+    EXPECT_EQ(KIVAccountUtilBsn::sharedAccountUtilBsn().isLoginFlag(), 0);
+    EXPECT_TRUE(app->isAutoFetchBuddyList());
+}
+
+TEST_F(AppDelegateTest, APushThatOpenedTheAppShowsOnlyItsAlertText)
+{
+    const struct
+    {
+        const char *name;
+        QVariantMap payload;
+        QString shown; // empty: no alert
+    } cases[] = {
+        {"plain alert", {{"aps", QVariantMap{{"alert", "展会开幕"}}}, {"secret", "token-123"}}, "展会开幕"},
+        {"alert dictionary", {{"aps", QVariantMap{{"alert", QVariantMap{{"body", "新消息"}}}}}}, "新消息"},
+        {"no alert", {{"aps", QVariantMap{{"badge", 3}}}, {"f", "34"}}, ""},
+        {"wrong types", {{"aps", "not a dictionary"}}, ""},
+    };
+    for (const auto &c : cases) {
+        alerts->clear();
+        delegate->didReceiveRemoteNotification(c.payload);
+        if (c.shown.isEmpty()) {
+            EXPECT_TRUE(alerts->shown().empty()) << c.name;
+        } else {
+            ASSERT_EQ(alerts->shown().size(), 1u) << c.name;
+            EXPECT_EQ(alerts->shown().front().message, c.shown) << c.name;
+        }
+    }
+}
+
+TEST_F(AppDelegateTest, GroupApplicationsJoinThePendingListOnlyWithAnApplicant)
+{
+    delegate->didReceiveApplyToJoinGroup("g1", "Fair", "", "please", {});
+    delegate->didReceiveApplyToJoinGroup("", "Fair", "56", "please", {});
+    EXPECT_EQ(PendingApplyList::shared().count(), 0);
+    EXPECT_TRUE(alerts->shown().empty());
+
+    delegate->didReceiveApplyToJoinGroup("g1", "Fair", "56", "please", {});
+    ASSERT_EQ(PendingApplyList::shared().count(), 1);
+    const PendingApplyList::Entry entry = PendingApplyList::shared().dataSource().front();
+    EXPECT_EQ(entry.applicant, "56");
+    EXPECT_EQ(entry.style, 2);
+    EXPECT_EQ(entry.groupName, "Fair");
+    EXPECT_TRUE(entry.text.contains("please"));
+    EXPECT_EQ(main()->contactsVC()->tabBarItem()->badgeValue(), "1");
+}
+
+TEST_F(AppDelegateTest, FailedAutomaticLoginEndsTheSession)
+{
+    logIn();
+    delegate->didAutoLogin({}, ImError{ImErrorCode::AuthenticationFailed, "bad"});
+    EXPECT_EQ(KIVAccountUtilBsn::sharedAccountUtilBsn().isLoginFlag(), 0);
+    EXPECT_TRUE(SecureStore::shared().value("loginUserName").isEmpty());
+    ASSERT_FALSE(alerts->shown().empty());
+    EXPECT_EQ(alerts->shown().back().message, "自动登录失败,请重新登录");
+    EXPECT_FALSE(placeholder(main()->contactsVC())->showsLoggedInFace());
+}
+
+} // namespace

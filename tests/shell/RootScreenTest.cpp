@@ -1,0 +1,140 @@
+// The root tab screen: tabs, faces by login state, bar items, badges and the compose entries.
+#include "tests/shell/ShellFixture.h"
+
+#include "platform/NotificationCenter.h"
+
+namespace {
+
+class RootScreenTest : public ShellFixture
+{
+};
+
+TEST_F(RootScreenTest, StartShowsFourTabsAndLoggedOutFacesThatFollowTheLoginState)
+{
+    ASSERT_NE(main(), nullptr);
+    EXPECT_EQ(delegate->window()->rootViewController(), navigation());
+    EXPECT_TRUE(delegate->window()->isVisible());
+
+    QStringList titles;
+    for (XXTabBarButton *b : main()->tabBarView()->tabBarButtons())
+        titles << b->item()->title();
+    EXPECT_EQ(titles, (QStringList{"找", "消息", "通讯录", "我"}));
+    EXPECT_EQ(main()->selectedIndex(), 0);
+
+    const QList<ViewController *> loginTabs{main()->chatListVC(), main()->contactsVC(), main()->profileVC()};
+    for (ViewController *tab : loginTabs) {
+        ASSERT_NE(placeholder(tab), nullptr);
+        EXPECT_FALSE(placeholder(tab)->showsLoggedInFace()) << tab->title().toStdString();
+        EXPECT_NE(button(tab, "登录"), nullptr) << tab->title().toStdString();
+        EXPECT_NE(button(tab, "注册"), nullptr) << tab->title().toStdString();
+    }
+    EXPECT_EQ(button(main()->findingVC(), "登录"), nullptr); // the home tab has no logged-out face
+
+    MainViewController *first = main();
+    KIVAccountUtilBsn::sharedAccountUtilBsn().setIsLoginFlag(1);
+    NotificationCenter::defaultCenter().post("loginStateChange", true);
+    NotificationCenter::defaultCenter().post("loginStateChange", true);
+    EXPECT_EQ(main(), first);
+    EXPECT_EQ(delegate->window()->rootViewController(), navigation());
+    for (ViewController *tab : loginTabs) {
+        EXPECT_TRUE(placeholder(tab)->showsLoggedInFace());
+        EXPECT_EQ(button(tab, "登录"), nullptr);
+    }
+
+    KIVAccountUtilBsn::sharedAccountUtilBsn().setIsLoginFlag(0);
+    NotificationCenter::defaultCenter().post("loginStateChange", false);
+    for (ViewController *tab : loginTabs)
+        EXPECT_FALSE(placeholder(tab)->showsLoggedInFace());
+}
+
+TEST_F(RootScreenTest, LoggedOutButtonsOpenLoginWithTheRootAndVerificationWithFlag1)
+{
+    main()->tabBarView()->buttonClick(main()->tabBarView()->tabBarButtons().at(2));
+    button(main()->contactsVC(), "登录")->click();
+    auto *login = placeholder(navigation()->topViewController());
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(login->title(), "登录");
+    EXPECT_EQ(login->property("previousVC").toString(), "mainController");
+
+    navigation()->popToRootViewController(false);
+    button(main()->contactsVC(), "注册")->click();
+    auto *verification = placeholder(navigation()->topViewController());
+    ASSERT_NE(verification, nullptr);
+    EXPECT_EQ(verification->property("operationFlag").toInt(), 1);
+}
+
+TEST_F(RootScreenTest, TabSelectionSetsTitleAndBarItems)
+{
+    const NavigationItem &item = main()->navigationItem();
+    EXPECT_EQ(item.rightItems.size(), 1u);
+    EXPECT_EQ(item.leftItems.size(), 1u);
+    EXPECT_EQ(item.rightItems.front().customView.data(), main()->searchExhibitionBtn());
+
+    XXTabBarView *bar = main()->tabBarView();
+    const struct
+    {
+        int tab;
+        QString title;
+        size_t items;
+    } cases[] = {{1, "消息", 0}, {2, "通讯录", 0}, {3, "我", 0}, {0, "", 1}};
+    for (const auto &c : cases) {
+        bar->buttonClick(bar->tabBarButtons().at(c.tab));
+        EXPECT_EQ(main()->selectedIndex(), c.tab);
+        EXPECT_EQ(item.title, c.title) << c.tab;
+        EXPECT_EQ(item.rightItems.size(), c.items) << c.tab;
+        EXPECT_EQ(item.leftItems.size(), c.items) << c.tab;
+    }
+    main()->searchExhibitionBtn()->click();
+    EXPECT_TRUE(placeholder(main()->findingVC())->calls().contains("searchExhibition"));
+}
+
+TEST_F(RootScreenTest, ComposeButtonOffersThreeEntriesThatPushTheirScreens)
+{
+    QList<QPair<QString, QString>> offered;
+    std::function<void(int)> choose;
+    MainViewController::setComposeMenu([&](QWidget *host, const QList<QPair<QString, QString>> &entries,
+                                           std::function<void(int)> select) {
+        EXPECT_EQ(host, navigation());
+        offered = entries;
+        choose = select;
+    });
+    main()->tabBarView()->addButton()->click();
+    MainViewController::setComposeMenu({});
+    ASSERT_TRUE(choose);
+    EXPECT_EQ(offered.size(), 3);
+    EXPECT_EQ(offered.at(0).first, "交换名片");
+    EXPECT_EQ(offered.at(2).second, "icon_main_popview_03");
+
+    const struct
+    {
+        int index;
+        QString title;
+    } cases[] = {{0, "交换名片"}, {1, "行业热点"}, {2, "企业论坛"}};
+    for (const auto &c : cases) {
+        choose(c.index);
+        ASSERT_EQ(navigation()->viewControllers().size(), 2) << c.index;
+        EXPECT_EQ(navigation()->topViewController()->title(), c.title);
+        if (c.index == 1) {
+            EXPECT_EQ(placeholder(navigation()->topViewController())->property("exhibitionId"), 0);
+        }
+        navigation()->popToRootViewController(false);
+    }
+    choose(7);
+    EXPECT_EQ(navigation()->viewControllers().size(), 1);
+}
+
+TEST_F(RootScreenTest, PendingApplicationsBadgeTheContactsTab)
+{
+    TabBarItem *item = main()->contactsVC()->tabBarItem();
+    EXPECT_FALSE(item->badgeValue());
+    for (int i = 0; i < 12; ++i)
+        PendingApplyList::shared().addNewApply({{"username", QString::number(100 + i)}}, "12");
+    EXPECT_FALSE(PendingApplyList::shared().addNewApply({{"groupId", "g"}}, "12"));
+    NotificationCenter::defaultCenter().post("setupUntreatedApplyCount");
+    EXPECT_EQ(item->badgeValue(), "12");
+    PendingApplyList::shared().clear();
+    main()->setupUntreatedApplyCount();
+    EXPECT_FALSE(item->badgeValue());
+}
+
+} // namespace
