@@ -4,6 +4,7 @@
 //                                  pictures, saves the window as PNG and quits
 //   exh_home_demo --until-painted  quits at the first paint that shows data
 //   exh_home_demo --bare           a bare Qt window that quits at its first paint
+//   exh_home_demo --dismiss-popup  closes the reward pop-up as soon as it shows
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPainter>
@@ -78,6 +79,15 @@ int main(int argc, char **argv)
     home->setTitle(QStringLiteral("找"));
     auto *nav = new NavigationController(home);
     window.setRootViewController(nav);
+
+    if (args.contains(QStringLiteral("--dismiss-popup"))) {
+        auto *poll = new QTimer(&app);
+        QObject::connect(poll, &QTimer::timeout, &window, [home] {
+            if (home->rewardPopup())
+                home->rewardPopup()->closeBtnClicked();
+        });
+        poll->start(20);
+    }
 
     PaintWatcher watcher;
     if (args.contains(QStringLiteral("--until-painted"))) {
