@@ -18,18 +18,6 @@ namespace {
 constexpr int kPerPage = 6;
 constexpr int kBarHeight = 50;
 
-// Runs fn after ms on the current timer source unless the guard object is gone.
-void after(QObject *guard, int ms, std::function<void()> fn)
-{
-    QPointer<QObject> alive(guard);
-    auto timer = std::make_shared<ScopedTimer>();
-    timer->start(ms, false, [alive, fn = std::move(fn), timer]() mutable {
-        auto keep = timer; // the timer lives until it has fired
-        timer.reset();
-        if (alive)
-            fn();
-    });
-}
 
 void animateTo(QWidget *w, int delayMs, int durationMs, ViewAnimation::Curve curve, double toAlpha, double toScale,
                const QPoint &toPos, std::function<void(bool)> done = {})
@@ -456,7 +444,7 @@ void BHBPopView::hideWithView(BHBPopView *view)
     if (!view || view->m_hiding)
         return;
     view->m_hiding = true;
-    after(view, 350, [view] { BHBAnimation::fadeOutWithTime(view, 0.35); });
+    Timers::after(view, 350, [view] { BHBAnimation::fadeOutWithTime(view, 0.35); });
 }
 
 void BHBPopView::hideFromView(QWidget *host)

@@ -19,17 +19,6 @@ namespace {
 constexpr int kGap = 20;
 constexpr int kTopBarHeight = 64;
 
-void after(QObject *guard, int ms, std::function<void()> fn)
-{
-    QPointer<QObject> alive(guard);
-    auto timer = std::make_shared<ScopedTimer>();
-    timer->start(ms, false, [alive, fn = std::move(fn), timer]() mutable {
-        auto keep = timer;
-        timer.reset();
-        if (alive)
-            fn();
-    });
-}
 } // namespace
 
 PhotoBroswerVC *PhotoBroswerVC::show(ViewController *handleVC, PhotoBroswerVCType type, unsigned index,
@@ -67,7 +56,7 @@ void PhotoBroswerVC::setPhotoModels(const QList<PhotoModelPtr> &models)
     m_models = models;
     m_pageCount = unsigned(models.size());
     m_models.at(m_index)->isFromSourceFrame = true;
-    after(this, 300, [this] { setPage(m_index); });
+    Timers::after(this, 300, [this] { setPage(m_index); });
 }
 
 void PhotoBroswerVC::openByType()
@@ -99,7 +88,7 @@ void PhotoBroswerVC::openByType()
             if (source)
                 source->show();
         });
-        after(this, 600, [this] {
+        Timers::after(this, 600, [this] {
             QPalette p = palette();
             p.setColor(QPalette::Window, Qt::black);
             setPalette(p);
@@ -346,7 +335,7 @@ void PhotoBroswerVC::rightBtnClick()
         [self, model] {
             if (!self)
                 return;
-            after(self, 500, [self, model] {
+            Timers::after(self, 500, [self, model] {
                 self->statusHint(int(ProgressHud::Mode::SuccessMark), QStringLiteral("保存成功"), 1000);
                 if (model)
                     model->save();
@@ -381,7 +370,7 @@ void PhotoBroswerVC::dismiss()
         if (m_current && m_current->zoomScale() > 1) {
             m_current->setZoomScale(1);
             setAttribute(Qt::WA_TransparentForMouseEvents, true);
-            after(this, 500, [this] {
+            Timers::after(this, 500, [this] {
                 setAttribute(Qt::WA_TransparentForMouseEvents, false);
                 zoomOut();
             });

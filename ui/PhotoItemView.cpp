@@ -325,11 +325,7 @@ void PhotoItemView::save(std::function<void()> success, std::function<void()> fa
         UiCategories::savedPhotosAlbum(m_imageView->image(), std::move(success), std::move(failure));
         return;
     }
-    QPointer<PhotoItemView> self(this);
-    auto timer = std::make_shared<ScopedTimer>();
-    timer->start(500, false, [timer, failure]() mutable {
-        auto keep = timer;
-        timer.reset();
+    Timers::after(nullptr, 500, [failure] {
         if (failure)
             failure();
     });

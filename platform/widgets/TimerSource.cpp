@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -108,6 +109,18 @@ void Timers::install(std::shared_ptr<TimerSource> source)
 qint64 Timers::nowMs()
 {
     return slot()->nowMs();
+}
+
+void Timers::after(QObject *guard, int ms, std::function<void()> fn)
+{
+    QPointer<QObject> alive(guard);
+    const bool guarded = guard != nullptr;
+    auto timer = std::make_shared<ScopedTimer>();
+    timer->start(ms, false, [alive, guarded, fn = std::move(fn), timer]() mutable {
+        auto keep = std::move(timer); // the timer lives until it has fired
+        if (!guarded || alive)
+            fn();
+    });
 }
 
 void ScopedTimer::start(int intervalMs, bool repeating, std::function<void()> fn)

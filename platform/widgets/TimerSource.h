@@ -8,6 +8,8 @@
 
 // The clock and timers that hints, animations, carousels and countdowns run on. The app
 // uses Qt's timers; tests install a ManualTimerSource and advance it instead of waiting.
+class QObject;
+
 class TimerSource
 {
 public:
@@ -49,6 +51,8 @@ std::shared_ptr<TimerSource> current();
 // nullptr restores Qt's timers.
 void install(std::shared_ptr<TimerSource> source);
 qint64 nowMs();
+// Runs fn once after ms on the current source, unless the guard object is gone by then.
+void after(QObject *guard, int ms, std::function<void()> fn);
 } // namespace Timers
 
 // Owns one timer: it stops when this goes away, so a callback never outlives its owner.
