@@ -134,8 +134,8 @@ void PhotoBroswerVC::viewDidLoad()
     m_topBarLabel->setAlignment(Qt::AlignCenter);
     m_topBarLabel->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: bold;"));
     auto *save = new PBSaveBtn(m_topBar);
-    save->setObjectName(QStringLiteral("saveButton"));
     save->onClick = [this] { rightBtnClick(); };
+    m_saveBtn = save;
 
     // pagesPrepare
     showWithPage(m_index);
@@ -152,8 +152,7 @@ void PhotoBroswerVC::layoutPages()
         it.value()->setGeometry(pageStride() * int(it.key()), 0, width(), height());
     m_topBar->setGeometry(0, m_topBarTag == 0 ? 0 : -kTopBarHeight, width(), kTopBarHeight);
     m_topBarLabel->setGeometry(60, 20, width() - 120, 44);
-    if (auto *save = m_topBar->findChild<PBSaveBtn *>())
-        save->setGeometry(width() - 52, 20, 44, 44);
+    m_saveBtn->setGeometry(width() - 52, 20, 44, 44);
     if (!m_scrolledToIndex && width() > 0) {
         // The scroll area learns the content size only once shown; the range is needed now.
         QScrollBar *bar = m_scroll->horizontalScrollBar();

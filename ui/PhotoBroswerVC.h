@@ -8,10 +8,11 @@
 #include <functional>
 
 #include "platform/widgets/ViewController.h"
+#include "ui/PhotoItemView.h"
 #include "ui/PhotoModel.h"
 
 class QLabel;
-class PhotoItemView;
+
 class ProgressHud;
 
 // The full-screen photo browser: one zoomable page per photo, paged sideways, with a top
@@ -80,6 +81,7 @@ private:
     QWidget *m_content = nullptr;
     QWidget *m_topBar = nullptr;
     QLabel *m_topBarLabel = nullptr;
+    QWidget *m_saveBtn = nullptr;
     int m_topBarTag = 0;
     QMap<unsigned, PhotoItemView *> m_visible;
     QSet<PhotoItemView *> m_reusable;

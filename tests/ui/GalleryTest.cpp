@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 
 #include "UiTestSupport.h"
 #include "platform/widgets/ImageView.h"
@@ -13,6 +14,10 @@
 #include "platform/widgets/TableView.h"
 #include "platform/widgets/WidgetAlertPresenter.h"
 #include "ui/BHBPopView.h"
+#include "ui/PhotoBroswerVC.h"
+#include "ui/RoundProgressViews.h"
+#include "ui/SJAvatarBrowser.h"
+#include "ui/ZBWaterView.h"
 #include "ui/IMSearchBar.h"
 #include "ui/IMSearchDisplayController.h"
 #include "ui/PlaceholderTextViews.h"
@@ -272,6 +277,115 @@ TEST_F(GalleryTest, SegmentSearchAndSmallViews)
     typed->setText(QStringLiteral("展会现场人很多,推荐早上九点前入场。"));
     typed->show();
     shoot(window.get(), QStringLiteral("text_views"));
+}
+
+// A drawn photo: a sky, a hall and a caption, so the pages look like pictures.
+QImage scenery(int w, int h, const QColor &sky)
+{
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&img);
+    p.fillRect(img.rect(), sky);
+    p.fillRect(QRect(0, h * 2 / 3, w, h / 3), QColor(90, 90, 100));
+    p.setBrush(QColor(240, 240, 245));
+    p.drawRect(QRect(w / 5, h / 3, w * 3 / 5, h / 3));
+    QFont f;
+    f.setPixelSize(h / 10);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, h * 2 / 3, w, h / 3), Qt::AlignCenter, QStringLiteral("展馆 %1×%2").arg(w).arg(h));
+    return img;
+}
+
+class Wall : public ZBWaterViewDatasource
+{
+public:
+    int numberOfFlowViewInWaterView(ZBWaterView *) override { return 14; }
+    CustomWaterInfo infoOfWaterView(ZBWaterView *) override { return {10, 0, 10, 10, 20, 10, 2}; }
+    double heightOfFlowViewAtIndex(ZBWaterView *, int i) override { return 100 + (i * 37) % 90; }
+    ZBFlowView *flowViewAtIndex(ZBWaterView *w, int i) override
+    {
+        ZBFlowView *cell = w->dequeueReusableCellWithIdentifier(QStringLiteral("cell"));
+        if (!cell) {
+            cell = new ZBFlowView;
+            cell->reuseIdentifier = QStringLiteral("cell");
+            auto *image = new ImageView(cell);
+            image->setObjectName(QStringLiteral("image"));
+            image->setContentMode(ImageView::ContentMode::ScaleAspectFill);
+            auto *label = new QLabel(cell);
+            label->setObjectName(QStringLiteral("label"));
+            label->setStyleSheet(QStringLiteral("color: #333; font-size: 13px;"));
+        }
+        cell->index = i;
+        const double h = heightOfFlowViewAtIndex(w, i);
+        auto *image = cell->findChild<ImageView *>(QStringLiteral("image"));
+        image->setGeometry(0, 0, int(w->columnWidth()), int(h) - 22);
+        image->setImage(scenery(280, 200, QColor::fromHsv((i * 40) % 360, 90, 230)));
+        auto *label = cell->findChild<QLabel *>(QStringLiteral("label"));
+        label->setGeometry(2, int(h) - 22, int(w->columnWidth()), 22);
+        label->setText(QStringLiteral("产品 %1 · 数控机床").arg(i + 1));
+        return cell;
+    }
+};
+
+TEST_F(GalleryTest, PhotoBrowserProgressWaterfallAndAvatar)
+{
+    ViewController *screen = screenInNavigation(QStringLiteral("产品详情"));
+    QList<PhotoModelPtr> models;
+    for (int i = 0; i < 3; ++i) {
+        auto m = std::make_shared<PhotoModel>();
+        m->mid = quint64(i + 1);
+        m->image = scenery(600 + 200 * i, 400, QColor(120, 170, 230));
+        m->title = QStringLiteral("展台照片 %1").arg(i + 1);
+        m->desc = QStringLiteral("国家会展中心 5.1 号馆,智能制造展区");
+        auto *thumb = new ImageView(screen);
+        thumb->setGeometry(10 + 100 * i, 20, 90, 90);
+        thumb->setContentMode(ImageView::ContentMode::ScaleAspectFill);
+        thumb->setImage(m->image);
+        thumb->show();
+        m->sourceImageView = thumb;
+        models << m;
+    }
+    shoot(window.get(), QStringLiteral("photo_thumbnails"));
+    PhotoBroswerVC *browser = PhotoBroswerVC::show(screen, PhotoBroswerVCTypeZoom, 1, [models] { return models; });
+    advance(1000);
+    shoot(window.get(), QStringLiteral("photo_browser"));
+    browser->leftBtnClick();
+    advance(1000);
+    flushDeletes();
+
+    QWidget panel;
+    panel.resize(320, 120);
+    panel.setStyleSheet(QStringLiteral("background: #333;"));
+    auto *ring = new LFRoundProgressView(&panel);
+    ring->setGeometry(20, 30, 60, 60);
+    ring->setProgress(0.456f);
+    auto *pie = new LFRoundProgressView(&panel);
+    pie->setGeometry(110, 30, 60, 60);
+    pie->setAnnular(false);
+    pie->setProgress(0.25f);
+    auto *pg = new PBPGView(&panel);
+    pg->setGeometry(210, 30, 60, 60);
+    pg->setProgress(0.7f);
+    shoot(&panel, QStringLiteral("progress_views"));
+
+    ViewController *products = screenInNavigation(QStringLiteral("展商产品"));
+    Wall wall;
+    auto *water = new ZBWaterView(products);
+    water->setGeometry(products->rect());
+    water->setWaterDataSource(&wall);
+    water->show();
+    water->reloadData();
+    shoot(window.get(), QStringLiteral("waterfall"));
+
+    ViewController *me = screenInNavigation(QStringLiteral("我"));
+    auto *avatar = new ImageView(me);
+    avatar->setGeometry(20, 20, 64, 64);
+    avatar->setCornerRadius(32);
+    avatar->setImage(scenery(300, 300, QColor(250, 180, 120)));
+    avatar->show();
+    SJAvatarBrowser::showImage(avatar);
+    advance(400);
+    shoot(window.get(), QStringLiteral("avatar_viewer"));
 }
 
 } // namespace
