@@ -148,10 +148,7 @@ void MainViewController::setupBarItems()
     search->setIcon(QIcon(QPixmap::fromImage(Resources::image(QStringLiteral("icon_root_search")))));
     search->setStyleSheet(QStringLiteral("QPushButton { background: white; color: lightgray; border: none;"
                                          " text-align: left; font-size: 14px; padding-left: 6px; }"));
-    QObject::connect(search, &QPushButton::clicked, this, [this] {
-        if (auto *home = as<ExhibitionHomeScreen>(m_findingVC))
-            home->searchExhibition();
-    });
+    QObject::connect(search, &QPushButton::clicked, this, [this] { ShellScreens::searchExhibition(m_findingVC); });
     search->hide();
     m_searchExhibitionBtn = search;
 }
@@ -166,10 +163,7 @@ void MainViewController::showBarItemsForTab(int tag)
         searchItem.customView = m_searchExhibitionBtn.data();
         BarButtonItem scanItem;
         scanItem.image = Resources::image(QStringLiteral("icon_qrcode_scan_white"));
-        scanItem.action = [this] {
-            if (auto *home = as<ExhibitionHomeScreen>(m_findingVC))
-                home->qrScanAction();
-        };
+        scanItem.action = [this] { ShellScreens::qrScanAction(m_findingVC); };
         item.rightItems = {searchItem};
         item.leftItems = {scanItem};
         break;

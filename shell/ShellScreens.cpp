@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "exhibitions/KIVExhibitionFirstViewController.h"
 #include "im/ImCallManager.h"
 #include "im/ImClient.h"
 #include "platform/NotificationCenter.h"
@@ -31,10 +32,11 @@ ViewController *callPlaceholder(const ImCallSession &session, bool isIncoming)
     return screen;
 }
 
+// The screens built so far, placeholders for the rest.
 ShellScreenFactory placeholders()
 {
     ShellScreenFactory f;
-    f.exhibitionHome = [] { return new PlaceholderScreen(QStringLiteral("找")); };
+    f.exhibitionHome = [] { return new KIVExhibitionFirstViewController; };
     f.chatList = [] { return new PlaceholderScreen(QStringLiteral("消息"), {}, true); };
     f.contacts = [] { return new PlaceholderScreen(QStringLiteral("通讯录"), {}, true); };
     f.profile = [] { return new PlaceholderScreen(QStringLiteral("我"), {}, true); };
@@ -72,6 +74,22 @@ ShellScreenFactory &ShellScreens::factory()
 void ShellScreens::resetFactory()
 {
     factory() = placeholders();
+}
+
+void ShellScreens::searchExhibition(ViewController *home)
+{
+    if (auto *first = dynamic_cast<KIVExhibitionFirstViewController *>(home))
+        first->searchExhibition();
+    else if (auto *other = dynamic_cast<ExhibitionHomeScreen *>(home))
+        other->searchExhibition();
+}
+
+void ShellScreens::qrScanAction(ViewController *home)
+{
+    if (auto *first = dynamic_cast<KIVExhibitionFirstViewController *>(home))
+        first->qrScanAction();
+    else if (auto *other = dynamic_cast<ExhibitionHomeScreen *>(home))
+        other->qrScanAction();
 }
 
 bool ShellScreens::canVideo()

@@ -40,7 +40,7 @@ public:
     virtual void reloadGroupView() = 0;
 };
 
-// The exhibition home tab's two bar actions.
+// The exhibition home tab's two bar actions, for a home tab other than the built one.
 class ExhibitionHomeScreen
 {
 public:
@@ -79,6 +79,9 @@ namespace ShellScreens {
 ShellScreenFactory &factory();
 // Back to all placeholders (tests).
 void resetFactory();
+// The home tab's bar actions, on whichever home tab is installed.
+void searchExhibition(ViewController *home);
+void qrScanAction(ViewController *home);
 // Whether video can be used (camera present and allowed); settable for tests.
 bool canVideo();
 void setCanVideo(std::function<bool()> check);

@@ -7,6 +7,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/PhoneWindow.h"
+#include "samplebackend/SampleBackend.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainViewController.h"
 #include "support/TestUtil.h"
@@ -28,7 +29,11 @@ int loginButtonsShown(QWidget *root)
 
 TEST(AppSmokeTest, StartsWithFourTabsAndSwitchesFacesOnLoginState)
 {
-    Alerts::install(std::make_shared<RecordingAlertPresenter>());
+    auto alerts = std::make_shared<RecordingAlertPresenter>();
+    Alerts::install(alerts);
+    SampleBackend backend;
+    ASSERT_GT(backend.start(), 0);
+    qputenv("EXH_BASE_URL", backend.baseUrl().toUtf8());
     QTemporaryDir dir;
     TableStore::useDirectory(dir.filePath(QStringLiteral("db")));
     LocalImService service(dir.filePath(QStringLiteral("im")));
@@ -45,6 +50,7 @@ TEST(AppSmokeTest, StartsWithFourTabsAndSwitchesFacesOnLoginState)
             titles << tab->title();
         EXPECT_EQ(titles, (QStringList{"找", "消息", "通讯录", "我"}));
         EXPECT_EQ(main->tabBarView()->tabBarButtons().size(), 4);
+        EXPECT_NE(main->findingVC()->objectName(), QStringLiteral("placeholder:找")); // the real home tab
         EXPECT_EQ(loginButtonsShown(window), 1); // only the selected tab is on screen
 
         for (ViewController *tab : {main->chatListVC(), main->contactsVC(), main->profileVC()})
@@ -59,6 +65,10 @@ TEST(AppSmokeTest, StartsWithFourTabsAndSwitchesFacesOnLoginState)
         NotificationCenter::defaultCenter().post(QStringLiteral("loginStateChange"), false);
         for (ViewController *tab : {main->chatListVC(), main->contactsVC(), main->profileVC()})
             EXPECT_EQ(loginButtonsShown(tab), 1) << tab->title().toStdString();
+        // The home tab's requests reached the sample back end.
+        waitUntil([&] { return false; }, 300);
+        EXPECT_TRUE(alerts->shown().empty()) << alerts->messages().join(QLatin1Char('|')).toStdString();
     }
     ImClient::setShared(nullptr);
+    qunsetenv("EXH_BASE_URL");
 }

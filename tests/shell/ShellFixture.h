@@ -42,6 +42,8 @@ protected:
         AppState::setOverride(AppRunState::Active);
         Microphone::setPermitted({});
         ShellScreens::resetFactory();
+        // The real home tab would ask the back end for its lists.
+        ShellScreens::factory().exhibitionHome = [] { return new PlaceholderScreen(QStringLiteral("找")); };
         ShellScreens::setCanVideo({});
         PendingApplyList::shared().clear();
         KIVAccountUtilBsn::removeStoredCredentials();
