@@ -7,14 +7,14 @@ EXH_DESCRIBE(Exhibitor4List, ID_FIELD, FIELD(name), FIELD(shortname), FIELD(logo
 EXH_DESCRIBE_PAGE(ExhibitorPage)
 EXH_DESCRIBE(FollowedExhibitor4List, ID_FIELD, FIELD(ee_id), FIELD(enterprise_id),
              FIELD(from_user_id), FIELD(name), FIELD(shortname), FIELD(logo), FIELD(del))
-EXH_DESCRIBE(EnterpriseDetail, ID_FIELD, FIELD(type), FIELD(name), FIELD(shortname), FIELD(logo),
-             FIELD(majorbiz), FIELD(tel), FIELD(web), FIELD(weiweb), FIELD(brief),
-             FIELD(longitude), FIELD(latitude), FIELD(address), FIELD(postcode), FIELD(province),
-             FIELD(city), FIELD(area), FIELD(biz_info), FIELD(follow_id), FIELD(booth_no))
-EXH_DESCRIBE(OrgDetail, ID_FIELD, FIELD(name), FIELD(shortname), FIELD(logo), FIELD(majorbiz),
-             FIELD(tel), FIELD(web), FIELD(weiweb), FIELD(brief), FIELD(longitude),
-             FIELD(latitude), FIELD(address), FIELD(postcode), FIELD(province), FIELD(city),
-             FIELD(area), FIELD(biz_info), FIELD(follow_id), FIELD(types))
+// The shared part of the two, in their order; EnterpriseDetail has `type` after `lId`.
+#define ENTERPRISE_FIELDS_AFTER_ID                                                         \
+    FIELD(name), FIELD(shortname), FIELD(logo), FIELD(majorbiz), FIELD(tel), FIELD(web),    \
+        FIELD(weiweb), FIELD(brief), FIELD(longitude), FIELD(latitude), FIELD(address),     \
+        FIELD(postcode), FIELD(province), FIELD(city), FIELD(area), FIELD(biz_info),        \
+        FIELD(follow_id)
+EXH_DESCRIBE(EnterpriseDetail, ID_FIELD, FIELD(type), ENTERPRISE_FIELDS_AFTER_ID, FIELD(booth_no))
+EXH_DESCRIBE(OrgDetail, ID_FIELD, ENTERPRISE_FIELDS_AFTER_ID, FIELD(types))
 EXH_DESCRIBE(EnterpriseDigest, ID_FIELD, FIELD(type), FIELD(name), FIELD(shortname), FIELD(logo))
 EXH_DESCRIBE_PAGE(EnterpriseDigestPage)
 EXH_DESCRIBE(OrgAuth, ID_FIELD, FIELD(status), FIELD(org_id), FIELD(org_name))

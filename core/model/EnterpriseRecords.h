@@ -38,10 +38,10 @@ struct FollowedExhibitor4List
 };
 EXH_RECORD(FollowedExhibitor4List)
 
-struct EnterpriseDetail
+// What an exhibitor's entry and an organisation's page share.
+struct EnterpriseBase
 {
     int lId = 0;
-    int type = 0;
     QString name;
     QString shortname;
     QString logo;
@@ -59,30 +59,17 @@ struct EnterpriseDetail
     QString area;
     QString biz_info;
     int follow_id = 0; // above 0: followed
+};
+
+struct EnterpriseDetail : EnterpriseBase
+{
+    int type = 0;
     QString booth_no;
 };
 EXH_RECORD(EnterpriseDetail)
 
-struct OrgDetail
+struct OrgDetail : EnterpriseBase
 {
-    int lId = 0;
-    QString name;
-    QString shortname;
-    QString logo;
-    QString majorbiz;
-    QString tel;
-    QString web;
-    QString weiweb;
-    QString brief;
-    QString longitude;
-    QString latitude;
-    QString address;
-    QString postcode;
-    QString province;
-    QString city;
-    QString area;
-    QString biz_info;
-    int follow_id = 0;
     QString types; // roles as digits: "2" hosted, "4" attended
 };
 EXH_RECORD(OrgDetail)

@@ -2,12 +2,13 @@
 
 #include "core/model/RecordDescribe.h"
 
-EXH_DESCRIBE(Exhibition4List, ID_FIELD, FIELD(name), FIELD(pavilion), FIELD(pic), FIELD(city),
-             FIELD(startdate), FIELD(enddate), FIELD(status), FIELD(del))
+// A list row; the rows with an exhibitor entry add two fields.
+#define EXHIBITION_LIST_FIELDS                                                             \
+    ID_FIELD, FIELD(name), FIELD(pavilion), FIELD(pic), FIELD(city), FIELD(startdate),      \
+        FIELD(enddate), FIELD(status), FIELD(del)
+EXH_DESCRIBE(Exhibition4List, EXHIBITION_LIST_FIELDS)
 EXH_DESCRIBE_PAGE(ExhibitionPage)
-EXH_DESCRIBE(Exhibition4ListWithEe, ID_FIELD, FIELD(name), FIELD(pavilion), FIELD(pic),
-             FIELD(city), FIELD(startdate), FIELD(enddate), FIELD(status), FIELD(del),
-             FIELD(ee_type), FIELD(ee_id))
+EXH_DESCRIBE(Exhibition4ListWithEe, EXHIBITION_LIST_FIELDS, FIELD(ee_type), FIELD(ee_id))
 EXH_DESCRIBE_PAGE(ExhibitionWithEePage)
 EXH_DESCRIBE(Pavilion, ID_FIELD, FIELD(name), FIELD(pic), FIELD(carousel), FIELD(brief),
              FIELD(province), FIELD(city), FIELD(area), FIELD(longitude), FIELD(latitude),
