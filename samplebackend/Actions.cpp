@@ -5,4 +5,5 @@ void registerAllSampleActions(SampleBackend &backend)
 {
     registerAccountActions(backend);
     registerExhibitionActions(backend);
+    registerMeActions(backend);
 }
