@@ -4,6 +4,8 @@
 void registerAllSampleActions(SampleBackend &backend)
 {
     registerAccountActions(backend);
+    registerAccountRegistrationActions(backend);
+    registerAccountOrgActions(backend);
     registerExhibitionActions(backend);
     registerMeActions(backend);
 }

@@ -1,5 +1,6 @@
 #include "samplebackend/SampleBackend.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -22,6 +23,10 @@ struct SampleBackend::Impl
     QList<Account> accounts;
     QList<Seen> seen;
     mutable QHash<QString, QJsonValue> fixtureCache;
+    QString smsCode = QStringLiteral("123456");
+    std::function<qint64()> clock;
+    ImAccountHook imAccountHook;
+    QHash<QString, QJsonObject> areas;
 };
 
 qint64 BackendRequest::intField(const QString &name, qint64 fallback) const
@@ -181,6 +186,49 @@ void SampleBackend::withLock(const std::function<void()> &fn)
 {
     std::lock_guard lock(d->mutex);
     fn();
+}
+
+void SampleBackend::setSmsCode(const QString &code)
+{
+    std::lock_guard lock(d->mutex);
+    d->smsCode = code;
+}
+
+QString SampleBackend::smsCode() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->smsCode;
+}
+
+void SampleBackend::setClock(std::function<qint64()> nowMs)
+{
+    std::lock_guard lock(d->mutex);
+    d->clock = std::move(nowMs);
+}
+
+qint64 SampleBackend::nowMs() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->clock ? d->clock() : QDateTime::currentMSecsSinceEpoch();
+}
+
+void SampleBackend::setImAccountHook(ImAccountHook hook)
+{
+    std::lock_guard lock(d->mutex);
+    d->imAccountHook = std::move(hook);
+}
+
+void SampleBackend::imAccountChanged(const QString &imUser, const QString &imPassword, bool created) const
+{
+    std::lock_guard lock(d->mutex);
+    if (d->imAccountHook)
+        d->imAccountHook(imUser, imPassword, created);
+}
+
+QJsonObject &SampleBackend::areaState(const QString &area)
+{
+    std::lock_guard lock(d->mutex);
+    return d->areas[area];
 }
 
 QString SampleBackend::baseUrl() const

@@ -113,6 +113,22 @@ public:
     Account *findAccount(qint64 id);
     Account &addAccount(const QString &loginname, const QString &password, const QString &realname);
 
+    // Account extras. Every SMS "sent" carries this code ("123456" unless set), and the
+    // back end reads the time from a settable clock (milliseconds since 1970).
+    void setSmsCode(const QString &code);
+    QString smsCode() const;
+    void setClock(std::function<qint64()> nowMs);
+    qint64 nowMs() const;
+    // Told when an account is made or its password changes: the IM user name (the id in
+    // decimal) and IM password (the enciphered login name and password). Runs on the back
+    // end's thread with its lock held.
+    using ImAccountHook = std::function<void(const QString &imUser, const QString &imPassword, bool created)>;
+    void setImAccountHook(ImAccountHook hook);
+    void imAccountChanged(const QString &imUser, const QString &imPassword, bool created) const;
+    // State an action area keeps between requests (sent codes, enterprise applications);
+    // use it with the lock held (inside a handler or withLock).
+    QJsonObject &areaState(const QString &area);
+
     // Every request seen, for tests that count them.
     struct Seen
     {

@@ -146,6 +146,18 @@ ImError LocalImService::registerUser(const QString &username, const QString &pas
     return {};
 }
 
+ImError LocalImService::changePassword(const QString &username, const QString &password)
+{
+    Account *a = account(username);
+    if (!a || a->isRobot)
+        return ImError(ImErrorCode::UserNotFound);
+    if (password.isEmpty())
+        return ImError(ImErrorCode::InvalidParameter);
+    a->password = password;
+    saveAccount(username);
+    return {};
+}
+
 bool LocalImService::hasUser(const QString &username) const
 {
     return m_accounts.contains(username);

@@ -51,6 +51,8 @@ public:
     void setAutoRegister(bool enabled) { m_autoRegister = enabled; }
     ImError registerUser(const QString &username, const QString &password);
     bool hasUser(const QString &username) const;
+    // The back end changed the user's password (the IM password follows it).
+    ImError changePassword(const QString &username, const QString &password);
     // Robots answer single-chat text with the answer function (an echo by default).
     void registerRobot(const QString &username, const QString &nickname,
                        std::function<QString(const QString &)> answer = {});

@@ -4,5 +4,7 @@ class SampleBackend;
 
 // One function per area of the back end; each registers that area's actions.
 void registerAccountActions(SampleBackend &backend);
+void registerAccountRegistrationActions(SampleBackend &backend);
+void registerAccountOrgActions(SampleBackend &backend);
 void registerExhibitionActions(SampleBackend &backend);
 void registerMeActions(SampleBackend &backend);

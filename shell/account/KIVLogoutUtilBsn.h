@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+
+struct ImError;
+
+// The one way out of a session. Every path (settings, password change, session loss)
+// ends the same: login flag 0, tabs refreshed, "logout" sent with the session's cookie,
+// pending applications emptied, the ten local tables emptied, the six sync time stamps
+// at 0, credentials and cookie removed, automatic IM login off, no current BaaS user and
+// "loginStateChange" posted with no. The next user never sees the last one's data.
+class KIVLogoutUtilBsn
+{
+public:
+    // Called once the back end answered "logout": its code, or replied false after a
+    // failed connection (the local session has ended either way).
+    using BackendDone = std::function<void(bool replied, int code)>;
+    // Called when the IM logoff answered; with loggedOff false the chain stopped there and
+    // the user stays logged in on both sides.
+    using ImDone = std::function<void(const ImError &error, bool loggedOff)>;
+
+    // The user's logout: logs off the IM service first, unbinding the push token, and
+    // only when that succeeds ends the session. With notLoggedInCounts the IM answer
+    // "not logged in" (1002) counts as logged off.
+    static void logout(bool notLoggedInCounts, ImDone imDone, BackendDone backendDone);
+
+    // A session lost without the user (logged in elsewhere, removed from the server, a
+    // failed automatic login): ends it at once; the IM logoff runs without being waited for.
+    static void endSession(bool unbindDeviceToken);
+
+private:
+    static void finishSession(BackendDone backendDone);
+};
