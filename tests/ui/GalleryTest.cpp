@@ -14,6 +14,7 @@
 #include "platform/widgets/TableView.h"
 #include "platform/widgets/WidgetAlertPresenter.h"
 #include "ui/BHBPopView.h"
+#include "ui/JEDropDownMenu.h"
 #include "ui/PhotoBroswerVC.h"
 #include "ui/RoundProgressViews.h"
 #include "ui/SJAvatarBrowser.h"
@@ -326,6 +327,40 @@ public:
         return cell;
     }
 };
+
+class Regions : public DropDownMenuDataSouce
+{
+public:
+    int numberOfRowDropDownMenu(JEDropDownMenu *) override { return 3; }
+    QString titleAtIndex(JEDropDownMenu *, int t) override { return QStringList{"地区", "行业", "时间"}.at(t); }
+    int leftRowNumAtIndex(JEDropDownMenu *, const JEIndexModel &) override { return 4; }
+    QString leftTitleAtIndex(JEDropDownMenu *, const JEIndexModel &m) override
+    {
+        return QStringList{"北京", "上海", "广东", "浙江"}.value(m.leftIndex);
+    }
+    int rightRowNumAtIndex(JEDropDownMenu *, const JEIndexModel &) override { return 3; }
+    std::optional<QString> rightTitleAtIndex(JEDropDownMenu *, const JEIndexModel &m) override
+    {
+        return QStringList{"全部", "市区", "郊县"}.value(m.rightIndex);
+    }
+    int segmentedForTitleIndex(int) override { return 2; }
+    QString segmentedTitleIndex(int, int s) override { return s == 0 ? QStringLiteral("国内") : QStringLiteral("国外"); }
+};
+
+TEST_F(GalleryTest, DropDownMenu)
+{
+    ViewController *screen = screenInNavigation(QStringLiteral("筛选"));
+    Regions regions;
+    auto *menu = new JEDropDownMenu(screen);
+    menu->setGeometry(0, 0, 320, 40);
+    menu->setDataSouce(&regions);
+    menu->show();
+    menu->reloadData();
+    menu->titleCilck(0);
+    menu->chooseLeftRow(1);
+    advance(300);
+    shoot(window.get(), QStringLiteral("drop_down_menu"));
+}
 
 TEST_F(GalleryTest, PhotoBrowserProgressWaterfallAndAvatar)
 {
