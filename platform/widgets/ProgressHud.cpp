@@ -1,6 +1,7 @@
 #include "platform/widgets/ProgressHud.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -321,6 +322,16 @@ bool ProgressHud::eventFilter(QObject *watched, QEvent *event)
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
     return QWidget::eventFilter(watched, event);
+}
+
+void ProgressHud::mousePressEvent(QMouseEvent *event)
+{
+    event->setAccepted(m_interactive);
+}
+
+void ProgressHud::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->setAccepted(m_interactive);
 }
 
 static QWidget *hostOrWindow(QWidget *view)

@@ -1,6 +1,8 @@
 // Progress hints, the two-second text hint, alerts and action sheets.
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
 
 #include "WidgetTestSupport.h"
 #include "platform/widgets/PhoneScreen.h"
@@ -149,6 +151,27 @@ TEST(WidgetActionSheet, IndexesCountDestructiveFirstAndCancelLast)
     EXPECT_TRUE(sheets.answer(1));
     EXPECT_EQ(answer, 1);
     EXPECT_FALSE(sheets.answer(0));
+}
+
+} // namespace
+
+namespace {
+
+TEST(WidgetProgressHud, ATouchBlockingHintKeepsTapsFromTheScreen)
+{
+    QWidget screen;
+    screen.resize(320, 568);
+    int taps = 0;
+    auto *button = new QPushButton(QStringLiteral("登录"), &screen);
+    button->setGeometry(100, 400, 120, 44);
+    QObject::connect(button, &QPushButton::clicked, [&] { ++taps; });
+    screen.show();
+    auto *hud = ProgressHud::showHudAddedTo(&screen, false);
+    QTest::mouseClick(screen.windowHandle(), Qt::LeftButton, {}, QPoint(160, 422));
+    EXPECT_EQ(taps, 0);
+    hud->setUserInteractionEnabled(false); // a text hint lets touches through
+    QTest::mouseClick(screen.windowHandle(), Qt::LeftButton, {}, QPoint(160, 422));
+    EXPECT_EQ(taps, 1);
 }
 
 } // namespace
