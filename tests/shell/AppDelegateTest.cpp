@@ -2,7 +2,9 @@
 #include "tests/shell/ShellFixture.h"
 
 #include "core/net/SessionKeys.h"
+#include "core/util/CredentialCipher.h"
 #include "platform/UserDefaults.h"
+#include "samplebackend/SampleBackend.h"
 
 namespace {
 
@@ -70,6 +72,61 @@ TEST_F(AppDelegateTest, FailedAutomaticLoginEndsTheSession)
     ASSERT_FALSE(alerts->shown().empty());
     EXPECT_EQ(alerts->shown().back().message, "自动登录失败,请重新登录");
     EXPECT_FALSE(placeholder(main()->contactsVC())->showsLoggedInFace());
+}
+
+TEST_F(AppDelegateTest, AutomaticLoginRenewsTheBackEndSessionWithTheStoredCredentials)
+{
+    SampleBackend backend;
+    ASSERT_GT(backend.start(), 0);
+    qputenv("EXH_BASE_URL", backend.baseUrl().toUtf8());
+    auto &account = KIVAccountUtilBsn::sharedAccountUtilBsn();
+    // keepLoginState refreshes the tabs once the reply has been handled.
+    const auto refreshes = [&] { return placeholder(main()->profileVC())->calls().count("checkAndSetupSubviews"); };
+
+    delegate->willAutoLogin({}, {}); // nothing stored: nothing sent
+    EXPECT_EQ(backend.requestCount("/auth/verify"), 0);
+
+    const struct
+    {
+        const char *name;
+        QString password;
+        int flag;
+        size_t alerts;
+    } cases[] = {
+        {"refused", "wrong", 0, 1},
+        {"accepted", "123456", 1, 0},
+    };
+    int sent = 0;
+    for (const auto &c : cases) {
+        alerts->clear();
+        const QString encName = CredentialCipher::encrypt("13800000000");
+        const QString encPair = CredentialCipher::encrypt("13800000000" + c.password);
+        SecureStore::shared().setValue(SessionKeys::kLoginUserName, encName);
+        SecureStore::shared().setValue(SessionKeys::kLoginUserPassword, encPair);
+        const auto before = refreshes();
+        delegate->willAutoLogin({}, {});
+        ++sent;
+        ASSERT_TRUE(waitUntil([&] { return refreshes() > before; })) << c.name;
+        EXPECT_EQ(backend.requestCount("/auth/verify"), sent);
+        EXPECT_EQ(placeholder(main()->profileVC())->showsLoggedInFace(), c.flag == 1) << c.name;
+        EXPECT_EQ(account.isLoginFlag(), c.flag) << c.name;
+        EXPECT_EQ(alerts->shown().size(), c.alerts) << c.name;
+        const auto seen = backend.requests().last().fields;
+        EXPECT_EQ(seen.value("p.str1"), encName) << c.name;
+        EXPECT_EQ(seen.value("p.str3"), UserDefaults::standard().stringForKey(SessionKeys::kDeviceTokenAndType));
+    }
+    EXPECT_EQ(UserDefaults::standard().stringForKey(SessionKeys::kLoginUserId), "1024");
+    EXPECT_FALSE(SecureStore::shared().value(SessionKeys::kCookie).isEmpty());
+    qunsetenv("EXH_BASE_URL");
+}
+
+TEST_F(AppDelegateTest, MinimisingTheWindowSendsTheClientToTheBackground)
+{
+    PhoneWindow *window = delegate->window();
+    window->setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(app->isInBackground());
+    window->setWindowState(Qt::WindowNoState);
+    EXPECT_FALSE(app->isInBackground());
 }
 
 } // namespace
