@@ -82,6 +82,7 @@ struct TableStore::Impl
 {
     QString directory;
     sqlite3 *db = nullptr;
+    int damage = SQLITE_OK; // set when a statement finds the file damaged
     std::recursive_mutex mutex;
     QHash<QString, sqlite3_stmt *> statements;
     QSet<QString> readyTables;
@@ -111,6 +112,11 @@ struct TableStore::Impl
 
     bool ensureOpen()
     {
+        if (damage != SQLITE_OK) {
+            const int rc = damage;
+            closeDb();
+            moveAside(path(), rc);
+        }
         if (db)
             return true;
         if (!QDir().mkpath(directory)) {
@@ -152,15 +158,15 @@ struct TableStore::Impl
         if (db)
             sqlite3_close(db);
         db = nullptr;
+        damage = SQLITE_OK;
     }
 
-    // A failure that means the file itself is damaged: start again with a fresh file.
+    // A failure that means the file itself is damaged: the next operation starts again with
+    // a fresh file. Not at once: the failing operation still holds its statement.
     void checkDamage(int rc)
     {
-        if ((rc & 0xff) != SQLITE_CORRUPT && (rc & 0xff) != SQLITE_NOTADB)
-            return;
-        closeDb();
-        moveAside(path(), rc);
+        if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB)
+            damage = rc;
     }
 
     void logFailure(const char *what, const RecordMeta &meta)
@@ -205,6 +211,8 @@ struct TableStore::Impl
             return; // closed after damage: nothing left to undo
         exec(QByteArray("ROLLBACK TO ").append(savepoint).constData());
         exec(QByteArray("RELEASE ").append(savepoint).constData());
+        // Tables first made inside the undone part are gone again.
+        readyTables.clear();
     }
 
     bool ensureTable(const RecordMeta &meta)

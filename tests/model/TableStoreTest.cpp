@@ -193,8 +193,7 @@ TEST_F(TableStoreTest, TransactionKeepsAllListsOfOneReplyOrNone)
     EXPECT_EQ(m_store.count<ContactsDetail>(), 0);
     EXPECT_EQ(m_store.count<ContactsGroupDetail>(), 0);
 
-    m_store.close();
-    rawExec(m_store.databasePath(), "DROP TRIGGER refuse");
+    rawExec(m_store.databasePath(), "DROP TRIGGER refuse"); // while the store stays open
     EXPECT_TRUE(foldAll());
     EXPECT_EQ(m_store.count<ContactsDetail>(), 1); // the other row arrives deleted
     EXPECT_EQ(m_store.count<ContactsGroupDetail>(), 1);
@@ -267,6 +266,29 @@ TEST_F(TableStoreTest, UnreadableFileIsMovedAsideAndRecreated)
     const QStringList aside = QDir(dbDir()).entryList({QStringLiteral("*.corrupt-*")});
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(QFileInfo(QDir(dbDir()).filePath(aside.first())).size(), 4096);
+}
+
+TEST_F(TableStoreTest, DamageFoundLaterIsMovedAsideToo)
+{
+    QList<ContactsDetail> rows;
+    for (int i = 1; i <= 200; ++i)
+        rows << contact(i);
+    ASSERT_TRUE(m_store.merge(rows));
+    m_store.close();
+    QFile file(m_store.databasePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_GT(file.size(), 8192);
+    file.seek(4096); // the schema on the first page stays readable
+    file.write(QByteArray(int(file.size()) - 4096, '\xff'));
+    file.close();
+
+    LogCapture log;
+    EXPECT_TRUE(m_store.search<ContactsDetail>().isEmpty()); // fails, and is not fatal
+    ASSERT_TRUE(m_store.insert(contact(1)));                 // on a fresh file
+    EXPECT_EQ(m_store.count<ContactsDetail>(), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("malformed")));
+    EXPECT_TRUE(log.contains(QStringLiteral("unreadable")));
+    EXPECT_EQ(QDir(dbDir()).entryList({QStringLiteral("*.corrupt-*")}).size(), 1);
 }
 
 TEST_F(TableStoreTest, ConditionsBindValuesAndRefuseUnknownNames)
