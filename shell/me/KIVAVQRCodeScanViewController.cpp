@@ -1,6 +1,8 @@
 #include "shell/me/KIVAVQRCodeScanViewController.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QUrl>
@@ -140,7 +142,12 @@ void KIVAVQRCodeScanViewController::defaultConfig()
 void KIVAVQRCodeScanViewController::viewWillDisappear(bool animated)
 {
     stopSession();
-    m_camera.reset();
+    // The camera may be the caller (a frame led to a push): let it go once control is back
+    // in the event loop, never inside its own callback.
+    if (m_camera) {
+        std::shared_ptr<ScanCamera> retired(std::move(m_camera));
+        QTimer::singleShot(0, qApp, [retired] {});
+    }
     if (m_resumeTimer)
         stopScreenTimer(std::exchange(m_resumeTimer, 0));
     if (m_qrView)
