@@ -212,7 +212,8 @@ TEST_F(TableStoreTest, NestedValuesSurviveTheTable)
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(RecordMapper::toJson(back[i], KeyStyle::ReplyKeys), RecordMapper::toJson(contacts[i], KeyStyle::ReplyKeys));
     }
-    EXPECT_TRUE(back[0].usercard.has_value());
+    EXPECT_TRUE(back[0].usercard.has_value() && back[0].card.has_value());
+    EXPECT_EQ(back[0].card->profile->org, QJsonArray());
     EXPECT_FALSE(back[1].usercard.has_value());
     EXPECT_EQ(back[1].card->profile->org, (QJsonArray{QStringLiteral("蓝海贸易有限公司"), QStringLiteral("蓝海集团")}));
 
