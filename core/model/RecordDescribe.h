@@ -133,8 +133,6 @@ FieldMeta fieldOf(const char *name, const char *key = nullptr)
     };
 }
 
-#define EXH_DESCRIBE_PAGE(Class) EXH_DESCRIBE(Class, FIELD(total), FIELD(ts), FIELD(list))
-
 // Inside EXH_DESCRIBE: a field read from its own name, from a renamed key, or `lId` from "id".
 #define FIELD(f) fieldOf<R, &R::f>(#f)
 #define FIELD_KEY(f, key) fieldOf<R, &R::f>(#f, key)
@@ -159,3 +157,6 @@ FieldMeta fieldOf(const char *name, const char *key = nullptr)
             {QLatin1String(tableName), QLatin1String(key), QLatin1String(keyDefault)}};    \
         return meta;                                                                       \
     }
+
+// A page record: `total`, `ts` and `list` of the element class it names.
+#define EXH_DESCRIBE_PAGE(Class) EXH_DESCRIBE(Class, FIELD(total), FIELD(ts), FIELD(list))
