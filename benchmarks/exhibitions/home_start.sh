@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cold start to the first painted exhibition home tab with data from the sample back end,
 # against a bare Qt window's start, in the same run. Each start is a new process; the
-# figure is the median wall time of RUNS starts of each, taken in turns.
+# figure is the median time to first paint of RUNS starts of each, taken in turns.
 #   BUILD_DIR=build-release RUNS=15 benchmarks/exhibitions/home_start.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -24,12 +24,14 @@ for _ in $(seq 100); do
 done
 export EXH_BASE_URL="http://127.0.0.1:$port/"
 
+# Milliseconds from just before the process starts to its first paint (the program
+# prints the wall-clock time of that paint); its exit is not counted.
 wall_ms() {
-  local start end
-  start=$(date +%s%N)
-  timeout 30 "$@" >/dev/null 2>&1
-  end=$(date +%s%N)
-  echo $(((end - start) / 1000000))
+  local start painted
+  start=$(date +%s%3N)
+  painted=$(timeout 30 "$@" 2>/dev/null | sed -n 's/.*, at \([0-9]*\)$/\1/p')
+  [[ -n $painted ]] || { echo "no paint reported by: $*" >&2; exit 1; }
+  echo $((painted - start))
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

@@ -6,6 +6,7 @@
 //   exh_home_demo --bare           a bare Qt window that quits at its first paint
 //   exh_home_demo --dismiss-popup  closes the reward pop-up as soon as it shows
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QTimer>
@@ -34,10 +35,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Paint && (!ready || ready())) {
-            std::printf("first painted after %lld ms\n", static_cast<long long>(g_clock.elapsed()));
+            // The wall clock too, so a script can measure from before the process started.
+            std::printf("first painted after %lld ms, at %lld\n", static_cast<long long>(g_clock.elapsed()),
+                        static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
             std::fflush(stdout);
             QTimer::singleShot(0, qApp, &QApplication::quit);
             watched->removeEventFilter(this);
+            qApp->removeEventFilter(this);
         }
         return false;
     }
@@ -92,14 +96,9 @@ int main(int argc, char **argv)
     PaintWatcher watcher;
     if (args.contains(QStringLiteral("--until-painted"))) {
         watcher.ready = [home] { return hasData(home); };
-        window.installEventFilter(&watcher);
-        // The window repaints when rows or pictures arrive; ask once more in case it did not.
-        auto *poll = new QTimer(&app);
-        QObject::connect(poll, &QTimer::timeout, &window, [&window, home] {
-            if (hasData(home))
-                window.update();
-        });
-        poll->start(5);
+        // Any widget of the window may be the one that paints the data (the pop-up covers
+        // the window itself).
+        app.installEventFilter(&watcher);
     }
 
     const int shotAt = int(args.indexOf(QStringLiteral("--shot")));
