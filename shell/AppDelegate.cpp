@@ -27,6 +27,7 @@
 #include "platform/widgets/PhoneWindow.h"
 #include "platform/widgets/Resources.h"
 #include "shell/DesktopServices.h"
+#include "shell/FeatureWiring.h"
 #include "shell/MainViewController.h"
 #include "shell/PendingApplyList.h"
 #include "shell/SessionEnd.h"
@@ -117,6 +118,7 @@ AppDelegate *AppDelegate::shared()
 
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions)
 {
+    FeatureWiring::install();
     m_window = std::make_unique<PhoneWindow>();
     AppBadge::setBaseTitle(QStringLiteral("展会"));
     m_window->installEventFilter(m_lifeline.get());

@@ -6,6 +6,9 @@
 #include "im/ImCallManager.h"
 #include "im/ImClient.h"
 #include "platform/NotificationCenter.h"
+#include "shell/account/KIVVerifyPhoneNumberViewController.h"
+#include "shell/account/LoginViewController.h"
+#include "shell/me/KIVProfileViewController.h"
 #include "shell/PlaceholderScreen.h"
 
 namespace {
@@ -39,14 +42,16 @@ ShellScreenFactory placeholders()
     f.exhibitionHome = [] { return new KIVExhibitionFirstViewController; };
     f.chatList = [] { return new PlaceholderScreen(QStringLiteral("消息"), {}, true); };
     f.contacts = [] { return new PlaceholderScreen(QStringLiteral("通讯录"), {}, true); };
-    f.profile = [] { return new PlaceholderScreen(QStringLiteral("我"), {}, true); };
+    f.profile = [] { return new KIVProfileViewController; };
     f.login = [](ViewController *previous) {
-        return new PlaceholderScreen(
-            QStringLiteral("登录"),
-            {{QStringLiteral("previousVC"), previous ? previous->objectName() : QString()}});
+        auto *login = new LoginViewController;
+        login->setPreviousVC(previous);
+        return login;
     };
     f.phoneVerification = [](int operationFlag) {
-        return new PlaceholderScreen(QStringLiteral("手机验证"), {{QStringLiteral("operationFlag"), operationFlag}});
+        auto *verification = new KIVVerifyPhoneNumberViewController;
+        verification->setOperationFlag(operationFlag);
+        return verification;
     };
     f.contactsAction = [] { return new PlaceholderScreen(QStringLiteral("交换名片")); };
     f.companyNews = [](int exhibitionId) {

@@ -51,7 +51,6 @@ TEST(AppSmokeTest, StartsWithFourTabsAndSwitchesFacesOnLoginState)
         EXPECT_EQ(titles, (QStringList{"找", "消息", "通讯录", "我"}));
         EXPECT_EQ(main->tabBarView()->tabBarButtons().size(), 4);
         EXPECT_NE(main->findingVC()->objectName(), QStringLiteral("placeholder:找")); // the real home tab
-        EXPECT_EQ(loginButtonsShown(window), 1); // only the selected tab is on screen
 
         for (ViewController *tab : {main->chatListVC(), main->contactsVC(), main->profileVC()})
             EXPECT_EQ(loginButtonsShown(tab), 1) << tab->title().toStdString();

@@ -2,6 +2,8 @@
 #include "tests/shell/ShellFixture.h"
 
 #include "platform/NotificationCenter.h"
+#include "shell/account/KIVVerifyPhoneNumberViewController.h"
+#include "shell/account/LoginViewController.h"
 
 namespace {
 
@@ -51,16 +53,15 @@ TEST_F(RootScreenTest, LoggedOutButtonsOpenLoginWithTheRootAndVerificationWithFl
 {
     main()->tabBarView()->buttonClick(main()->tabBarView()->tabBarButtons().at(2));
     button(main()->contactsVC(), "登录")->click();
-    auto *login = placeholder(navigation()->topViewController());
+    auto *login = dynamic_cast<LoginViewController *>(navigation()->topViewController());
     ASSERT_NE(login, nullptr);
-    EXPECT_EQ(login->title(), "登录");
-    EXPECT_EQ(login->property("previousVC").toString(), "mainController");
+    EXPECT_EQ(login->previousVC(), main());
 
     navigation()->popToRootViewController(false);
     button(main()->contactsVC(), "注册")->click();
-    auto *verification = placeholder(navigation()->topViewController());
+    auto *verification = dynamic_cast<KIVVerifyPhoneNumberViewController *>(navigation()->topViewController());
     ASSERT_NE(verification, nullptr);
-    EXPECT_EQ(verification->property("operationFlag").toInt(), 1);
+    EXPECT_EQ(verification->operationFlag(), 1);
 }
 
 TEST_F(RootScreenTest, TabSelectionSetsTitleAndBarItems)

@@ -44,6 +44,7 @@ protected:
         ShellScreens::resetFactory();
         // The real home tab would ask the back end for its lists.
         ShellScreens::factory().exhibitionHome = [] { return new PlaceholderScreen(QStringLiteral("找")); };
+        ShellScreens::factory().profile = [] { return new PlaceholderScreen(QStringLiteral("我"), {}, true); };
         ShellScreens::setCanVideo({});
         PendingApplyList::shared().clear();
         KIVAccountUtilBsn::removeStoredCredentials();
