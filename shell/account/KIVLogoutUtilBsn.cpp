@@ -33,7 +33,7 @@ void KIVLogoutUtilBsn::logout(bool notLoggedInCounts, ImDone imDone, BackendDone
     });
 }
 
-void KIVLogoutUtilBsn::endSession(bool unbindDeviceToken)
+void KIVLogoutUtilBsn::endSession(bool unbindDeviceToken, BackendDone backendDone)
 {
     qCInfo(lcLogout) << "session ended";
     ImChatManager &chat = ImClient::shared().chatManager();
@@ -43,7 +43,7 @@ void KIVLogoutUtilBsn::endSession(bool unbindDeviceToken)
                 qCInfo(lcLogout) << "logoff answered" << error.code;
         });
     }
-    finishSession({});
+    finishSession(std::move(backendDone));
 }
 
 void KIVLogoutUtilBsn::finishSession(BackendDone backendDone)

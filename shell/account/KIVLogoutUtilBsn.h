@@ -26,7 +26,7 @@ public:
 
     // A session lost without the user (logged in elsewhere, removed from the server, a
     // failed automatic login): ends it at once; the IM logoff runs without being waited for.
-    static void endSession(bool unbindDeviceToken);
+    static void endSession(bool unbindDeviceToken, BackendDone backendDone = {});
 
 private:
     static void finishSession(BackendDone backendDone);

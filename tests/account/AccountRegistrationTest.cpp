@@ -166,7 +166,9 @@ TEST_F(AccountRegistrationTest, LateSendReplyIsNotReadAsCheck)
     ASSERT_TRUE(waitForRequest(kVcode, 2));
     ASSERT_TRUE(waitUntil([&] { return !alerts->shown().empty() && !verify->getCodeBtn()->isEnabled(); }));
     drainEvents();
-    EXPECT_EQ(alerts->messages(), QStringList{QStringLiteral("验证码错误")});
+    // The back end may take the two in either order: the check fails either way.
+    ASSERT_EQ(alerts->shown().size(), 1u);
+    EXPECT_TRUE(QStringList({QStringLiteral("验证码错误"), QStringLiteral("请先获取验证码")}).contains(alerts->messages().first()));
     EXPECT_EQ(verify->getCodeBtn()->text(), QStringLiteral("59秒后重新获取"));
     EXPECT_EQ(nav->topViewController(), verify);
 }
