@@ -1,5 +1,6 @@
 #include "exhibitions/ExhibitionStyle.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -69,18 +70,23 @@ QFont ExhibitionStyle::arialFont(int points)
 
 QImage ExhibitionStyle::image(const QString &name)
 {
-    const QImage file = Resources::image(name);
-    if (!file.isNull())
-        return file;
-    if (name == QLatin1String("icon_image_default"))
-        return drawnPlaceholder(70, 70);
-    if (name == QLatin1String("icon_banner_default"))
-        return drawnPlaceholder(320, 144);
-    if (name == QLatin1String("icon_top"))
-        return drawnTopButton(false);
-    if (name == QLatin1String("icon_top_hl"))
-        return drawnTopButton(true);
-    return {};
+    // Every row asks for its placeholder: look each name up once.
+    static QHash<QString, QImage> cache;
+    if (auto it = cache.constFind(name); it != cache.constEnd())
+        return *it;
+    QImage found = Resources::image(name);
+    if (found.isNull()) {
+        if (name == QLatin1String("icon_image_default"))
+            found = drawnPlaceholder(70, 70);
+        else if (name == QLatin1String("icon_banner_default"))
+            found = drawnPlaceholder(320, 144);
+        else if (name == QLatin1String("icon_top"))
+            found = drawnTopButton(false);
+        else if (name == QLatin1String("icon_top_hl"))
+            found = drawnTopButton(true);
+    }
+    cache.insert(name, found);
+    return found;
 }
 
 QString ExhibitionStatus::tabTitle(int status)

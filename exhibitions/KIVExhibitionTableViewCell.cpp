@@ -20,7 +20,10 @@ QLabel *ExhibitionCellBase::makeLabel(QWidget *parent, const QRect &frame, const
     auto *label = new QLabel(parent);
     label->setGeometry(frame);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));
+    // A palette, not a style sheet: style sheets make building a screenful of rows slow.
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // Two-line labels wrap and lose what does not fit their height.
     label->setWordWrap(lines > 1);
