@@ -6,7 +6,12 @@
 
 #include <algorithm>
 
+#include "exhibitions/ExhibitionRows.h"
 #include "exhibitions/KIVExhTableViewController.h"
+#include "exhibitions/KIVExhibitionTableViewCell.h"
+#include "platform/widgets/ImageView.h"
+
+#include <QLabel>
 #include "ui/SegmentView.h"
 
 TEST_F(ExhibitionHomeTest, OpeningSendsBillboardsThenOnePagePerStatus)
@@ -129,6 +134,26 @@ TEST_F(ExhibitionHomeTest, SavedRegionGoesIntoEveryListAfterTheFilterIsSaved)
             EXPECT_EQ(row.city, QStringLiteral("北京"));
 }
 
+TEST_F(ExhibitionHomeTest, RowsShowNamePavilionDatesAndPicture)
+{
+    openHome();
+    KIVExhTableViewController *running = home->vc1();
+    running->setTimeZone(QTimeZone(8 * 3600));
+    running->tableView()->reloadData();
+    auto *cell = dynamic_cast<KIVExhibitionTableViewCell *>(running->tableView()->cellForRow({1, 0}));
+    ASSERT_NE(cell, nullptr);
+    const Exhibition4List &row = running->dataArray().at(1);
+    EXPECT_EQ(cell->titleLabel()->text(), row.name);
+    EXPECT_EQ(cell->subtitleLabel()->text(), ExhibitionRows::pavilionText(row.pavilion, row.city));
+    EXPECT_EQ(cell->subtitleLabel01()->text(), QStringLiteral("时间: %1 - %2")
+                                                   .arg(ExhibitionRows::dateText(row.startdate, QTimeZone(8 * 3600)),
+                                                        ExhibitionRows::dateText(row.enddate, QTimeZone(8 * 3600))));
+    EXPECT_EQ(cell->statusLabel()->text(), QString());
+    // Base address (ending in "/"), "/", then the relative path: the back end takes the double slash.
+    EXPECT_EQ(cell->imageView()->loadingUrl(), backend.baseUrl() + QStringLiteral("/") + row.pic);
+    ASSERT_TRUE(waitUntil([&] { return backend.requestCount(QStringLiteral("/") + row.pic) > 0; }));
+}
+
 TEST_F(ExhibitionHomeTest, ARowTapOpensTheHubOfThatExhibition)
 {
     openHome();
@@ -156,7 +181,7 @@ TEST_F(ExhibitionHomeTest, TheHeaderSlidesAwayOnScrollAndBackOnPull)
     const int carousel = int(0.45 * W);
     KIVExhTableViewController *running = home->vc1();
 
-    home->tableViewScrollViewDidScroll(running, 1);
+    running->tableView()->setContentOffset(1);
     advance(250);
     EXPECT_EQ(home->billboardHidFlag(), 0) << "the flag changes when the slide ends";
     advance(300);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonArray>
+#include <QNetworkAccessManager>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -13,6 +14,7 @@
 #include "platform/Alerts.h"
 #include "platform/SecureStore.h"
 #include "platform/UserDefaults.h"
+#include "platform/widgets/ImageLoader.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/PhoneWindow.h"
@@ -45,6 +47,10 @@ protected:
     void TearDown() override
     {
         window.reset();
+        // Picture connections left open would hold the back end's stop until they time out.
+        ImageLoader::shared().network()->clearConnectionCache();
+        QCoreApplication::processEvents();
+        backend.stop();
         Timers::install(nullptr);
         ExhibitionTargets::factories() = {};
         qunsetenv("EXH_BASE_URL");
