@@ -54,7 +54,7 @@ KIVAVQRCodeScanViewController::~KIVAVQRCodeScanViewController() = default;
 QRView *KIVAVQRCodeScanViewController::qrView()
 {
     if (!m_qrView) {
-        m_qrView = new QRView(rect().isEmpty() ? QRect(QPoint(0, 0), PhoneScreen::size()) : rect(), this);
+        m_qrView = new QRView(QRUtil::screenBounds(), this);
         m_qrView->transparentArea = QSizeF(200, 200);
         m_qrView->delegate = this;
     }

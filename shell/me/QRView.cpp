@@ -167,11 +167,13 @@ void QRView::paintEvent(QPaintEvent *)
     const QRectF window = windowRect();
     const QRect screen = QRUtil::screenBounds();
 
-    // Darken everything, then clear the window.
-    painter.fillRect(QRectF(0, 0, screen.width(), screen.height()), QColor(40, 40, 40, 128));
-    painter.setCompositionMode(QPainter::CompositionMode_Clear);
-    painter.fillRect(window, Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // Darken everything but the window. Clearing pixels would also wipe the camera picture
+    // drawn below in the same backing store, so the window is left out of the fill instead.
+    QPainterPath dimmed;
+    dimmed.addRect(QRectF(0, 0, screen.width(), screen.height()));
+    QPainterPath clear;
+    clear.addRect(window);
+    painter.fillPath(dimmed.subtracted(clear), QColor(40, 40, 40, 128));
 
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Qt::black, 1));

@@ -255,3 +255,24 @@ TEST_F(ScannerTest, HintBarAsksForQrCodesOnly)
     QTest::mouseClick(scanner->qrView()->qrMenu()->item(), Qt::LeftButton);
     EXPECT_EQ(scanner->scanTypes(), QrCodeReader::Types::QrOnly);
 }
+
+TEST(QRViewPaint, WindowShowsThePictureBelowAndTheRestIsDimmed)
+{
+    PhoneScreen::setSize(320, 568);
+    QWidget base;
+    base.resize(320, 568);
+    base.setAutoFillBackground(true);
+    QPalette palette = base.palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    base.setPalette(palette);
+    auto *picture = new QWidget(&base);
+    picture->setGeometry(base.rect());
+    picture->setAutoFillBackground(true);
+    palette.setColor(QPalette::Window, QColor(0, 200, 0));
+    picture->setPalette(palette);
+    new QRView(QRect(0, 0, 320, 568), &base);
+    const QImage shot = base.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(160, 230), QColor(0, 200, 0)) << "inside the window";
+    const QColor outside = shot.pixelColor(10, 10);
+    EXPECT_LT(outside.green(), 150) << "outside the window is darkened";
+}
