@@ -56,8 +56,9 @@ void KIVSettingsViewController::logoutAction()
 {
     showHudInView(this, StringTable::text(QStringLiteral("setting.logoutOngoing")));
     QPointer<KIVSettingsViewController> self(this);
+    // "Not logged in" means the IM side is gone already; refusing would leave no way out.
     KIVLogoutUtilBsn::logout(
-        false,
+        true,
         [self](const ImError &, bool) {
             if (self)
                 self->hideHud();

@@ -73,6 +73,16 @@ TEST_F(AccountLogoutTest, RefusedImLogoffKeepsTheUserLoggedIn)
     EXPECT_TRUE(loginStates.isEmpty());
 }
 
+TEST_F(AccountLogoutTest, ImAlreadyLoggedOffStillLogsOut)
+{
+    logInWithData();
+    auto *settings = push(new KIVSettingsViewController);
+    world.service->injectFault(ImFault::Logoff, ImErrorCode::UserNotLoggedIn);
+    settings->logoutAction();
+    ASSERT_TRUE(waitUntil([&] { return nav->topViewController() == root.data(); }));
+    expectWiped();
+}
+
 TEST_F(AccountLogoutTest, FailedLogoutReplyStillWipesLocally)
 {
     logInWithData();
