@@ -197,6 +197,10 @@ void BHBCenterView::btnPositonAnimation(bool remove)
 {
     if (m_visible.isEmpty())
         firstPage();
+    // Only the end of a button's animation gives touches back: with no button the host
+    // must not be left without them.
+    if (m_visible.isEmpty())
+        return;
     BHBInteraction::setEnabled(m_host, false);
     if (remove)
         removeAnimation();

@@ -132,6 +132,17 @@ TEST_F(ComposePopupTest, SeventhEntryLandsOnTheUnreachableSecondPage)
     EXPECT_EQ(pop->centerView()->buttonFrame(6).topLeft(), QPointF(320, 0));
 }
 
+TEST_F(ComposePopupTest, NoEntriesNeverLeaveTheHostWithoutTouches)
+{
+    BHBPopView *pop = BHBPopView::showToView(host, {}, {});
+    EXPECT_TRUE(pop->hostInteractive());
+    QPointer<BHBPopView> watch(pop);
+    QTest::mouseClick(pop, Qt::LeftButton, {}, QPoint(10, 10));
+    advance(700);
+    flushDeletes();
+    EXPECT_TRUE(watch.isNull());
+}
+
 TEST_F(ComposePopupTest, MissingHostMeansTheKeyWindow)
 {
     BHBPopView *pop = BHBPopView::showToView(nullptr, threeEntries(), {});
