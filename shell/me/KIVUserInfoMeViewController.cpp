@@ -1,5 +1,8 @@
 #include "shell/me/KIVUserInfoMeViewController.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QBuffer>
 #include <QDebug>
 #include <QFontMetrics>
@@ -188,6 +191,7 @@ QWidget *KIVUserInfoMeViewController::fieldEditor(Field field, QWidget *parent, 
     const bool editable = isFieldEditable(field);
     if (field == Field::Company || field == Field::Address) {
         auto *view = new QPlainTextEdit(m_values.value(field), parent);
+        view->setObjectName(editorName(field));
         view->setGeometry(70, y, w - 95, height);
         view->setFont(arial(15));
         view->setReadOnly(!editable);
@@ -199,6 +203,7 @@ QWidget *KIVUserInfoMeViewController::fieldEditor(Field field, QWidget *parent, 
         return view;
     }
     auto *edit = new QLineEdit(m_values.value(field), parent);
+    edit->setObjectName(editorName(field));
     edit->setGeometry(70, 0, w - 100, 50);
     edit->setFont(arial(18));
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -206,6 +211,7 @@ QWidget *KIVUserInfoMeViewController::fieldEditor(Field field, QWidget *parent, 
     edit->setEnabled(editable);
     edit->setStyleSheet(QStringLiteral("color: #555555; background: transparent;"));
     QObject::connect(edit, &QLineEdit::textEdited, edit, [this, field](const QString &text) { m_values[field] = text; });
+    QObject::connect(edit, &QLineEdit::returnPressed, edit, [this, field] { focusAfter(field); });
     return edit;
 }
 
@@ -267,6 +273,37 @@ TableViewCell *KIVUserInfoMeViewController::cellForRow(TableView *, const IndexP
         break;
     }
     return cell;
+}
+
+QString KIVUserInfoMeViewController::editorName(Field field)
+{
+    return QStringLiteral("field%1").arg(int(field));
+}
+
+void KIVUserInfoMeViewController::focusAfter(Field field)
+{
+    // The order of the return key; the web address is the last field and keeps the focus.
+    static const Field order[] = {Field::Name, Field::Duty, Field::Phone, Field::Tel, Field::Fax, Field::Email, Field::Address};
+    const auto it = std::find(std::begin(order), std::end(order), field);
+    if (it == std::end(order) || it + 1 == std::end(order))
+        return;
+    const Field next = *(it + 1);
+    for (int row = 0; row < int(rows().size()); ++row)
+        if (rows().at(size_t(row)).field == next)
+            m_tableView->scrollToRow({0, row});
+    if (QWidget *editor = editorOf(next))
+        editor->setFocus(Qt::TabFocusReason);
+}
+
+QWidget *KIVUserInfoMeViewController::editorOf(Field field) const
+{
+    if (!m_tableView)
+        return nullptr;
+    // Cells of an earlier reload may still wait for deletion; only a shown one counts.
+    for (QWidget *editor : m_tableView->findChildren<QWidget *>(editorName(field)))
+        if (editor->isVisibleTo(m_tableView) && editor->isEnabled())
+            return editor;
+    return nullptr;
 }
 
 QWidget *KIVUserInfoMeViewController::editButtonBar(const QString &title, void (KIVUserInfoMeViewController::*action)())

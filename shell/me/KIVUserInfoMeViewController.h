@@ -39,6 +39,8 @@ public:
     QString fieldText(Field field) const;
     void setFieldText(Field field, const QString &text);
     bool isFieldEditable(Field field) const;
+    // The editor of a field in the row on screen, or nullptr.
+    QWidget *editorOf(Field field) const;
     // Whether company, address and web stay locked (the enterprise hosts exhibitions).
     static bool companyFieldsLocked();
 
@@ -72,6 +74,9 @@ private:
     QWidget *fieldEditor(Field field, QWidget *parent, int y, int height);
     QWidget *editButtonBar(const QString &title, void (KIVUserInfoMeViewController::*action)());
     int textHeight(const QString &text) const;
+    static QString editorName(Field field);
+    // Return moves the focus on: name, job title, mobile, landline, fax, e-mail, address.
+    void focusAfter(Field field);
     void buildPickerView();
 
     // The field texts; each drawn row makes its editor over them, so a reloaded table

@@ -1,5 +1,8 @@
 #include "MeTestSupport.h"
 
+#include <QApplication>
+#include <QTest>
+
 #include "core/net/SessionKeys.h"
 #include "shell/me/KIVUserInfoMeViewController.h"
 #include "shell/me/MeDelegates.h"
@@ -159,4 +162,25 @@ TEST_F(OwnCardTest, PhotographedCardFillsTheFieldsWithProgress)
     EXPECT_EQ(backend.requestCount(QStringLiteral("/app/updateMyInfo")), 0) << "nothing is saved until 保 存";
     clock->advance(1000);
     EXPECT_EQ(blockingHints(), 0);
+}
+
+TEST_F(OwnCardTest, ReturnKeyMovesThroughTheFieldsAndStopsAtTheWebAddress)
+{
+    open();
+    card->rightBBIClicked();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == window.get(); }));
+    const auto editor = [&](Field f) { return card->editorOf(f); };
+    ASSERT_NE(editor(Field::Name), nullptr);
+    editor(Field::Name)->setFocus();
+    for (Field next : {Field::Duty, Field::Phone, Field::Tel, Field::Fax, Field::Email, Field::Address}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("field%1").arg(int(next)));
+    }
+    ASSERT_NE(editor(Field::Web), nullptr);
+    editor(Field::Web)->setFocus();
+    QTest::keyClick(editor(Field::Web), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), editor(Field::Web));
 }
