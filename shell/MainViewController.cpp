@@ -142,14 +142,18 @@ void MainViewController::setupChildViewController(ViewController *controller, co
 
 void MainViewController::setupBarItems()
 {
-    auto *search = new QPushButton(QStringLiteral(" 搜索与快速筛选展会信息"), this);
+    // The bar sizes a bare button to its text; a holder keeps the full width.
+    auto *holder = new QWidget(this);
+    holder->setObjectName(QStringLiteral("searchExhibitionItem"));
+    holder->resize(PhoneScreen::width() - 60, 30);
+    auto *search = new QPushButton(QStringLiteral(" 搜索与快速筛选展会信息"), holder);
     search->setObjectName(QStringLiteral("searchExhibitionBtn"));
-    search->setFixedSize(PhoneScreen::width() - 60, 30);
+    search->setGeometry(holder->rect());
     search->setIcon(QIcon(QPixmap::fromImage(Resources::image(QStringLiteral("icon_root_search")))));
     search->setStyleSheet(QStringLiteral("QPushButton { background: white; color: lightgray; border: none;"
                                          " text-align: left; font-size: 14px; padding-left: 6px; }"));
     QObject::connect(search, &QPushButton::clicked, this, [this] { ShellScreens::searchExhibition(m_findingVC); });
-    search->hide();
+    holder->hide();
     m_searchExhibitionBtn = search;
 }
 
@@ -160,7 +164,7 @@ void MainViewController::showBarItemsForTab(int tag)
     case 0: {
         item.title.clear();
         BarButtonItem searchItem;
-        searchItem.customView = m_searchExhibitionBtn.data();
+        searchItem.customView = m_searchExhibitionBtn ? m_searchExhibitionBtn->parentWidget() : nullptr;
         BarButtonItem scanItem;
         scanItem.image = Resources::image(QStringLiteral("icon_qrcode_scan_white"));
         scanItem.action = [this] { ShellScreens::qrScanAction(m_findingVC); };

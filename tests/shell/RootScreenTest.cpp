@@ -69,7 +69,7 @@ TEST_F(RootScreenTest, TabSelectionSetsTitleAndBarItems)
     const NavigationItem &item = main()->navigationItem();
     EXPECT_EQ(item.rightItems.size(), 1u);
     EXPECT_EQ(item.leftItems.size(), 1u);
-    EXPECT_EQ(item.rightItems.front().customView.data(), main()->searchExhibitionBtn());
+    EXPECT_EQ(item.rightItems.front().customView.data(), main()->searchExhibitionBtn()->parentWidget());
 
     XXTabBarView *bar = main()->tabBarView();
     const struct
