@@ -4,6 +4,7 @@
 
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/Resources.h"
+#include "shell/account/AccountStyle.h"
 
 AccountRowsTable::AccountRowsTable(std::vector<Section> sections, Metrics metrics)
     : m_sections(std::move(sections))
@@ -15,7 +16,7 @@ TableView *AccountRowsTable::makeTable(QWidget *parent, const QRect &frame)
 {
     m_table = new TableView(TableView::Style::Grouped, parent);
     m_table->setGeometry(frame);
-    m_table->setBackgroundColor(QColor(247, 247, 247));
+    m_table->setBackgroundColor(AccountStyle::kPageGrey);
     m_table->setDataSource(this);
     m_table->setDelegate(this);
     return m_table;

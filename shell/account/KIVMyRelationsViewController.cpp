@@ -7,6 +7,7 @@
 #include "shell/account/AccountHooks.h"
 #include "shell/account/AccountRowsTable.h"
 #include "shell/account/KIVVerifyUserCompanyViewController.h"
+#include "shell/account/AccountStyle.h"
 
 KIVMyRelationsViewController::KIVMyRelationsViewController(QWidget *parent)
     : ViewController(parent)
@@ -23,7 +24,7 @@ TableView *KIVMyRelationsViewController::tableView() const
 void KIVMyRelationsViewController::viewDidLoad()
 {
     setTitle(QStringLiteral("关注和动态"));
-    setStyleSheet(QStringLiteral("background: rgb(247,247,247);"));
+    AccountStyle::fillBackground(this, AccountStyle::kPageGrey);
     auto open = [this](const QString &screen, QVariantMap properties = {}) {
         return [this, screen, properties] { AccountHooksRegistry::pushScreen(this, screen, properties); };
     };

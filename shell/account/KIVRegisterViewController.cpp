@@ -15,6 +15,7 @@
 #include "platform/widgets/StringTable.h"
 #include "shell/account/AccountHooks.h"
 #include "shell/account/AccountLogin.h"
+#include "shell/account/AccountStyle.h"
 
 Q_LOGGING_CATEGORY(lcRegister, "exh.account.register")
 
@@ -28,7 +29,7 @@ void KIVRegisterViewController::viewDidLoad()
     setTitle(m_operationFlag == 3 ? QStringLiteral("重置密码")
              : m_operationFlag == 1 ? QStringLiteral("设置姓名与密码")
                                     : QString());
-    setStyleSheet(QStringLiteral("background: white;"));
+    AccountStyle::fillBackground(this, Qt::white);
     const int w = PhoneScreen::width();
     int y = 10;
     auto field = [&](const QString &placeholder) {

@@ -13,6 +13,7 @@
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/StringTable.h"
 #include "shell/account/KIVLogoutUtilBsn.h"
+#include "shell/account/AccountStyle.h"
 
 Q_LOGGING_CATEGORY(lcResetPassword, "exh.account.password")
 
@@ -24,7 +25,7 @@ KIVResetPasswordViewController::KIVResetPasswordViewController(QWidget *parent)
 void KIVResetPasswordViewController::viewDidLoad()
 {
     setTitle(QStringLiteral("修改密码"));
-    setStyleSheet(QStringLiteral("background: rgb(247,247,247);"));
+    AccountStyle::fillBackground(this, AccountStyle::kPageGrey);
     m_rightBBi = new QPushButton(QStringLiteral("完成"));
     m_rightBBi->setEnabled(false);
     connect(m_rightBBi, &QPushButton::clicked, this, [this] { rightBBiClicked(); });
@@ -35,7 +36,7 @@ void KIVResetPasswordViewController::viewDidLoad()
         const int y = 20 + section * 45;
         auto *cell = new QWidget(this);
         cell->setGeometry(0, y, w, 44);
-        cell->setStyleSheet(QStringLiteral("background: white;"));
+        AccountStyle::fillBackground(cell, Qt::white);
         auto *text = new QLabel(label, cell);
         text->setGeometry(10, 7, 100, 30);
         text->setFont(QFont(QStringLiteral("Arial"), 15));

@@ -16,6 +16,7 @@
 #include "shell/account/AccountRowsTable.h"
 #include "shell/account/KIVLogoutUtilBsn.h"
 #include "shell/account/KIVResetPasswordViewController.h"
+#include "shell/account/AccountStyle.h"
 
 KIVSettingsViewController::KIVSettingsViewController(QWidget *parent)
     : ViewController(parent)
@@ -32,7 +33,7 @@ TableView *KIVSettingsViewController::tableView() const
 void KIVSettingsViewController::viewDidLoad()
 {
     setTitle(QStringLiteral("设置"));
-    setStyleSheet(QStringLiteral("background: rgb(224,224,224);"));
+    AccountStyle::fillBackground(this, QColor(224, 224, 224));
     AccountRowsTable::Row change{QStringLiteral("修改密码"), [this] {
                                      if (navigationController())
                                          navigationController()->pushViewController(new KIVResetPasswordViewController, true);

@@ -17,6 +17,7 @@
 #include "platform/widgets/PhoneScreen.h"
 #include "shell/account/AccountHooks.h"
 #include "shell/account/KIVRegisterViewController.h"
+#include "shell/account/AccountStyle.h"
 
 Q_LOGGING_CATEGORY(lcVerifyPhone, "exh.account.vcode")
 
@@ -45,17 +46,13 @@ KIVVerifyPhoneNumberViewController::KIVVerifyPhoneNumberViewController(QWidget *
 void KIVVerifyPhoneNumberViewController::viewDidLoad()
 {
     setTitle(m_operationFlag == 3 ? QStringLiteral("找回密码") : m_operationFlag == 1 ? QStringLiteral("注册") : QString());
-    setStyleSheet(QStringLiteral("background: white;"));
+    AccountStyle::fillBackground(this, Qt::white);
     m_hCnt = 59;
     m_flag = 1;
     const int screenWidth = PhoneScreen::width();
-    m_bgScrollView = new QScrollArea(this);
-    m_bgScrollView->setGeometry(0, 0, screenWidth, PhoneScreen::height() - 64);
-    m_bgScrollView->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget;
-    content->resize(screenWidth, PhoneScreen::height() - 63);
-    content->setStyleSheet(QStringLiteral("background: rgb(247,247,247);"));
-    m_bgScrollView->setWidget(content);
+    m_bgScrollView = AccountStyle::makeScrollView(this, screenWidth, PhoneScreen::height() - 64,
+                                                  PhoneScreen::height() - 63, AccountStyle::kPageGrey);
+    QWidget *content = m_bgScrollView->widget();
     const double w = screenWidth;
 
     auto *heading = new QLabel(QStringLiteral("请确认你的国家或地区并输入手机号"), content);

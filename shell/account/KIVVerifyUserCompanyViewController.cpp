@@ -1,4 +1,5 @@
 #include "shell/account/KIVVerifyUserCompanyViewController.h"
+#include "shell/account/AccountStyle.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -44,16 +45,12 @@ KIVVerifyUserCompanyViewController::KIVVerifyUserCompanyViewController(QWidget *
 void KIVVerifyUserCompanyViewController::viewDidLoad()
 {
     setTitle(QStringLiteral("变更企业"));
-    setStyleSheet(QStringLiteral("background: rgb(247,247,247);"));
+    AccountStyle::fillBackground(this, AccountStyle::kPageGrey);
     m_status = 0;
     m_optFlag = 1;
     m_orgName = QString();
-    m_bgScrollView = new QScrollArea(this);
-    m_bgScrollView->setGeometry(0, 0, PhoneScreen::width(), PhoneScreen::height() - 64);
-    m_bgScrollView->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget;
-    content->resize(PhoneScreen::width(), PhoneScreen::height() - 63);
-    m_bgScrollView->setWidget(content);
+    m_bgScrollView = AccountStyle::makeScrollView(this, PhoneScreen::width(), PhoneScreen::height() - 64,
+                                                  PhoneScreen::height() - 63, AccountStyle::kPageGrey);
     netRequestVerifyUserCompany();
 }
 

@@ -20,6 +20,7 @@
 #include "platform/widgets/StringTable.h"
 #include "shell/account/AccountLogin.h"
 #include "shell/account/KIVVerifyPhoneNumberViewController.h"
+#include "shell/account/AccountStyle.h"
 #include "ui/IMAlertView.h"
 
 LoginViewController::LoginViewController(QWidget *parent)
@@ -37,27 +38,27 @@ void LoginViewController::viewDidLoad()
 
     m_username = new QLineEdit(this);
     m_username->setGeometry(13, 130, width - 26, 40);
-    m_username->setPlaceholderText(StringTable::text(QStringLiteral("login.username")));
+    m_username->setPlaceholderText(QStringLiteral("手机号/用户名"));
     m_username->installEventFilter(this);
     m_password = new QLineEdit(this);
     m_password->setGeometry(13, 175, width - 26, 40);
     m_password->setEchoMode(QLineEdit::Password);
-    m_password->setPlaceholderText(StringTable::text(QStringLiteral("login.password")));
+    m_password->setPlaceholderText(QStringLiteral("密码"));
     connect(m_username, &QLineEdit::returnPressed, this, [this] { m_password->setFocus(); });
     connect(m_password, &QLineEdit::returnPressed, this, [this] {
         m_password->clearFocus();
         doLogin();
     });
 
-    m_loginButton = new QPushButton(StringTable::text(QStringLiteral("login")), this);
+    m_loginButton = new QPushButton(QStringLiteral("登录"), this);
     connect(m_loginButton, &QPushButton::clicked, this, [this] { doLogin(); });
-    m_registerButton = new QPushButton(StringTable::text(QStringLiteral("register")), this);
+    m_registerButton = new QPushButton(QStringLiteral("注册"), this);
     m_registerButton->setGeometry(13, PhoneScreen::height() / 2 + 55, 100, 30);
     connect(m_registerButton, &QPushButton::clicked, this, [this] { doRegister(); });
     m_forgotButton = new QPushButton(QStringLiteral("忘记密码"), this);
     m_forgotButton->setGeometry(width - 113, PhoneScreen::height() / 2 + 55, 100, 30);
     connect(m_forgotButton, &QPushButton::clicked, this, [this] { forgotAction(); });
-    m_useIpSwitch = new QCheckBox(StringTable::text(QStringLiteral("login.useIp")), this);
+    m_useIpSwitch = new QCheckBox(QStringLiteral("使用IP地址连接"), this);
     m_useIpSwitch->setGeometry(13, 220, width - 26, 30);
     m_useIpSwitch->setChecked(ImClient::shared().chatManager().isUseIp());
     connect(m_useIpSwitch, &QCheckBox::toggled, this, [this] { useIpAction(); });
