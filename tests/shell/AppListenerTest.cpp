@@ -133,6 +133,40 @@ TEST_F(AppListenerTest, InTheBackgroundAMessageBecomesADesktopNotification)
     EXPECT_EQ(vibrations(), 0);
 }
 
+TEST_F(AppListenerTest, GroupMessagesNameTheGroupAndIgnoredGroupsStaySilent)
+{
+    logIn();
+    auto [group, error] = ImWorld::await<ImGroup>([&](auto done) {
+        peer().createGroup("Fair", "", {"12"}, "welcome", {ImGroupStyle::PrivateMemberCanInvite, 200}, done);
+    });
+    ASSERT_FALSE(error);
+    ASSERT_TRUE(waitUntil([&] { return !app->groupList().isEmpty(); }));
+    const auto groupUnread = [&] { return app->conversation(group.groupId, ImConversationType::GroupChat).unreadCount; };
+    const auto sendToGroup = [&](const QString &text, const QString &info) {
+        const int before = groupUnread();
+        peer().sendMessage(ImMessage::make(group.groupId, ImConversationType::GroupChat, ImMessageBody::textBody(text),
+                                           {{"userInfo", info}}));
+        return waitUntil([&] { return groupUnread() > before; });
+    };
+
+    AppState::setOverride(AppRunState::Background);
+    ASSERT_TRUE(sendToGroup("opening", "34|Li|a.png"));
+    ASSERT_EQ(notifications->scheduled().size(), 1u);
+    EXPECT_EQ(notifications->scheduled().at(0).alertBody, "Li(Fair):opening");
+    EXPECT_EQ(notifications->scheduled().at(0).userInfo.value("MessageType"), 1);
+
+    ASSERT_FALSE((ImWorld::await<QStringList>(
+                      [&](auto done) { app->ignoreGroupPushNotification(group.groupId, true, done); }))
+                     .second);
+    AppState::setOverride(AppRunState::Active);
+    clock.advance(10000);
+    const int rung = vibrations(); // the invitation into the group rang
+    ASSERT_TRUE(sendToGroup("quiet", "34|Li Lei|b.png"));
+    EXPECT_EQ(notifications->scheduled().size(), 1u);
+    EXPECT_EQ(vibrations(), rung);
+    EXPECT_EQ(row(34)->name, "Li Lei"); // the profile is kept all the same
+}
+
 TEST_F(AppListenerTest, FriendListChangesKeepChatsWithPeopleWhoAreNotFriends)
 {
     logIn();
