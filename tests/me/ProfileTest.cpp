@@ -218,3 +218,24 @@ TEST_F(ProfileTest, AvatarUploadFailureLeavesNoBlockingHint)
     EXPECT_EQ(blockingHints(), 0);
     EXPECT_EQ(card->avatarUrlSeg(), QStringLiteral("upload/avatar/1024.png"));
 }
+
+TEST_F(ProfileTest, AvatarButtonEnlargesTheAvatarAndOwnCardGetsTheNewPath)
+{
+    openLoggedIn();
+    ASSERT_TRUE(waitUntil([&] {
+        auto *avatar = profile->tableView()->cellForRow({0, 0})->findChild<ImageView *>(QStringLiteral("avatar"));
+        return avatar && !avatar->image().isNull();
+    }));
+    ImageView *shown = nullptr;
+    MeTargets::avatarBrowser() = [&](ImageView *view) { shown = view; };
+    profile->tableView()->cellForRow({0, 0})->findChild<QPushButton *>(QStringLiteral("avatarButton"))->click();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->objectName(), QStringLiteral("avatar"));
+
+    profile->updateHeadIconSuccess(QStringLiteral("upload/avatar/1024_9.png"));
+    profile->tableView()->tapRow({0, 0});
+    auto *card = dynamic_cast<KIVUserInfoMeViewController *>(top());
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->avatarUrlSeg(), QStringLiteral("upload/avatar/1024_9.png"));
+    EXPECT_EQ(card->meUserInfo->avatar, QStringLiteral("upload/avatar/1024_9.png"));
+}
