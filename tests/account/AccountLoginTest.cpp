@@ -70,6 +70,7 @@ TEST_F(AccountLoginTest, FormChecksBeforeSending)
     login->doLogin();
     ASSERT_TRUE(waitForRequest(QStringLiteral("/auth/verify")));
     EXPECT_EQ(CredentialCipher::decrypt(backend.requests().last().fields.value(QStringLiteral("p.str1"))), QStringLiteral("展会1"));
+    ASSERT_TRUE(waitUntil([&] { return alerts->shown().size() == 3; })); // no such user
 }
 
 TEST_F(AccountLoginTest, EditingTheNameAgainEmptiesThePassword)

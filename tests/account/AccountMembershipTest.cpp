@@ -119,6 +119,8 @@ TEST_F(AccountMembershipTest, MemberLeavesAndReturnedApplicationIsOfferedAgain)
 
 TEST_F(AccountMembershipTest, RelationsHubOpensItsScreens)
 {
+    ASSERT_TRUE(logIn(QStringLiteral("13900000000"), QStringLiteral("654321")));
+    UserDefaults::standard().removeObjectForKey(SessionKeys::kLoginUserEnterpriseId);
     auto *hub = push(new KIVMyRelationsViewController);
     EXPECT_EQ(hub->title(), QStringLiteral("关注和动态"));
     hub->tableView()->tapRow({0, 1});
@@ -137,6 +139,7 @@ TEST_F(AccountMembershipTest, RelationsHubOpensItsScreens)
     auto *company = dynamic_cast<KIVVerifyUserCompanyViewController *>(nav->topViewController());
     ASSERT_NE(company, nullptr);
     EXPECT_EQ(company->operationFlag(), 0);
+    ASSERT_TRUE(waitUntil([&] { return company->actionBtn() != nullptr; }));
 }
 
 TEST_F(AccountMembershipTest, VersionCheckComparesWithBuild25)
