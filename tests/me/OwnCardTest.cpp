@@ -184,3 +184,17 @@ TEST_F(OwnCardTest, ReturnKeyMovesThroughTheFieldsAndStopsAtTheWebAddress)
     QTest::keyClick(editor(Field::Web), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), editor(Field::Web));
 }
+
+TEST_F(OwnCardTest, FailedCardUploadLeavesNoBlockingHint)
+{
+    open();
+    card->rightBBIClicked();
+    backend.stop();
+    card->netRequestAddContactsCard(QByteArray("jpeg bytes"));
+    EXPECT_EQ(blockingHints(), 1);
+    ASSERT_TRUE(waitUntil([&] { return card->ringHUD() && card->ringHUD()->labelText() == QStringLiteral("上传失败"); }, 10000));
+    EXPECT_EQ(card->ringHUD()->mode(), ProgressHud::Mode::ErrorMark);
+    clock->advance(1000);
+    EXPECT_EQ(blockingHints(), 0);
+    EXPECT_EQ(card->fieldText(Field::Name), QStringLiteral("张三"));
+}
