@@ -37,12 +37,6 @@ MainViewController::ComposeMenu &composeMenu()
     return menu;
 }
 
-template <class Interface>
-Interface *as(ViewController *controller)
-{
-    return dynamic_cast<Interface *>(controller);
-}
-
 std::optional<QString> badgeText(int count)
 {
     if (count > 0)
@@ -242,7 +236,7 @@ void MainViewController::openComposeEntry(int index)
 void MainViewController::checkAndSetupSubviews()
 {
     for (ViewController *tab : {m_contactsVC.data(), m_chatListVC.data(), m_profileVC.data()}) {
-        if (auto *screen = as<LoginDependentScreen>(tab))
+        if (auto *screen = screenAs<LoginDependentScreen>(tab))
             screen->checkAndSetupSubviews();
     }
 }
@@ -265,6 +259,6 @@ void MainViewController::setupUntreatedApplyCount()
 
 void MainViewController::networkChanged(ImConnectionState state)
 {
-    if (auto *list = as<ChatListScreen>(m_chatListVC))
+    if (auto *list = screenAs<ChatListScreen>(m_chatListVC))
         list->networkChanged(state);
 }

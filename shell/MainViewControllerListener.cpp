@@ -32,12 +32,6 @@ ImChatManager &chat()
     return ImClient::shared().chatManager();
 }
 
-template <class Interface>
-Interface *as(ViewController *controller)
-{
-    return dynamic_cast<Interface *>(controller);
-}
-
 void alert(const QString &titleKey, const QString &message, QStringList buttons,
            std::function<void(int)> onButton = {})
 {
@@ -103,25 +97,25 @@ void MainViewController::unregisterNotifications()
 
 void MainViewController::reloadContacts()
 {
-    if (auto *contacts = as<ContactsScreen>(m_contactsVC))
+    if (auto *contacts = screenAs<ContactsScreen>(m_contactsVC))
         contacts->reloadDataSource();
 }
 
 void MainViewController::reloadApplyView()
 {
-    if (auto *contacts = as<ContactsScreen>(m_contactsVC))
+    if (auto *contacts = screenAs<ContactsScreen>(m_contactsVC))
         contacts->reloadApplyView();
 }
 
 void MainViewController::reloadGroupView()
 {
-    if (auto *contacts = as<ContactsScreen>(m_contactsVC))
+    if (auto *contacts = screenAs<ContactsScreen>(m_contactsVC))
         contacts->reloadGroupView();
 }
 
 void MainViewController::refreshChatList()
 {
-    if (auto *list = as<ChatListScreen>(m_chatListVC))
+    if (auto *list = screenAs<ChatListScreen>(m_chatListVC))
         list->refreshDataSource();
 }
 
@@ -244,7 +238,7 @@ void MainViewController::removeBuddies(const QStringList &usernames)
         return;
     QList<ViewController *> stack = navigation->viewControllers();
     for (int i = 0; i < stack.size(); ++i) {
-        auto *screen = as<ChatScreen>(stack.at(i));
+        auto *screen = screenAs<ChatScreen>(stack.at(i));
         if (screen && chatters.contains(screen->chatter())) {
             stack.removeAt(i);
             navigation->setViewControllers(stack, true);
@@ -302,7 +296,7 @@ void MainViewController::didLogin(const QVariantMap &, const ImError &error)
               if (index != 0)
                   SessionEnd::endSession(true);
           });
-    if (auto *list = as<ChatListScreen>(m_chatListVC))
+    if (auto *list = screenAs<ChatListScreen>(m_chatListVC))
         list->isConnect(false);
 }
 
@@ -422,7 +416,7 @@ void MainViewController::callSessionStatusChanged(const ImCallSession &session, 
     }
     presentCallScreen(session, true);
     if (NavigationController *navigation = navigationController()) {
-        if (auto *chatScreen = as<ChatScreen>(navigation->topViewController()))
+        if (auto *chatScreen = screenAs<ChatScreen>(navigation->topViewController()))
             chatScreen->setIsInvisible(true);
     }
 }

@@ -58,6 +58,13 @@ public:
     virtual void setIsInvisible(bool invisible) = 0;
 };
 
+// The screen as one of the interfaces above, or null.
+template <class Interface>
+Interface *screenAs(ViewController *controller)
+{
+    return dynamic_cast<Interface *>(controller);
+}
+
 // Makers of the screens the shell opens. Each starts as a placeholder; the part that
 // builds the real screen installs its maker.
 struct ShellScreenFactory

@@ -184,14 +184,21 @@ TEST_F(AppListenerTest, FriendListChangesKeepChatsWithPeopleWhoAreNotFriends)
     main()->didUpdateBuddyList({ImBuddy{"78"}}, {"78"}, true);
     EXPECT_EQ(chatters(), (QStringList{"1", "34", "56"}));
 
+    auto *chatWith56 = new PlaceholderScreen("聊天", {{"chatter", "56"}});
+    navigation()->pushViewController(new PlaceholderScreen("聊天", {{"chatter", "34"}}), false);
+    navigation()->pushViewController(chatWith56, false);
     main()->didUpdateBuddyList({}, {"56", "1", ""}, false);
     EXPECT_EQ(chatters(), (QStringList{"1", "34"}));
+    EXPECT_EQ(navigation()->viewControllers().size(), 2);
+    EXPECT_EQ(placeholder(navigation()->topViewController())->chatter(), "34");
     EXPECT_TRUE(placeholder(main()->contactsVC())->calls().contains("reloadDataSource"));
 }
 
 TEST_F(AppListenerTest, IncomingCallPresentsTheCallScreenUntilItCloses)
 {
     logIn();
+    auto *chatScreen = new PlaceholderScreen("聊天", {{"chatter", "34"}});
+    navigation()->pushViewController(chatScreen, false);
     ImError error;
     const ImCallSession outgoing = peer().makeCall("12", ImCallType::Voice, 50, &error);
     ASSERT_FALSE(error);
@@ -201,6 +208,7 @@ TEST_F(AppListenerTest, IncomingCallPresentsTheCallScreenUntilItCloses)
     EXPECT_EQ(screen->property("session"), outgoing.sessionId);
     EXPECT_EQ(screen->property("isIncoming"), true);
     EXPECT_FALSE(main()->isListeningForCalls());
+    EXPECT_TRUE(chatScreen->calls().contains("setIsInvisible:1"));
 
     button(screen, "挂断")->click();
     EXPECT_TRUE(main()->isListeningForCalls());
