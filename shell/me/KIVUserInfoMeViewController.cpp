@@ -470,8 +470,7 @@ void KIVUserInfoMeViewController::netRequestUpdateMyInfo()
 
 QImage KIVUserInfoMeViewController::normalizedImage(const QImage &image)
 {
-    // Pictures read here carry no orientation of their own: QImageReader applies EXIF
-    // rotation when it reads a file, so what arrives is upright.
+    // The picker reads files with their orientation applied, so what arrives is upright.
     return image;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QFileDialog>
+#include <QImageReader>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QMouseEvent>
@@ -24,7 +25,10 @@ void pickFromFile(ViewController *presenter, MeTargets::ImageSource source,
                                                       QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp)"));
     if (path.isEmpty())
         return;
-    const QImage image(path);
+    // Photos carry their orientation as metadata; read them upright.
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
     if (!image.isNull() && picked)
         picked(image);
 }
