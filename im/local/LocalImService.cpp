@@ -55,6 +55,7 @@ LocalImService &LocalImService::shared()
         auto *created = new LocalImService(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
                                            + QStringLiteral("/im/service"));
         created->setAutoRegister(true);
+        created->setBackEndOwnsPasswords(true);
         return created;
     }();
     return *service;
@@ -368,7 +369,7 @@ ImError LocalImService::login(const QString &username, const QString &password, 
         a = account(username);
     if (!a || a->isRobot)
         return ImError(ImErrorCode::UserNotFound);
-    if (a->password.isEmpty() && m_autoRegister && !password.isEmpty())
+    if (!password.isEmpty() && ((a->password.isEmpty() && m_autoRegister) || m_backEndOwnsPasswords))
         a->password = password;
     if (password.isEmpty() || a->password != password)
         return ImError(ImErrorCode::AuthenticationFailed);

@@ -49,6 +49,11 @@ public:
     // When on, an unknown user name becomes an account at its first login (its password
     // then fixed), and messages to a valid unknown name wait for it.
     void setAutoRegister(bool enabled) { m_autoRegister = enabled; }
+    // When on, a login with another password than the stored one is taken as a password
+    // the back end has changed: it is accepted and kept. The app's own service runs this
+    // way because it cannot hear the back end; the app logs in here only after the back
+    // end has checked the credentials.
+    void setBackEndOwnsPasswords(bool enabled) { m_backEndOwnsPasswords = enabled; }
     ImError registerUser(const QString &username, const QString &password);
     bool hasUser(const QString &username) const;
     // The back end changed the user's password (the IM password follows it).
@@ -175,6 +180,7 @@ private:
     ImClock *m_clock;
     std::unique_ptr<ImSqlDatabase> m_db;
     bool m_autoRegister = false;
+    bool m_backEndOwnsPasswords = false;
     QMap<QString, Account> m_accounts;
     QMap<QString, GroupState> m_groups;
     QMap<QString, ImChatroom> m_chatrooms;

@@ -47,6 +47,24 @@ TEST(ImSessionTest, LoginFailuresCarryTheCodesTheScreensTellApart)
     EXPECT_EQ(client.loginInfo().value("username"), "2001");
 }
 
+TEST(ImSessionTest, ServiceWhoseBackEndOwnsPasswordsTakesAChangedPassword)
+{
+    // The app's own service cannot hear the back end change a password; the app logs in
+    // only after the back end checked it, so the service takes the new one.
+    ImWorld world;
+    world.service->setAutoRegister(true);
+    world.service->setBackEndOwnsPasswords(true);
+    LocalImClient &client = world.device("phone");
+    EXPECT_FALSE(ImWorld::login(client, "2001", "before"));
+    ImWorld::logoff(client);
+    EXPECT_FALSE(ImWorld::login(client, "2001", "after"));
+    ImWorld::logoff(client);
+    EXPECT_TRUE(ImWorld::login(client, "2001", "").is(ImErrorCode::AuthenticationFailed));
+
+    world.service->setBackEndOwnsPasswords(false);
+    EXPECT_TRUE(ImWorld::login(client, "2001", "before").is(ImErrorCode::AuthenticationFailed));
+}
+
 TEST(ImSessionTest, LogoffWhenNotLoggedInAnswers1002)
 {
     ImWorld world;
