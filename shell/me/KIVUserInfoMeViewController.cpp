@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "core/model/UtilBsn.h"
 #include "core/net/HttpUtil.h"
@@ -199,7 +200,12 @@ QWidget *KIVUserInfoMeViewController::fieldEditor(Field field, QWidget *parent, 
         view->setFrameShape(QFrame::NoFrame);
         view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         view->document()->setDefaultTextOption(QTextOption(Qt::AlignRight));
-        QObject::connect(view, &QPlainTextEdit::textChanged, view, [this, view, field] { m_values[field] = view->toPlainText(); });
+        QObject::connect(view, &QPlainTextEdit::textChanged, view, [this, view, field] {
+            const int before = textHeight(m_values.value(field));
+            m_values[field] = view->toPlainText();
+            if (textHeight(m_values.value(field)) != before)
+                QTimer::singleShot(0, this, [this, field, cursor = view->textCursor().position()] { regrowRow(field, cursor); });
+        });
         return view;
     }
     auto *edit = new QLineEdit(m_values.value(field), parent);
@@ -293,6 +299,19 @@ void KIVUserInfoMeViewController::focusAfter(Field field)
             m_tableView->scrollToRow({0, row});
     if (QWidget *editor = editorOf(next))
         editor->setFocus(Qt::TabFocusReason);
+}
+
+void KIVUserInfoMeViewController::regrowRow(Field field, int cursorPosition)
+{
+    // The table lays rows out again only on a reload; the typing goes on in the new editor.
+    m_tableView->reloadData();
+    m_tableView->scrollToRow({0, field == Field::Company ? 1 : 10});
+    if (auto *view = qobject_cast<QPlainTextEdit *>(editorOf(field))) {
+        view->setFocus(Qt::OtherFocusReason);
+        QTextCursor cursor = view->textCursor();
+        cursor.setPosition(std::min(cursorPosition, int(view->toPlainText().size())));
+        view->setTextCursor(cursor);
+    }
 }
 
 QWidget *KIVUserInfoMeViewController::editorOf(Field field) const

@@ -77,6 +77,8 @@ private:
     static QString editorName(Field field);
     // Return moves the focus on: name, job title, mobile, landline, fax, e-mail, address.
     void focusAfter(Field field);
+    // A company or address text that needs another height redraws its row.
+    void regrowRow(Field field, int cursorPosition);
     void buildPickerView();
 
     // The field texts; each drawn row makes its editor over them, so a reloaded table

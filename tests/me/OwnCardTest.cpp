@@ -1,6 +1,7 @@
 #include "MeTestSupport.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include "core/net/SessionKeys.h"
@@ -197,4 +198,28 @@ TEST_F(OwnCardTest, FailedCardUploadLeavesNoBlockingHint)
     clock->advance(1000);
     EXPECT_EQ(blockingHints(), 0);
     EXPECT_EQ(card->fieldText(Field::Name), QStringLiteral("张三"));
+}
+
+TEST_F(OwnCardTest, LongerAddressGrowsItsRowAndKeepsTheTyping)
+{
+    UserDefaults::standard().setValue(SessionKeys::kLoginUserEEType, QStringLiteral("4"));
+    open();
+    card->rightBBIClicked();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == window.get(); }));
+    const int before = card->tableView()->rectForRow({0, 10}).height();
+    EXPECT_EQ(before, 50);
+    card->tableView()->scrollToRow({0, 10});
+    QCoreApplication::processEvents();
+    auto *address = qobject_cast<QPlainTextEdit *>(card->editorOf(Field::Address));
+    ASSERT_NE(address, nullptr);
+    address->setFocus();
+    address->insertPlainText(QStringLiteral("上海市浦东新区世博大道一号国际会展中心北门三楼三零一室")); // as an input method commits
+    QCoreApplication::processEvents();
+    EXPECT_GT(card->tableView()->rectForRow({0, 10}).height(), before);
+    auto *now = qobject_cast<QPlainTextEdit *>(card->editorOf(Field::Address));
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), now);
+    QTest::keyClicks(now, QStringLiteral("X"));
+    EXPECT_TRUE(card->fieldText(Field::Address).endsWith(QStringLiteral("三零一室X"))) << card->fieldText(Field::Address).toStdString();
 }
