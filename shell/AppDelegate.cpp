@@ -30,7 +30,7 @@
 #include "shell/FeatureWiring.h"
 #include "shell/MainViewController.h"
 #include "shell/PendingApplyList.h"
-#include "shell/SessionEnd.h"
+#include "shell/account/KIVLogoutUtilBsn.h"
 #include "shell/ShellTexts.h"
 
 Q_LOGGING_CATEGORY(lcApp, "exh.app")
@@ -285,7 +285,7 @@ void AppDelegate::didAutoLogin(const QVariantMap &, const ImError &error)
 
 void AppDelegate::autoLoginFailed()
 {
-    SessionEnd::endSession(false);
+    KIVLogoutUtilBsn::endSession(false);
     alert(QStringLiteral("prompt"), ShellTexts::text(QStringLiteral("login.errorAutoLogin")));
 }
 

@@ -16,7 +16,7 @@
 #include "platform/widgets/NavigationController.h"
 #include "shell/DesktopServices.h"
 #include "shell/SenderProfiles.h"
-#include "shell/SessionEnd.h"
+#include "shell/account/KIVLogoutUtilBsn.h"
 #include "shell/ShellScreens.h"
 #include "shell/ShellTexts.h"
 
@@ -294,7 +294,7 @@ void MainViewController::didLogin(const QVariantMap &, const ImError &error)
           {ShellTexts::text(QStringLiteral("reconnection.wait")), ShellTexts::text(QStringLiteral("logout"))},
           [](int index) {
               if (index != 0)
-                  SessionEnd::endSession(true);
+                  KIVLogoutUtilBsn::endSession(true);
           });
     if (auto *list = screenAs<ChatListScreen>(m_chatListVC))
         list->isConnect(false);
@@ -304,7 +304,7 @@ void MainViewController::didLoginFromOtherDevice()
 {
     // Logged out at once, not when the alert is answered: until then the app would go on
     // acting for a session that no longer exists.
-    SessionEnd::endSession(false);
+    KIVLogoutUtilBsn::endSession(false);
     QPointer<MainViewController> self(this);
     alert(QStringLiteral("prompt"), ShellTexts::text(QStringLiteral("loginAtOtherDevice")),
           {ShellTexts::text(QStringLiteral("ok"))}, [self](int) {
@@ -315,7 +315,7 @@ void MainViewController::didLoginFromOtherDevice()
 
 void MainViewController::didRemovedFromServer()
 {
-    SessionEnd::endSession(false);
+    KIVLogoutUtilBsn::endSession(false);
     alert(QStringLiteral("prompt"), ShellTexts::text(QStringLiteral("loginUserRemoveFromServer")),
           {ShellTexts::text(QStringLiteral("ok"))});
 }

@@ -29,11 +29,11 @@ void KIVLogoutUtilBsn::logout(bool notLoggedInCounts, ImDone imDone, BackendDone
             qCInfo(lcLogout) << "IM logoff refused:" << error.code;
             return;
         }
-        finishSession(backendDone);
+        finishSession(true, backendDone);
     });
 }
 
-void KIVLogoutUtilBsn::endSession(bool unbindDeviceToken, BackendDone backendDone)
+void KIVLogoutUtilBsn::endSession(bool unbindDeviceToken)
 {
     qCInfo(lcLogout) << "session ended";
     ImChatManager &chat = ImClient::shared().chatManager();
@@ -43,28 +43,30 @@ void KIVLogoutUtilBsn::endSession(bool unbindDeviceToken, BackendDone backendDon
                 qCInfo(lcLogout) << "logoff answered" << error.code;
         });
     }
-    finishSession(std::move(backendDone));
+    finishSession(false, {});
 }
 
-void KIVLogoutUtilBsn::finishSession(BackendDone backendDone)
+void KIVLogoutUtilBsn::finishSession(bool tellBackEnd, BackendDone backendDone)
 {
     KIVAccountUtilBsn::sharedAccountUtilBsn().setIsLoginFlag(0);
     AccountHooksRegistry::checkAndSetupSubviews(AccountHooksRegistry::mainController());
     // The request takes the cookie now, before it is removed below.
-    HttpUtil::sharedManager().accountLogout(
-        {},
-        [backendDone](HttpOperation *, const QJsonObject &reply) {
-            const int code = replyCode(reply);
-            if (code == kReplyCodeSuccess)
-                qCInfo(lcLogout) << "退出登录成功";
-            if (backendDone)
-                backendDone(true, code);
-        },
-        [backendDone](HttpOperation *, const HttpError &error) {
-            qCInfo(lcLogout) << "退出登录失败:" << error.message;
-            if (backendDone)
-                backendDone(false, -1);
-        });
+    if (tellBackEnd) {
+        HttpUtil::sharedManager().accountLogout(
+            {},
+            [backendDone](HttpOperation *, const QJsonObject &reply) {
+                const int code = replyCode(reply);
+                if (code == kReplyCodeSuccess)
+                    qCInfo(lcLogout) << "退出登录成功";
+                if (backendDone)
+                    backendDone(true, code);
+            },
+            [backendDone](HttpOperation *, const HttpError &error) {
+                qCInfo(lcLogout) << "退出登录失败:" << error.message;
+                if (backendDone)
+                    backendDone(false, -1);
+            });
+    }
     if (const auto &clear = AccountHooksRegistry::hooks().clearPendingApplies)
         clear();
     // Wiped whatever the back end answers: the next user must not see this one's data.

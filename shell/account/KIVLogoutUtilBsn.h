@@ -5,7 +5,8 @@
 struct ImError;
 
 // The one way out of a session. Every path (settings, password change, session loss)
-// ends the same: login flag 0, tabs refreshed, "logout" sent with the session's cookie,
+// ends the same: login flag 0, tabs refreshed, "logout" sent with the session's cookie
+// (not when the session was lost),
 // pending applications emptied, the ten local tables emptied, the six sync time stamps
 // at 0, credentials and cookie removed, automatic IM login off, no current BaaS user and
 // "loginStateChange" posted with no. The next user never sees the last one's data.
@@ -26,8 +27,10 @@ public:
 
     // A session lost without the user (logged in elsewhere, removed from the server, a
     // failed automatic login): ends it at once; the IM logoff runs without being waited for.
-    static void endSession(bool unbindDeviceToken, BackendDone backendDone = {});
+    // The back end is not told: its session is gone or out of reach already, and a
+    // network-error alert must not follow the one that explains the loss.
+    static void endSession(bool unbindDeviceToken);
 
 private:
-    static void finishSession(BackendDone backendDone);
+    static void finishSession(bool tellBackEnd, BackendDone backendDone);
 };

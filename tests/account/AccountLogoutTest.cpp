@@ -96,11 +96,14 @@ TEST_F(AccountLogoutTest, FailedLogoutReplyStillWipesLocally)
 TEST_F(AccountLogoutTest, SessionLossWipesWithoutWaitingForTheImService)
 {
     logInWithData();
-    bool answered = false;
-    KIVLogoutUtilBsn::endSession(true, [&](bool replied, int code) { answered = replied && code == 0; });
+    const int logoutsBefore = backend.requestCount(QStringLiteral("/app/logout"));
+    KIVLogoutUtilBsn::endSession(true);
     // Already ended, before the IM logoff answered.
     expectWiped();
-    ASSERT_TRUE(waitUntil([&] { return !app->isLoggedIn() && answered; }));
+    ASSERT_TRUE(waitUntil([&] { return !app->isLoggedIn(); }));
+    // The lost session is not reported to the back end, so no network alert can follow.
+    EXPECT_EQ(backend.requestCount(QStringLiteral("/app/logout")), logoutsBefore);
+    EXPECT_TRUE(alerts->shown().empty());
 }
 
 TEST_F(AccountLogoutTest, PasswordChangeEndsLoggedOutAndTheNewPasswordWorks)
