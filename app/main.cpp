@@ -14,6 +14,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("展会"));
     SecureStore::install(std::make_unique<KeychainSecureStore>(QStringLiteral("exhibition"), SessionKeys::secureKeys()));
     Alerts::install(std::make_shared<WidgetAlertPresenter>());
+    ActionSheets::install(std::make_shared<WidgetActionSheetPresenter>());
     LocalNotifications::install(std::make_shared<TrayNotificationPresenter>());
 
     AppDelegate delegate;

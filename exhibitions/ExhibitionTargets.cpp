@@ -2,7 +2,7 @@
 
 #include <QDesktopServices>
 
-#include "exhibitions/PlaceholderViewController.h"
+#include "platform/widgets/PlaceholderViewController.h"
 
 namespace {
 ViewController *placeholder(const char *name, QVariantMap properties)

@@ -1,5 +1,7 @@
 #include "shell/me/MeTargets.h"
 
+#include "platform/widgets/PlaceholderViewController.h"
+
 #include <QDebug>
 #include <QFileDialog>
 #include <QImageReader>
@@ -88,7 +90,7 @@ ViewController *make(const QString &name, const QVariantMap &properties)
         if (ViewController *screen = it->second(properties))
             return screen;
     }
-    return new MePlaceholderScreen(name, properties);
+    return new PlaceholderViewController(name, properties);
 }
 
 ImagePicker &imagePicker()
@@ -133,29 +135,3 @@ void reset()
 }
 
 } // namespace MeTargets
-
-MePlaceholderScreen::MePlaceholderScreen(const QString &name, const QVariantMap &properties, QWidget *parent)
-    : ViewController(parent)
-    , m_name(name)
-    , m_properties(properties)
-{
-    setTitle(properties.value(QStringLiteral("webTitle"), properties.value(QStringLiteral("title"), name)).toString());
-}
-
-void MePlaceholderScreen::viewDidLoad()
-{
-    setStyleSheet(QStringLiteral("background: white;"));
-    auto *layout = new QVBoxLayout(this);
-    auto *heading = new QLabel(m_name, this);
-    heading->setWordWrap(true);
-    layout->addWidget(heading);
-    for (auto it = m_properties.cbegin(); it != m_properties.cend(); ++it) {
-        QString value = it.value().toString();
-        if (it.value().typeId() == QMetaType::QVariantMap)
-            value = QString::fromUtf8(QJsonDocument::fromVariant(it.value()).toJson(QJsonDocument::Compact));
-        auto *line = new QLabel(it.key() + QStringLiteral(" = ") + value, this);
-        line->setWordWrap(true);
-        layout->addWidget(line);
-    }
-    layout->addStretch();
-}

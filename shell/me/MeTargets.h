@@ -55,18 +55,3 @@ void showCameraDeniedAlert();
 void reset();
 } // namespace MeTargets
 
-// Stands in for a screen not built yet: its name as the title and one line per property.
-class MePlaceholderScreen : public ViewController
-{
-public:
-    MePlaceholderScreen(const QString &name, const QVariantMap &properties, QWidget *parent = nullptr);
-    QString name() const { return m_name; }
-    QVariantMap properties() const { return m_properties; }
-
-protected:
-    void viewDidLoad() override;
-
-private:
-    QString m_name;
-    QVariantMap m_properties;
-};

@@ -10,7 +10,7 @@
 #include "core/net/KIVAccountUtilBsn.h"
 #include "exhibitions/ExhibitionTargets.h"
 #include "exhibitions/KIVExhibitionFirstViewController.h"
-#include "exhibitions/PlaceholderViewController.h"
+#include "platform/widgets/PlaceholderViewController.h"
 #include "platform/Alerts.h"
 #include "platform/SecureStore.h"
 #include "platform/UserDefaults.h"

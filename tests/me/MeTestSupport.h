@@ -19,6 +19,7 @@
 #include "platform/widgets/SoundService.h"
 #include "platform/widgets/TimerSource.h"
 #include "samplebackend/SampleBackend.h"
+#include "platform/widgets/PlaceholderViewController.h"
 #include "shell/me/MeTargets.h"
 #include "shell/me/ScanCamera.h"
 #include "support/TestUtil.h"
@@ -100,7 +101,7 @@ protected:
     }
 
     ViewController *top() const { return nav->topViewController(); }
-    MePlaceholderScreen *topPlaceholder() const { return dynamic_cast<MePlaceholderScreen *>(top()); }
+    PlaceholderViewController *topPlaceholder() const { return dynamic_cast<PlaceholderViewController *>(top()); }
 
     // The texts of the hints showing anywhere in the window.
     QStringList hints() const

@@ -38,7 +38,7 @@ class OwnCardTest : public MeTest
 protected:
     void open(int sex = 1)
     {
-        auto *root = new MePlaceholderScreen(QStringLiteral("root"), {});
+        auto *root = new PlaceholderViewController(QStringLiteral("root"), {});
         show(root);
         card = new KIVUserInfoMeViewController;
         card->operationFlag = 1;

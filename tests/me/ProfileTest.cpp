@@ -46,11 +46,11 @@ TEST_F(ProfileTest, LoggedOutFaceOpensLoginAndRegistration)
 
     button(profile, QStringLiteral("注册"))->click();
     ASSERT_NE(topPlaceholder(), nullptr);
-    EXPECT_EQ(topPlaceholder()->name(), MeTargets::kVerifyPhone);
+    EXPECT_EQ(topPlaceholder()->screenName(), MeTargets::kVerifyPhone);
     EXPECT_EQ(topPlaceholder()->properties().value(QStringLiteral("operationFlag")).toInt(), 1);
     nav->popViewController(false);
     button(profile, QStringLiteral("登录"))->click();
-    EXPECT_EQ(topPlaceholder()->name(), MeTargets::kLogin);
+    EXPECT_EQ(topPlaceholder()->screenName(), MeTargets::kLogin);
     EXPECT_EQ(backend.requestCount(QStringLiteral("/app/getMyInfo")), 0);
 }
 
@@ -76,7 +76,7 @@ TEST_F(ProfileTest, LoggedInFaceShowsTheUserAndKeepsTheSessionValues)
     EXPECT_EQ(blockingHints(), 0);
 
     // Back on the tab with data loaded: no new request.
-    nav->pushViewController(new MePlaceholderScreen(QStringLiteral("x"), {}), false);
+    nav->pushViewController(new PlaceholderViewController(QStringLiteral("x"), {}), false);
     nav->popViewController(false);
     QCoreApplication::processEvents();
     EXPECT_EQ(backend.requestCount(QStringLiteral("/app/getMyInfo")), 1);
@@ -116,7 +116,7 @@ TEST_F(ProfileTest, MenuRowsOpenTheirScreens)
     for (const Case &c : cases) {
         profile->tableView()->tapRow({1, c.row});
         ASSERT_NE(topPlaceholder(), nullptr);
-        EXPECT_EQ(topPlaceholder()->name(), c.screen);
+        EXPECT_EQ(topPlaceholder()->screenName(), c.screen);
         EXPECT_EQ(topPlaceholder()->properties().value(c.key), c.value) << c.row;
         nav->popViewController(false);
     }

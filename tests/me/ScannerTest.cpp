@@ -46,7 +46,7 @@ TEST_F(ScannerTest, CameraPictureOfAPersonCodeOpensTheUserCard)
     lastCamera->deliver(frame);
 
     ASSERT_NE(topPlaceholder(), nullptr);
-    EXPECT_EQ(topPlaceholder()->name(), MeTargets::kUserCard);
+    EXPECT_EQ(topPlaceholder()->screenName(), MeTargets::kUserCard);
     EXPECT_EQ(topPlaceholder()->properties().value(QStringLiteral("userId")).toInt(), 1025);
     EXPECT_EQ(topPlaceholder()->properties().value(QStringLiteral("operationFlag")).toInt(), 2);
     EXPECT_EQ(scanner->receiveUserId(), 1025);
@@ -62,7 +62,7 @@ TEST_F(ScannerTest, PersonAmongTheLocalContactsOpensTheContactCard)
     open();
     scan(payloadCode(QStringLiteral("action=3&userid=1025&id=78")));
     ASSERT_NE(topPlaceholder(), nullptr);
-    EXPECT_EQ(topPlaceholder()->name(), MeTargets::kContactCard);
+    EXPECT_EQ(topPlaceholder()->screenName(), MeTargets::kContactCard);
     EXPECT_EQ(topPlaceholder()->properties().value(QStringLiteral("contactsDetail")).toMap().value(QStringLiteral("lId")).toInt(), 31);
 }
 
@@ -79,7 +79,7 @@ TEST_F(ScannerTest, ActionsOpenTheirScreens)
         open();
         scan(payloadCode(c.plain));
         ASSERT_NE(topPlaceholder(), nullptr) << c.plain.toStdString();
-        EXPECT_EQ(topPlaceholder()->name(), c.screen);
+        EXPECT_EQ(topPlaceholder()->screenName(), c.screen);
         EXPECT_EQ(topPlaceholder()->properties().value(c.key), c.value) << c.plain.toStdString();
     }
 }
@@ -113,7 +113,7 @@ TEST_F(ScannerTest, OnlyWebAddressesOpenInThePage)
     open();
     scan(QStringLiteral("https://example.com/page?x=1"));
     ASSERT_NE(topPlaceholder(), nullptr);
-    EXPECT_EQ(topPlaceholder()->name(), MeTargets::kWebPage);
+    EXPECT_EQ(topPlaceholder()->screenName(), MeTargets::kWebPage);
     EXPECT_EQ(topPlaceholder()->properties().value(QStringLiteral("webTitle")), QStringLiteral("内容"));
     EXPECT_EQ(topPlaceholder()->properties().value(QStringLiteral("url")), QStringLiteral("https://example.com/page?x=1"));
 
@@ -222,13 +222,13 @@ TEST_F(ScannerTest, OverlayGeometryAndScanLineCycle)
 TEST_F(ScannerTest, OverlayTimerStopsWhenTheScannerIsLeft)
 {
     open();
-    auto *root = new MePlaceholderScreen(QStringLiteral("root"), {});
+    auto *root = new PlaceholderViewController(QStringLiteral("root"), {});
     nav->setViewControllers({root, scanner});
     QCoreApplication::processEvents();
     ASSERT_TRUE(scanner->qrView()->isScanLineRunning());
     const int running = clock->activeCount();
 
-    nav->pushViewController(new MePlaceholderScreen(QStringLiteral("next"), {}), false);
+    nav->pushViewController(new PlaceholderViewController(QStringLiteral("next"), {}), false);
     QCoreApplication::processEvents();
     EXPECT_FALSE(scanner->qrView()->isScanLineRunning());
     EXPECT_LT(clock->activeCount(), running);

@@ -4,10 +4,8 @@
 
 #include "platform/widgets/ViewController.h"
 
-class QLabel;
-
-// Stands in for a screen that is not built yet: shows its title and the properties it
-// was opened with, so the road to it can be followed and tested.
+// Stands in for a screen that is not built yet: shows its name and the properties it was
+// opened with, so the road to it can be followed and tested.
 class PlaceholderViewController : public ViewController
 {
 public:
@@ -19,10 +17,8 @@ public:
 
 protected:
     void viewDidLoad() override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QString m_screenName;
     QVariantMap m_properties;
-    QLabel *m_label = nullptr;
 };
