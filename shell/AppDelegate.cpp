@@ -267,7 +267,17 @@ void AppDelegate::willAutoLogin(const QVariantMap &, const ImError &error)
         return;
     }
     const SecureStore &store = SecureStore::shared();
-    loginWithUsername(store.value(SessionKeys::kLoginUserName), store.value(SessionKeys::kLoginUserPassword));
+    const QString username = store.value(SessionKeys::kLoginUserName);
+    const QString password = store.value(SessionKeys::kLoginUserPassword);
+    if (username.isEmpty() || password.isEmpty()) {
+        // The credentials are gone (a keyring-less desktop forgets them at exit): the back
+        // end cannot be logged in, so the IM session must not go on alone behind
+        // logged-out screens.
+        qCInfo(lcApp) << "no stored credentials; automatic login ended";
+        KIVLogoutUtilBsn::endSession(false);
+        return;
+    }
+    loginWithUsername(username, password);
     chat().importDataToNewDatabase();
     chat().loadDataFromDatabase();
 }

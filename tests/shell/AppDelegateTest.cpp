@@ -83,8 +83,13 @@ TEST_F(AppDelegateTest, AutomaticLoginRenewsTheBackEndSessionWithTheStoredCreden
     // keepLoginState refreshes the tabs once the reply has been handled.
     const auto refreshes = [&] { return placeholder(main()->profileVC())->calls().count("checkAndSetupSubviews"); };
 
-    delegate->willAutoLogin({}, {}); // nothing stored: nothing sent
+    // Nothing stored: nothing sent, and the IM session that logged in by itself ends
+    // instead of going on behind logged-out screens.
+    ImClient::shared().chatManager().setAutoLoginEnabled(true);
+    delegate->willAutoLogin({}, {});
     EXPECT_EQ(backend.requestCount("/auth/verify"), 0);
+    EXPECT_FALSE(ImClient::shared().chatManager().isAutoLoginEnabled());
+    EXPECT_EQ(account.isLoginFlag(), 0);
 
     const struct
     {
