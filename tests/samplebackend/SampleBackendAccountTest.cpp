@@ -8,17 +8,11 @@
 #include "platform/SecureStore.h"
 #include "samplebackend/SampleBackend.h"
 #include "support/TestUtil.h"
+#include "tests/samplebackend/SampleBackendFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-struct Reply
-{
-    bool done = false;
-    QJsonObject body;
-    QByteArray setCookie;
-};
-
 HttpParams credentials(const QString &name, const QString &password)
 {
     return {{QStringLiteral("p.str1"), CredentialCipher::encrypt(name)},
@@ -27,42 +21,13 @@ HttpParams credentials(const QString &name, const QString &password)
 }
 } // namespace
 
-class SampleBackendAccountTest : public ::testing::Test
+class SampleBackendAccountTest : public SampleBackendFixture
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_GT(backend.start(), 0);
-        qputenv("EXH_BASE_URL", backend.baseUrl().toUtf8());
-        alerts = std::make_shared<RecordingAlertPresenter>();
-        Alerts::install(alerts);
-        SecureStore::install(std::make_unique<MemorySecureStore>());
-        KIVAccountUtilBsn::sharedAccountUtilBsn().setIsLoginFlag(0);
-    }
-    void TearDown() override { qunsetenv("EXH_BASE_URL"); }
-
-    Reply call(void (HttpUtil::*action)(const HttpParams &, HttpSuccess, HttpFailure), const HttpParams &params)
-    {
-        Reply r;
-        (HttpUtil::sharedManager().*action)(
-            params,
-            [&](HttpOperation *op, const QJsonObject &body) {
-                r.body = body;
-                r.setCookie = op->responseHeader("Set-Cookie");
-                r.done = true;
-            },
-            [&](HttpOperation *, const HttpError &) { r.done = true; });
-        EXPECT_TRUE(waitUntil([&] { return r.done; }));
-        return r;
-    }
-
-    SampleBackend backend;
-    std::shared_ptr<RecordingAlertPresenter> alerts;
 };
 
 TEST_F(SampleBackendAccountTest, LoginGivesTheUserAndASessionCookie)
 {
-    const Reply r = call(&HttpUtil::accountVerify, credentials(QStringLiteral("13800000000"), QStringLiteral("123456")));
+    const Reply r = send("accountVerify", credentials(QStringLiteral("13800000000"), QStringLiteral("123456")));
     EXPECT_EQ(replyCode(r.body), 0);
     const QJsonObject user = r.body.value(QStringLiteral("data")).toObject();
     EXPECT_EQ(user.value(QStringLiteral("id")).toInt(), 1024);
@@ -79,7 +44,7 @@ TEST_F(SampleBackendAccountTest, WrongPasswordOrGarbageCredentialsAreRefused)
     const HttpParams garbage{{QStringLiteral("p.str1"), QStringLiteral("not-ciphered")},
                              {QStringLiteral("p.str2"), QStringLiteral("%ZZ")}};
     for (const HttpParams &params : {credentials(QStringLiteral("13800000000"), QStringLiteral("wrong")), garbage}) {
-        const Reply r = call(&HttpUtil::accountVerify, params);
+        const Reply r = send("accountVerify", params);
         EXPECT_NE(replyCode(r.body), 0);
         EXPECT_FALSE(replyDesc(r.body).isEmpty());
         EXPECT_TRUE(r.setCookie.isEmpty());
@@ -89,13 +54,13 @@ TEST_F(SampleBackendAccountTest, WrongPasswordOrGarbageCredentialsAreRefused)
 
 TEST_F(SampleBackendAccountTest, LoggedInActionNeedsTheCookieAndLogoutEndsTheSession)
 {
-    EXPECT_EQ(replyCode(call(&HttpUtil::accountLogout, {}).body), kReplyCodeLoginExpired);
+    EXPECT_EQ(replyCode(send("accountLogout", {}).body), kReplyCodeLoginExpired);
 
-    const Reply login = call(&HttpUtil::accountVerify, credentials(QStringLiteral("13800000000"), QStringLiteral("123456")));
+    const Reply login = send("accountVerify", credentials(QStringLiteral("13800000000"), QStringLiteral("123456")));
     SecureStore::shared().setValue(SessionKeys::kCookie, KIVAccountUtilBsn::cookieFromSetCookieHeader(login.setCookie));
-    EXPECT_EQ(replyCode(call(&HttpUtil::accountLogout, {}).body), 0);
+    EXPECT_EQ(replyCode(send("accountLogout", {}).body), 0);
     EXPECT_EQ(backend.sessionCount(), 0);
-    EXPECT_EQ(replyCode(call(&HttpUtil::accountLogout, {}).body), kReplyCodeLoginExpired);
+    EXPECT_EQ(replyCode(send("accountLogout", {}).body), kReplyCodeLoginExpired);
 }
 
 TEST_F(SampleBackendAccountTest, ExpiredSessionIsRenewedSilently)
@@ -108,17 +73,17 @@ TEST_F(SampleBackendAccountTest, ExpiredSessionIsRenewedSilently)
     store.setValue(SessionKeys::kCookie, QStringLiteral("JSESSIONID=stale;"));
     KIVAccountUtilBsn::sharedAccountUtilBsn().setIsLoginFlag(1);
 
-    EXPECT_EQ(replyCode(call(&HttpUtil::accountLogout, {}).body), kReplyCodeLoginExpired);
+    EXPECT_EQ(replyCode(send("accountLogout", {}).body), kReplyCodeLoginExpired);
     ASSERT_TRUE(waitUntil([&] { return backend.sessionCount() == 1; }));
     ASSERT_TRUE(waitUntil([] { return !KIVAccountUtilBsn::sharedAccountUtilBsn().reloginInFlight(); }));
     EXPECT_NE(store.value(SessionKeys::kCookie), QStringLiteral("JSESSIONID=stale;"));
-    EXPECT_EQ(replyCode(call(&HttpUtil::accountLogout, {}).body), 0);
+    EXPECT_EQ(replyCode(send("accountLogout", {}).body), 0);
     EXPECT_TRUE(alerts->shown().empty());
 }
 
 TEST_F(SampleBackendAccountTest, UnknownActionIsAClearFailure)
 {
-    const Reply r = call(&HttpUtil::searchUserForum, {});
+    const Reply r = send("searchUserForum", {});
     EXPECT_TRUE(r.body.isEmpty()); // a 404: the failure handler ran
     EXPECT_EQ(alerts->messages(), QStringList{HttpUtil::networkErrorText()});
 }

@@ -12,32 +12,17 @@
 #include "platform/SecureStore.h"
 #include "samplebackend/SampleBackend.h"
 #include "support/TestUtil.h"
+#include "tests/samplebackend/SampleBackendFixture.h"
 
 #include <gtest/gtest.h>
 
-class SampleBackendMeTest : public ::testing::Test
+class SampleBackendMeTest : public SampleBackendFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_GT(backend.start(), 0);
-        qputenv("EXH_BASE_URL", backend.baseUrl().toUtf8());
-        Alerts::install(std::make_shared<RecordingAlertPresenter>());
-        SecureStore::install(std::make_unique<MemorySecureStore>());
+        SampleBackendFixture::SetUp();
         SecureStore::shared().setValue(SessionKeys::kCookie, backend.openSession(1024));
-        KIVAccountUtilBsn::sharedAccountUtilBsn().setIsLoginFlag(0);
-    }
-    void TearDown() override { qunsetenv("EXH_BASE_URL"); }
-
-    QJsonObject call(const char *action, const HttpParams &params)
-    {
-        QJsonObject out;
-        bool done = false;
-        HttpUtil::sharedManager().post(*HttpUtil::findAction(QLatin1String(action)), params,
-                                       [&](HttpOperation *, const QJsonObject &body) { out = body; done = true; },
-                                       [&](HttpOperation *, const HttpError &) { done = true; });
-        EXPECT_TRUE(waitUntil([&] { return done; }));
-        return out;
     }
 
     QJsonObject upload(const QByteArray &bytes)
@@ -62,7 +47,6 @@ protected:
         return status;
     }
 
-    SampleBackend backend;
 };
 
 TEST_F(SampleBackendMeTest, UpdatedInfoIsWhatGetMyInfoAnswers)

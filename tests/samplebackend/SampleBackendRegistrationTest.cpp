@@ -7,34 +7,20 @@
 #include "platform/SecureStore.h"
 #include "samplebackend/SampleBackend.h"
 #include "support/TestUtil.h"
+#include "tests/samplebackend/SampleBackendFixture.h"
 
 #include <gtest/gtest.h>
 
-class SampleBackendRegistrationTest : public ::testing::Test
+class SampleBackendRegistrationTest : public SampleBackendFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_GT(backend.start(), 0);
-        qputenv("EXH_BASE_URL", backend.baseUrl().toUtf8());
-        Alerts::install(std::make_shared<RecordingAlertPresenter>());
-        SecureStore::install(std::make_unique<MemorySecureStore>());
+        SampleBackendFixture::SetUp();
         backend.setClock([this] { return now; });
         backend.setImAccountHook([this](const QString &user, const QString &password, bool created) {
             imChanges << QStringLiteral("%1:%2:%3").arg(user, *CredentialCipher::decrypt(password)).arg(created);
         });
-    }
-    void TearDown() override { qunsetenv("EXH_BASE_URL"); }
-
-    QJsonObject call(void (HttpUtil::*action)(const HttpParams &, HttpSuccess, HttpFailure), const HttpParams &params)
-    {
-        QJsonObject body;
-        bool done = false;
-        (HttpUtil::sharedManager().*action)(
-            params, [&](HttpOperation *, const QJsonObject &reply) { body = reply; done = true; },
-            [&](HttpOperation *, const HttpError &) { done = true; });
-        EXPECT_TRUE(waitUntil([&] { return done; }));
-        return body;
     }
 
     QJsonObject vcode(int opt, const QString &phone, const QString &code = {})
@@ -43,12 +29,12 @@ protected:
                           {QStringLiteral("p.str1"), CredentialCipher::encrypt(phone)}};
         if (opt == 2)
             params.insert(QStringLiteral("p.str2"), CredentialCipher::encrypt(phone + code));
-        return call(&HttpUtil::getVcode, params);
+        return call("getVcode", params);
     }
 
     QJsonObject reg(const QString &phone, const QString &code)
     {
-        return call(&HttpUtil::accountRegister,
+        return call("accountRegister",
                     {{QStringLiteral("p.str"), CredentialCipher::encrypt(phone + code)},
                      {QStringLiteral("p.user.realname"), QStringLiteral("赵六")},
                      {QStringLiteral("p.user.loginname"), CredentialCipher::encrypt(phone)},
@@ -56,7 +42,6 @@ protected:
                      {QStringLiteral("p.int1"), 1}});
     }
 
-    SampleBackend backend;
     qint64 now = 1700000000000;
     QStringList imChanges;
 };
