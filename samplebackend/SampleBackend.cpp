@@ -304,6 +304,8 @@ int SampleBackend::start(int port)
     };
     // One request per connection, so stopping never waits for an idle keep-alive.
     d->server.set_keep_alive_max_count(1);
+    // A connection the client opened but never used holds stop() for this long.
+    d->server.set_keep_alive_timeout(1);
     d->server.Post(R"(/.*)", handler);
     d->server.Get(R"(/.*)", [this](const httplib::Request &req, httplib::Response &res) {
         QString path = QString::fromStdString(req.path);

@@ -53,6 +53,8 @@ CapturingServer::CapturingServer()
     };
     // One request per connection, so stopping never waits for an idle keep-alive.
     d->server.set_keep_alive_max_count(1);
+    // A connection the client opened but never used holds stop() for this long.
+    d->server.set_keep_alive_timeout(1);
     d->server.Post(R"(/.*)", handler);
     d->server.Get(R"(/.*)", handler);
     d->port = d->server.bind_to_any_port("127.0.0.1");
