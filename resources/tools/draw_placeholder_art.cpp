@@ -192,6 +192,19 @@ int main(int argc, char **argv)
         p.drawRect(QRectF(16, 20, 28, 20));
         p.drawEllipse(QRectF(21, 24, 5, 5));
     });
+    // The logged-out faces' picture: two speech bubbles.
+    icon("icon_message_default", 150, 120, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(225, 225, 225));
+        p.drawRoundedRect(QRectF(10, 14, 92, 60), 14, 14);
+        p.drawPolygon(QPolygonF({QPointF(30, 70), QPointF(26, 92), QPointF(50, 72)}));
+        p.setBrush(QColor(254, 88, 43, 170));
+        p.drawRoundedRect(QRectF(58, 44, 82, 52), 12, 12);
+        p.drawPolygon(QPolygonF({QPointF(118, 92), QPointF(126, 112), QPointF(104, 94)}));
+        p.setBrush(Qt::white);
+        for (int i = 0; i < 3; ++i)
+            p.drawEllipse(QPointF(80 + i * 19, 70), 5, 5);
+    });
     const QColor saveColours[] = {Qt::white, QColor(254, 88, 43), QColor(120, 120, 120)};
     const char *saveNames[] = {"preview_save_icon", "preview_save_icon_highlighted", "preview_save_icon_disable"};
     for (int i = 0; i < 3; ++i)

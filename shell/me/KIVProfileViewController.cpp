@@ -141,7 +141,8 @@ void KIVProfileViewController::setupBeforeLoginSubview()
 {
     clearFace();
     const int w = PhoneScreen::width();
-    const double f = 0.57 * PhoneScreen::height();
+    // The face is drawn from the top of the screen; this view starts under the bar.
+    const double f = 0.57 * PhoneScreen::height() - PhoneScreen::kNavigationBarHeight;
     auto makeButton = [this](const QString &title, const QRect &frame, void (KIVProfileViewController::*action)()) {
         auto *button = new QPushButton(title, this);
         button->setGeometry(frame);

@@ -42,7 +42,10 @@ TEST_F(ProfileTest, LoggedOutFaceOpensLoginAndRegistration)
     profile->checkAndSetupSubviews();
     EXPECT_EQ(profile->tableView(), nullptr);
     ASSERT_NE(button(profile, QStringLiteral("登录")), nullptr);
-    EXPECT_EQ(button(profile, QStringLiteral("登录"))->geometry(), QRect(160, int(0.57 * 568 + 110), 100, 50));
+    // Placed from the top of the screen, so it stays clear of the tab bar.
+    QPushButton *login = button(profile, QStringLiteral("登录"));
+    EXPECT_EQ(QRect(login->mapTo(login->window(), QPoint(0, 0)), login->size()),
+              QRect(160, int(0.57 * 568 + 110), 100, 50));
 
     button(profile, QStringLiteral("注册"))->click();
     ASSERT_NE(topPlaceholder(), nullptr);
