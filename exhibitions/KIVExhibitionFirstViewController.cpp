@@ -218,7 +218,7 @@ void KIVExhibitionFirstViewController::netRequestGetBillboard()
 void KIVExhibitionFirstViewController::handleBillboards(const QJsonObject &reply)
 {
     m_carouselPicsArray.clear();
-    qDebug() << "netRequestGetBillboard =" << reply;
+    qDebug() << "netRequestGetBillboard code" << replyCode(reply);
     m_billboardDataArray = UtilBsn::sharedUtilBsn().getListBillboardWithResponseObject(reply);
     for (const Billboard &billboard : std::as_const(m_billboardDataArray)) {
         if (billboard.page_id == Lottery) {

@@ -327,7 +327,7 @@ void KIVAVQRCodeScanViewController::staffCheck(const char *action, const QVarian
     // No failure handler: the client's network-error alert is shown and scanning stays
     // stopped until the screen appears again.
     HttpUtil::sharedManager().post(*entry, form, [self, name, passedText](HttpOperation *, const QJsonObject &reply) {
-        qDebug().noquote() << name + QStringLiteral(" response =") << reply;
+        qDebug().noquote() << name + QStringLiteral(" response code") << replyCode(reply);
         if (!self)
             return;
         if (replyCode(reply) == kReplyCodeSuccess) {

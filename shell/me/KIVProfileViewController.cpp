@@ -189,7 +189,7 @@ void KIVProfileViewController::netRequestGetMyInfo()
     HttpUtil::sharedManager().getMyInfo(
         params,
         [self, hud](HttpOperation *, const QJsonObject &reply) {
-            qDebug().noquote() << "getMyInfo response =" << reply;
+            qDebug() << "getMyInfo response code" << replyCode(reply);
             UserDefaults &defaults = UserDefaults::standard();
             if (reply.contains(QStringLiteral("ts")) && !reply.value(QStringLiteral("ts")).isNull())
                 defaults.setValue(kMyInfoTimeStamp, reply.value(QStringLiteral("ts")).toInteger());

@@ -473,7 +473,7 @@ void KIVUserInfoMeViewController::netRequestUpdateMyInfo()
     };
     QPointer<KIVUserInfoMeViewController> self(this);
     HttpUtil::sharedManager().updateMyInfo(form, [self](HttpOperation *, const QJsonObject &reply) {
-        qDebug().noquote() << "updateMyInfo response =" << reply;
+        qDebug() << "updateMyInfo response code" << replyCode(reply);
         if (!self)
             return;
         if (replyCode(reply) != kReplyCodeSuccess) {
@@ -598,7 +598,7 @@ void KIVUserInfoMeViewController::netRequestAddContactsCard(const QByteArray &jp
                     ring->hide(false);
                 return;
             }
-            qDebug().noquote() << "上传完成 ===" << reply.value(QStringLiteral("data"));
+            qDebug().noquote() << "上传完成 === code" << replyCode(reply);
             finish(QStringLiteral("上传成功"), ProgressHud::Mode::SuccessMark);
             if (!self)
                 return;
