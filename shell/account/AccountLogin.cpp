@@ -39,6 +39,21 @@ void finish(const AccountLogin::Options &options, const std::optional<LoginUserI
 }
 } // namespace
 
+AccountLogin::Options AccountLogin::Options::withProgressOn(ViewController *screen)
+{
+    Options options;
+    QPointer<ViewController> target(screen);
+    options.imLoginStarted = [target] {
+        if (target)
+            target->showHudInView(target, StringTable::text(QStringLiteral("login.ongoing")));
+    };
+    options.imLoginEnded = [target] {
+        if (target)
+            target->hideHud();
+    };
+    return options;
+}
+
 void AccountLogin::loginWithUsername(const QString &encryptedName, const QString &encryptedPair, Options options)
 {
     const HttpParams params{

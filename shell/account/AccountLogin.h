@@ -29,6 +29,9 @@ public:
         std::function<void()> imLoginEnded;
         // The end: the login record when both logins succeeded, none otherwise.
         std::function<void(const std::optional<LoginUserInfo> &user)> finished;
+
+        // Options whose IM login shows "login.ongoing" on the screen while it runs.
+        static Options withProgressOn(ViewController *screen);
     };
 
     static void loginWithUsername(const QString &encryptedName, const QString &encryptedPair, Options options);

@@ -129,17 +129,9 @@ void KIVRegisterViewController::loginWithPhone()
 {
     const QString pair = CredentialCipher::encrypt(m_decryptPhoneNum + m_passwordTF->text());
     QPointer<KIVRegisterViewController> self(this);
-    AccountLogin::Options options;
+    AccountLogin::Options options = AccountLogin::Options::withProgressOn(this);
     options.previousVC = m_previousVC;
     options.removeMissingRole = true;
-    options.imLoginStarted = [self] {
-        if (self)
-            self->showHudInView(self, StringTable::text(QStringLiteral("login.ongoing")));
-    };
-    options.imLoginEnded = [self] {
-        if (self)
-            self->hideHud();
-    };
     options.finished = [self](const std::optional<LoginUserInfo> &user) {
         if (!user || !self)
             return;

@@ -110,16 +110,8 @@ void LoginViewController::doLogin()
 void LoginViewController::loginWithUsername(const QString &username, const QString &password)
 {
     QPointer<LoginViewController> self(this);
-    AccountLogin::Options options;
+    AccountLogin::Options options = AccountLogin::Options::withProgressOn(this);
     options.previousVC = m_previousVC;
-    options.imLoginStarted = [self] {
-        if (self)
-            self->showHudInView(self, StringTable::text(QStringLiteral("login.ongoing")));
-    };
-    options.imLoginEnded = [self] {
-        if (self)
-            self->hideHud();
-    };
     options.finished = [self](const std::optional<LoginUserInfo> &user) {
         if (!user)
             return;
