@@ -149,3 +149,12 @@ QImage UIImageCut::cutWithFrame(const QImage &image, const QRect &frame)
     out.setDevicePixelRatio(1.0);
     return out;
 }
+
+QByteArray UIImageExt::encoded(const QImage &image, const char *format, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, quality);
+    return bytes;
+}

@@ -19,6 +19,8 @@ QImage compressImageWith(const QImage &image);
 QImage decodeDownloadedImage(const QByteArray &data);
 // Scaled to fill the target, centred and cropped to it. Null when there is nothing to draw.
 QImage imageByScalingAndCroppingForSize(const QImage &image, const QSize &target);
+// The image written as a file's bytes ("PNG", "JPEG" ...); quality -1 is the format's default.
+QByteArray encoded(const QImage &image, const char *format, int quality = -1);
 
 } // namespace UIImageExt
 

@@ -1,6 +1,5 @@
 #include "samplebackend/actions/ExhibitionPictures.h"
 
-#include <QBuffer>
 #include <QHash>
 #include <QImage>
 #include <QLinearGradient>
@@ -8,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
+
+#include "core/util/ImageExtend.h"
 
 namespace {
 // Shapes only: drawing text needs a GUI application, and the back end runs without one.
@@ -98,14 +99,6 @@ QImage rewardPicture(int id)
     return image;
 }
 
-QByteArray encode(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 } // namespace
 
 QByteArray ExhibitionPictures::png(const QString &path)
@@ -124,7 +117,7 @@ QByteArray ExhibitionPictures::png(const QString &path)
     const QImage image = kind == QLatin1String("exh") ? exhibitionPicture(id)
                          : kind == QLatin1String("bb") ? billboardPicture(id)
                                                        : rewardPicture(id);
-    const QByteArray bytes = encode(image);
+    const QByteArray bytes = UIImageExt::encoded(image, "PNG");
     cache.insert(path, bytes);
     return bytes;
 }

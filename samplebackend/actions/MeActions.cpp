@@ -1,8 +1,8 @@
 // The signed-in user's own data, avatar, paper-card recognition and the scanner's actions.
+#include "core/util/ImageExtend.h"
 #include "samplebackend/SampleBackend.h"
 #include "samplebackend/actions/ActionModules.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QImage>
 #include <QJsonArray>
@@ -191,11 +191,7 @@ QByteArray drawnAvatar(const QString &name)
     painter.drawEllipse(QRect(35, 20, 50, 50));
     painter.drawEllipse(QRect(15, 75, 90, 80));
     painter.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    return UIImageExt::encoded(image, "PNG");
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 #include "shell/me/KIVUserInfoMeViewController.h"
 
+#include "core/util/ImageExtend.h"
+
 #include <algorithm>
 #include <iterator>
 
-#include <QBuffer>
 #include <QDebug>
 #include <QFontMetrics>
 #include <QJsonArray>
@@ -495,10 +496,7 @@ QImage KIVUserInfoMeViewController::normalizedImage(const QImage &image)
 
 void KIVUserInfoMeViewController::uploadHeadIconWithImage(const QImage &image)
 {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    const QByteArray png = UIImageExt::encoded(image, "PNG");
 
     QPointer<ProgressHud> hud = MeHud::prototypeHUD(this, m_hud, QStringLiteral("正在上传头像..."));
     hud->setMode(ProgressHud::Mode::Determinate);
@@ -560,11 +558,7 @@ void KIVUserInfoMeViewController::cardAction()
     MeTargets::pickImage(this, MeTargets::ImageSource::Camera, [self](const QImage &image) {
         if (!self)
             return;
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "JPEG", 50);
-        self->netRequestAddContactsCard(jpeg);
+        self->netRequestAddContactsCard(UIImageExt::encoded(image, "JPEG", 50));
     });
 }
 
