@@ -176,6 +176,16 @@ QList<SampleBackend::Seen> SampleBackend::requests() const
     return d->seen;
 }
 
+QList<SampleBackend::Seen> SampleBackend::requests(const QString &path) const
+{
+    std::lock_guard lock(d->mutex);
+    QList<Seen> out;
+    for (const Seen &s : d->seen)
+        if (s.path == path)
+            out << s;
+    return out;
+}
+
 int SampleBackend::requestCount(const QString &path) const
 {
     std::lock_guard lock(d->mutex);

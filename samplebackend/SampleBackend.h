@@ -137,6 +137,7 @@ public:
         bool hadCookie = false;
     };
     QList<Seen> requests() const;
+    QList<Seen> requests(const QString &path) const;
     int requestCount(const QString &path) const;
 
     // Runs fn with the backend's lock held (tests seeding state while it serves).

@@ -40,15 +40,6 @@ protected:
         drainEvents();
         return dynamic_cast<KIVRegisterViewController *>(nav->topViewController());
     }
-
-    QList<SampleBackend::Seen> requestsTo(const QString &path) const
-    {
-        QList<SampleBackend::Seen> out;
-        for (const auto &seen : backend.requests())
-            if (seen.path == path)
-                out << seen;
-        return out;
-    }
 };
 
 TEST_F(AccountRegistrationTest, RegistersByPhoneAndCodeThenLogsInTwice)
@@ -57,7 +48,7 @@ TEST_F(AccountRegistrationTest, RegistersByPhoneAndCodeThenLogsInTwice)
     auto *verify = openVerify(1, phone);
     EXPECT_EQ(verify->title(), QStringLiteral("注册"));
     tapGetCode(verify);
-    const auto sent = requestsTo(kVcode).last();
+    const auto sent = backend.requests(kVcode).last();
     EXPECT_EQ(sent.fields.value(QStringLiteral("p.opt")), QStringLiteral("1"));
     EXPECT_EQ(CredentialCipher::decrypt(sent.fields.value(QStringLiteral("p.str1"))), phone);
 
@@ -74,7 +65,7 @@ TEST_F(AccountRegistrationTest, RegistersByPhoneAndCodeThenLogsInTwice)
     ASSERT_TRUE(waitUntil([&] { return loginFlag() == 1; })) << alerts->messages().join(QLatin1Char('|')).toStdString();
     drainEvents();
 
-    const auto reg = requestsTo(QStringLiteral("/auth/reg"));
+    const auto reg = backend.requests(QStringLiteral("/auth/reg"));
     ASSERT_EQ(reg.size(), 1);
     EXPECT_EQ(reg[0].fields.value(QStringLiteral("p.user.password")), QStringLiteral("a")); // one character, unchanged
     EXPECT_EQ(reg[0].fields.value(QStringLiteral("p.int1")), QStringLiteral("1"));
@@ -119,7 +110,7 @@ TEST_F(AccountRegistrationTest, RecoveryResetsThePasswordOnBothSidesAndLogsIn)
     auto *verify = openVerify(3, phone);
     EXPECT_EQ(verify->title(), QStringLiteral("找回密码"));
     tapGetCode(verify);
-    EXPECT_EQ(requestsTo(kVcode).last().fields.value(QStringLiteral("p.opt")), QStringLiteral("3"));
+    EXPECT_EQ(backend.requests(kVcode).last().fields.value(QStringLiteral("p.opt")), QStringLiteral("3"));
     KIVRegisterViewController *form = checkCode(verify, QStringLiteral("123456"));
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->loginNameTF(), nullptr);
@@ -128,7 +119,7 @@ TEST_F(AccountRegistrationTest, RecoveryResetsThePasswordOnBothSidesAndLogsIn)
     form->finishButton()->click();
     ASSERT_TRUE(waitUntil([&] { return loginFlag() == 1; })) << alerts->messages().join(QLatin1Char('|')).toStdString();
 
-    const auto reset = requestsTo(QStringLiteral("/auth//pwd"));
+    const auto reset = backend.requests(QStringLiteral("/auth//pwd"));
     ASSERT_EQ(reset.size(), 1);
     EXPECT_EQ(reset[0].fields.value(QStringLiteral("p.user.realname")), QString());
     EXPECT_EQ(reset[0].fields.value(QStringLiteral("p.int1")), QStringLiteral("2"));

@@ -123,15 +123,6 @@ protected:
         return n;
     }
 
-    QList<SampleBackend::Seen> requestsTo(const QString &path) const
-    {
-        QList<SampleBackend::Seen> out;
-        for (const auto &seen : backend.requests())
-            if (seen.path == path)
-                out << seen;
-        return out;
-    }
-
     static QPushButton *button(QWidget *root, const QString &text)
     {
         for (QPushButton *b : root->findChildren<QPushButton *>())

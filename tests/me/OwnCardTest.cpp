@@ -101,7 +101,7 @@ TEST_F(OwnCardTest, SavingSendsTheShownSexAndLeaves)
         card->finishBtnClicked();
         ++expectedSaves;
         ASSERT_TRUE(waitUntil([&] { return delegate.saved == expectedSaves; }));
-        const auto sent = requestsTo(QStringLiteral("/app/updateMyInfo")).last().fields;
+        const auto sent = backend.requests(QStringLiteral("/app/updateMyInfo")).last().fields;
         EXPECT_EQ(sent.value(QStringLiteral("p.myinfo.sex")), c.sent);
         EXPECT_EQ(sent.value(QStringLiteral("p.myinfo.id")), QStringLiteral("1024"));
         EXPECT_EQ(sent.value(QStringLiteral("p.myinfo.title")), QStringLiteral("总经理"));
@@ -157,7 +157,7 @@ TEST_F(OwnCardTest, PhotographedCardFillsTheFieldsWithProgress)
     EXPECT_EQ(card->fieldText(Field::Phone), QStringLiteral("1390000000213900000003"));
     EXPECT_EQ(card->fieldText(Field::Company), QStringLiteral("蓝海贸易有限公司蓝海集团"));
     EXPECT_EQ(card->fieldText(Field::Fax), QString());
-    const auto sent = requestsTo(QStringLiteral("/app/addContactsCard"));
+    const auto sent = backend.requests(QStringLiteral("/app/addContactsCard"));
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent.first().fields.value(QStringLiteral("p.int1")), QStringLiteral("3"));
     EXPECT_EQ(backend.requestCount(QStringLiteral("/app/updateMyInfo")), 0) << "nothing is saved until 保 存";

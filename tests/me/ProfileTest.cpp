@@ -61,7 +61,7 @@ TEST_F(ProfileTest, LoggedInFaceShowsTheUserAndKeepsTheSessionValues)
 {
     UserDefaults::standard().setValue(QStringLiteral("myInfoTimeStamp"), 1234);
     openLoggedIn();
-    const auto sent = requestsTo(QStringLiteral("/app/getMyInfo"));
+    const auto sent = backend.requests(QStringLiteral("/app/getMyInfo"));
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent.first().fields.value(QStringLiteral("p.q.ts")), QStringLiteral("1234"));
     EXPECT_GT(UserDefaults::standard().integerForKey(QStringLiteral("myInfoTimeStamp")), 1234);

@@ -132,8 +132,8 @@ TEST_F(ScannerTest, TicketCheckPassesOnceThenShowsTheRefusal)
     const QString ticket = QrPayload::ticketCodeText(9);
     scan(ticket);
     ASSERT_TRUE(waitUntil([&] { return scanner->isScanning(); }));
-    ASSERT_EQ(requestsTo(QStringLiteral("/manage/verifyExhTicket")).size(), 1);
-    EXPECT_EQ(requestsTo(QStringLiteral("/manage/verifyExhTicket")).first().fields.value(QStringLiteral("p.id")), QStringLiteral("9"));
+    ASSERT_EQ(backend.requests(QStringLiteral("/manage/verifyExhTicket")).size(), 1);
+    EXPECT_EQ(backend.requests(QStringLiteral("/manage/verifyExhTicket")).first().fields.value(QStringLiteral("p.id")), QStringLiteral("9"));
     EXPECT_TRUE(hints().contains(QStringLiteral("验票成功")));
     EXPECT_EQ(sounds->played(), QStringList{QStringLiteral("system:1004")});
 
@@ -154,7 +154,7 @@ TEST_F(ScannerTest, CheckInModeSendsThePersonAndIgnoresOtherCodes)
 
     scan(QrPayload::codeText(3, 1025, 78));
     ASSERT_TRUE(waitUntil([&] { return scanner->isScanning(); }));
-    const auto sent = requestsTo(QStringLiteral("/manage/verifyCheckin"));
+    const auto sent = backend.requests(QStringLiteral("/manage/verifyCheckin"));
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent.first().fields.value(QStringLiteral("p.id")), QStringLiteral("1025"));
     EXPECT_EQ(sent.first().fields.value(QStringLiteral("p.id1")), QStringLiteral("12"));
