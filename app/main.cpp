@@ -1,3 +1,4 @@
+#include "app/FeatureScreens.h"
 #include "core/net/SessionKeys.h"
 #include "platform/SecureStore.h"
 #include "platform/widgets/WidgetAlertPresenter.h"
@@ -17,6 +18,7 @@ int main(int argc, char **argv)
     ActionSheets::install(std::make_shared<WidgetActionSheetPresenter>());
     LocalNotifications::install(std::make_shared<TrayNotificationPresenter>());
 
+    FeatureScreens::registerAll();
     AppDelegate delegate;
     delegate.didFinishLaunchingWithOptions();
     return app.exec();

@@ -8,4 +8,9 @@ void registerAllSampleActions(SampleBackend &backend)
     registerAccountOrgActions(backend);
     registerExhibitionActions(backend);
     registerMeActions(backend);
+    registerServiceActions(backend);
+    registerCardActions(backend);
+    registerForumActions(backend);
+    registerChatActions(backend);
+    registerImContactsActions(backend);
 }

@@ -8,3 +8,8 @@ void registerAccountRegistrationActions(SampleBackend &backend);
 void registerAccountOrgActions(SampleBackend &backend);
 void registerExhibitionActions(SampleBackend &backend);
 void registerMeActions(SampleBackend &backend);
+void registerServiceActions(SampleBackend &backend);
+void registerCardActions(SampleBackend &backend);
+void registerForumActions(SampleBackend &backend);
+void registerChatActions(SampleBackend &backend);
+void registerImContactsActions(SampleBackend &backend);

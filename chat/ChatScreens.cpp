@@ -1,0 +1,7 @@
+#include "chat/ChatScreens.h"
+
+#include "platform/widgets/ScreenRegistry.h"
+
+void ChatScreens::registerScreens()
+{
+}

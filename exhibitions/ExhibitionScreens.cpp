@@ -1,0 +1,7 @@
+#include "exhibitions/ExhibitionScreens.h"
+
+#include "platform/widgets/ScreenRegistry.h"
+
+void ExhibitionScreens::registerScreens()
+{
+}

@@ -1,0 +1,7 @@
+#include "forum/ForumScreens.h"
+
+#include "platform/widgets/ScreenRegistry.h"
+
+void ForumScreens::registerScreens()
+{
+}

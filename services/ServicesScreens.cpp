@@ -1,0 +1,7 @@
+#include "services/ServicesScreens.h"
+
+#include "platform/widgets/ScreenRegistry.h"
+
+void ServicesScreens::registerScreens()
+{
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+// Registers this area's screens with the screen registry; called once at start-up.
+namespace ServicesScreens {
+void registerScreens();
+} // namespace ServicesScreens
