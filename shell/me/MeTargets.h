@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+#include "platform/widgets/ImagePicker.h"
 #include "platform/widgets/ViewController.h"
 
 class ImageView;
@@ -32,24 +33,19 @@ std::map<QString, Maker> &makers();
 // The installed maker's screen, or a placeholder.
 ViewController *make(const QString &name, const QVariantMap &properties = {});
 
-// The system image picker. `picked` gets the full picture; a cancel calls nothing.
-enum class ImageSource { PhotoLibrary, Camera };
-using ImagePicker = std::function<void(ViewController *presenter, ImageSource source,
-                                       std::function<void(const QImage &image)> picked)>;
-ImagePicker &imagePicker();
-void pickImage(ViewController *presenter, ImageSource source, std::function<void(const QImage &image)> picked);
-
-// Shows an avatar full screen.
-using AvatarBrowser = std::function<void(ImageView *avatar)>;
-AvatarBrowser &avatarBrowser();
-
-// Camera permission as the platform reports it.
-enum class CameraAccess { NotDetermined, Restricted, Denied, Authorized };
-std::function<CameraAccess()> &cameraAccessCheck();
-CameraAccess cameraAccess();
-
-// The alert of a camera the user has not allowed.
-void showCameraDeniedAlert();
+// The image picker, avatar browser and camera permission are the platform's, shared with
+// the other areas; these names stay for the "me" screens.
+using ImageSource = ImagePicker::Source;
+using CameraAccess = ImagePicker::CameraAccess;
+inline ImagePicker::Picker &imagePicker() { return ImagePicker::picker(); }
+inline void pickImage(ViewController *presenter, ImageSource source, ImagePicker::Picked picked)
+{
+    ImagePicker::pick(presenter, source, std::move(picked));
+}
+inline ImagePicker::AvatarBrowser &avatarBrowser() { return ImagePicker::avatarBrowser(); }
+inline std::function<CameraAccess()> &cameraAccessCheck() { return ImagePicker::cameraAccessCheck(); }
+inline CameraAccess cameraAccess() { return ImagePicker::cameraAccess(); }
+inline void showCameraDeniedAlert() { ImagePicker::showCameraDeniedAlert(); }
 
 // Everything back to the defaults (tests).
 void reset();
