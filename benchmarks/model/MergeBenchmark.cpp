@@ -160,5 +160,5 @@ BENCHMARK(BM_Merge_RawSqliteUpsert)->Unit(benchmark::kMillisecond)->MinTime(2.0)
 
 namespace {
 const bool kMergeGoal = BenchGoals::add({"merge of 20,000 contacts into 10,000", BenchGoals::Kind::ThroughputAtLeast,
-                                         "BM_Merge_TableStore", "BM_Merge_RawSqliteUpsert", 0.9});
+                                         "BM_Merge_TableStore/min_time:2.000", "BM_Merge_RawSqliteUpsert/min_time:2.000", 0.9});
 } // namespace

@@ -36,8 +36,8 @@ wall_ms() {
   [[ -n $painted ]] || { echo "no paint reported by: $*" >&2; exit 1; }
   echo $((painted - start))
 }
-app_in() { env HOME="$1" EXH_BASE_URL="$base" EXH_START_PROBE=1 "$app"; }
-fresh_app() { local home; home=$(mktemp -d -p "$work"); wall_ms app_in "$home"; rm -rf "$home"; }
+app_in() { wall_ms env HOME="$1" EXH_BASE_URL="$base" EXH_START_PROBE=1 "$app"; }
+fresh_app() { local home; home=$(mktemp -d -p "$work"); app_in "$home"; rm -rf "$home"; }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
@@ -45,12 +45,12 @@ used=$work/used-home
 mkdir -p "$used"
 # One start of each first: libraries in the page cache, and the used folder filled.
 wall_ms "$bare" >/dev/null
-wall_ms app_in "$used" >/dev/null
+app_in "$used" >/dev/null
 b=() f=() u=()
 for _ in $(seq "$runs"); do
   b+=("$(wall_ms "$bare")")
   f+=("$(fresh_app)")
-  u+=("$(wall_ms app_in "$used")")
+  u+=("$(app_in "$used")")
 done
 bare_ms=$(printf '%s\n' "${b[@]}" | median)
 fresh_ms=$(printf '%s\n' "${f[@]}" | median)
