@@ -1,32 +1,42 @@
 #include "exhibitions/ExhibitionListSource.h"
 
-#include <QDebug>
-
 #include "core/model/UtilBsn.h"
 #include "core/net/HttpUtil.h"
+#include "core/net/KIVAccountUtilBsn.h"
 #include "exhibitions/KIVExhibitionTableViewCell.h"
 #include "platform/widgets/TableView.h"
 
 ExhibitionListSource::ExhibitionListSource(PageParams pageParams)
     : m_loader(
-          [pageParams = std::move(pageParams)](int page, PagedListLoader::Done done) {
-              HttpUtil::sharedManager().searchExhibition(
-                  pageParams(page), [done](HttpOperation *, const QJsonObject &reply) { done(reply); },
-                  [done](HttpOperation *, const HttpError &error) {
-                      qDebug() << "Error:" << error.message;
-                      done(std::nullopt);
-                  });
+          [pageParams = std::move(pageParams)](PagedListLoader::Mode, int page, HttpSuccess success, HttpFailure failure) {
+              HttpUtil::sharedManager().searchExhibition(pageParams(page), std::move(success), std::move(failure));
           },
-          [this](const QJsonObject &reply, PagedListLoader::Mode mode) {
+          [this](PagedListLoader::Mode mode, const QJsonObject &reply) {
               m_lastPage = UtilBsn::sharedUtilBsn().searchExhibitionWithResponseObject(reply);
               const QList<Exhibition4List> rows = m_lastPage && m_lastPage->list ? *m_lastPage->list : QList<Exhibition4List>();
               if (mode == PagedListLoader::Refresh)
                   m_rows = rows;
               else
                   m_rows += rows;
-              return PagedListLoader::Listed{m_rows.size(), m_lastPage ? m_lastPage->total : 0};
+              if (m_table)
+                  m_table->reloadData();
+              return PagedListLoader::Loaded{m_rows.size(), m_lastPage ? m_lastPage->total : 0};
           })
 {
+    // A refused page keeps the rows and says why.
+    m_loader.setRefused([](int code, const QString &desc) {
+        KIVAccountUtilBsn::sharedAccountUtilBsn().showAlertWhenGotWrongResultWithCode(code, desc);
+    });
+}
+
+void ExhibitionListSource::attach(TableView *table, bool refreshHeader, bool loadMoreFooter)
+{
+    m_table = table;
+    m_loader.setTableView(table);
+    if (refreshHeader)
+        table->addRefreshHeader([this] { m_loader.refresh(); });
+    if (loadMoreFooter)
+        table->addLoadMoreFooter([this] { m_loader.loadMore(); });
 }
 
 const Exhibition4List *ExhibitionListSource::rowAt(int section) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QTimeZone>
 
@@ -10,11 +11,8 @@
 #include "core/model/Records.h"
 #include "core/net/HttpTypes.h"
 #include "exhibitions/ExhibitionRows.h"
+#include "platform/widgets/TableView.h"
 #include "ui/PagedListLoader.h"
-
-class TableView;
-class TableViewCell;
-struct IndexPath;
 
 // The rows of one exhibition list, filled page by page from "/searchExhibition" through a
 // paged-list loader, and the row cells that show them.
@@ -25,6 +23,10 @@ public:
     using PageParams = std::function<HttpParams(int page)>;
 
     explicit ExhibitionListSource(PageParams pageParams);
+
+    // Lets the loader drive the table's controls; the header and footer (when asked for)
+    // load through it.
+    void attach(TableView *table, bool refreshHeader, bool loadMoreFooter);
 
     PagedListLoader &loader() { return m_loader; }
     const PagedListLoader &loader() const { return m_loader; }
@@ -40,5 +42,6 @@ public:
 private:
     QList<Exhibition4List> m_rows;
     std::optional<ExhibitionPage> m_lastPage;
+    QPointer<TableView> m_table;
     PagedListLoader m_loader;
 };

@@ -1,5 +1,6 @@
 #include "exhibitions/ExhibitionScreens.h"
 
+#include "exhibitions/KIVExhibitionFirstViewController.h"
 #include "exhibitions/KIVExhibitionTableViewController.h"
 #include "exhibitions/KIVFilterAndSearchExhibitionViewController.h"
 #include "exhibitions/KIVFilterExhibitionViewController.h"
@@ -8,6 +9,8 @@
 
 void ExhibitionScreens::registerScreens()
 {
+    ScreenRegistry::add(QStringLiteral("KIVExhibitionFirstViewController"),
+                        [](const QVariantMap &) -> ViewController * { return new KIVExhibitionFirstViewController; });
     // The quick filter; "onSaved" hears its save (the home refreshes its lists).
     ScreenRegistry::add(KIVFilterAndSearchExhibitionViewController::kScreenName, [](const QVariantMap &p) {
         auto *screen = new KIVFilterAndSearchExhibitionViewController;

@@ -43,7 +43,7 @@ void KIVExhibitionTableViewController::viewDidLoad()
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
     m_tableView->show();
-    m_source->loader().attach(m_tableView, true, true);
+    m_source->attach(m_tableView, true, true);
     // The first page loads once the list is on screen.
     loadNewData();
 }
@@ -57,12 +57,12 @@ void KIVExhibitionTableViewController::resizeEvent(QResizeEvent *event)
 
 void KIVExhibitionTableViewController::loadNewData()
 {
-    m_source->loader().refresh();
+    m_tableView->beginRefreshing();
 }
 
 void KIVExhibitionTableViewController::loadMoreData()
 {
-    m_source->loader().loadMore();
+    m_tableView->beginLoadingMore();
 }
 
 TableViewCell *KIVExhibitionTableViewController::cellForRow(TableView *table, const IndexPath &indexPath)

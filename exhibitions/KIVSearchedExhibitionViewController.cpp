@@ -59,7 +59,7 @@ void KIVSearchedExhibitionViewController::viewDidLoad()
     m_tableView->show();
 
     // Neither pull-to-refresh nor load-more: one page of every match.
-    m_source->loader().attach(m_tableView, false, false);
+    m_source->attach(m_tableView, false, false);
     netRequestSearchExhibition();
 }
 

@@ -1,111 +1,98 @@
 #include "ui/PagedListLoader.h"
 
-#include "core/net/KIVAccountUtilBsn.h"
+#include <QDebug>
+
 #include "core/net/ReplyEnvelope.h"
 #include "platform/widgets/TableView.h"
 
-PagedListLoader::PagedListLoader(Send send, Take take)
+PagedListLoader::PagedListLoader(Send send, Apply apply)
     : m_send(std::move(send))
-    , m_take(std::move(take))
+    , m_apply(std::move(apply))
     , m_self(std::make_shared<PagedListLoader *>(this))
 {
 }
 
-PagedListLoader::~PagedListLoader() = default;
-
-void PagedListLoader::attach(TableView *table, bool refreshHeader, bool loadMoreFooter)
+void PagedListLoader::setTableView(TableView *table)
 {
     m_table = table;
-    m_hasHeader = table && refreshHeader;
-    m_hasFooter = table && loadMoreFooter;
-    const std::weak_ptr<PagedListLoader *> weak = m_self;
-    if (m_hasHeader) {
-        table->addRefreshHeader([weak] {
-            if (const auto self = weak.lock())
-                (*self)->fetch(Refresh);
-        });
-    }
-    if (m_hasFooter) {
-        table->addLoadMoreFooter([weak] {
-            if (const auto self = weak.lock())
-                (*self)->fetch(LoadMore);
-        });
-    }
 }
 
 void PagedListLoader::refresh()
 {
-    if (m_hasHeader && m_table)
-        m_table->beginRefreshing();
-    else
-        fetch(Refresh);
+    // A load-more still out is overtaken: its footer stops now, its reply will be dropped.
+    if (m_pending == LoadMore)
+        endControl(LoadMore);
+    if (m_table)
+        m_table->setNoMoreData(false);
+    m_complete = false;
+    send(Refresh, 1);
 }
 
 void PagedListLoader::loadMore()
 {
-    if (m_hasFooter && m_table)
-        m_table->beginLoadingMore();
-    else
-        fetch(LoadMore);
-}
-
-void PagedListLoader::fetch(Mode mode)
-{
-    if (mode == LoadMore && (m_loading || m_complete)) {
-        // One page at a time (a refresh under way gives the rows the next page would
-        // follow), and none after the last.
-        endLoading(LoadMore);
+    if (m_pending || m_complete) {
+        endControl(LoadMore);
+        if (m_complete && m_table)
+            m_table->setNoMoreData(true);
         return;
     }
-    if (mode == Refresh) {
-        ++m_generation;
-        if (m_loading == LoadMore)
-            endLoading(LoadMore);
-        if (m_hasFooter && m_table)
-            m_table->setNoMoreData(false);
-    }
-    m_loading = mode;
-    const int page = mode == Refresh ? 1 : m_pageIndex + 1;
-    const int generation = m_generation;
-    const std::weak_ptr<PagedListLoader *> weak = m_self;
-    m_send(page, [weak, mode, page, generation](const std::optional<QJsonObject> &reply) {
-        if (const auto self = weak.lock())
-            (*self)->finish(mode, page, generation, reply);
-    });
+    send(LoadMore, m_pageIndex + 1);
 }
 
-void PagedListLoader::finish(Mode mode, int page, int generation, const std::optional<QJsonObject> &reply)
+void PagedListLoader::send(Mode mode, int page)
 {
-    if (generation != m_generation || m_loading != mode)
+    const int serial = ++m_serial;
+    m_pending = mode;
+    std::weak_ptr<PagedListLoader *> self = m_self;
+    m_send(
+        mode, page,
+        [self, serial, mode, page](HttpOperation *, const QJsonObject &reply) {
+            if (auto alive = self.lock())
+                (*alive)->replied(serial, mode, page, reply);
+        },
+        [self, serial, mode](HttpOperation *, const HttpError &error) {
+            qDebug() << "Error:" << error.message;
+            if (auto alive = self.lock())
+                (*alive)->failed(serial, mode);
+        });
+}
+
+void PagedListLoader::replied(int serial, Mode mode, int page, const QJsonObject &reply)
+{
+    if (serial != m_serial)
         return;
-    m_loading.reset();
-    endLoading(mode);
-    bool accepted = false;
-    if (reply) {
-        const int code = replyCode(*reply);
-        if (code == kReplyCodeSuccess) {
-            const Listed listed = m_take(*reply, mode);
-            m_pageIndex = page;
-            accepted = true;
-            m_complete = listed.rows >= listed.total;
-            if (m_hasFooter && m_table)
-                m_table->setNoMoreData(m_complete);
-        } else {
-            KIVAccountUtilBsn::sharedAccountUtilBsn().showAlertWhenGotWrongResultWithCode(code, replyDesc(*reply));
-        }
+    m_pending.reset();
+    endControl(mode);
+    const int code = replyCode(reply);
+    if (code != kReplyCodeSuccess) {
+        if (m_refused)
+            m_refused(code, replyDesc(reply));
+        return;
     }
+    const qint64 before = mode == Refresh ? 0 : m_rows;
+    const Loaded loaded = m_apply(mode, reply);
+    m_pageIndex = page;
+    m_rows = loaded.rows;
+    // A page that adds nothing ends the list too, whatever total the back end names.
+    m_complete = !loaded.total || loaded.rows >= *loaded.total || (mode == LoadMore && loaded.rows <= before);
     if (m_table)
-        m_table->reloadData();
-    if (onFinished)
-        onFinished(mode, accepted);
+        m_table->setNoMoreData(m_complete);
 }
 
-void PagedListLoader::endLoading(Mode mode)
+void PagedListLoader::failed(int serial, Mode mode)
+{
+    if (serial != m_serial)
+        return;
+    m_pending.reset();
+    endControl(mode);
+}
+
+void PagedListLoader::endControl(Mode mode)
 {
     if (!m_table)
         return;
-    if (mode == Refresh && m_hasHeader)
+    if (mode == Refresh)
         m_table->endRefreshing();
-    else if (mode == LoadMore && m_hasFooter)
+    else
         m_table->endLoadingMore();
 }

@@ -2,76 +2,75 @@
 
 #include <QJsonObject>
 #include <QPointer>
+#include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
+
+#include "core/net/HttpTypes.h"
 
 class TableView;
 
-// Drives one paged list against the back end: which page to ask for, which replies still
-// count, and the table's pull-to-refresh header and load-more footer.
+// The one paged-list loader of the app: every paged list uses it (a branch that grew a loader
+// of its own switches its lists to this one and drops the other).
 //
-// A refresh asks for page 1 and replaces the rows; a load-more asks for the page after the
-// last one received and appends. The page moves on only with a reply whose "code" is 0; a
-// refused reply shows its "desc" and changes nothing; a lost connection only ends the
-// loading state (the client has already shown the network alert). A refresh drops the
-// replies of every request sent before it. Once the listed rows reach the reply's "total"
-// the footer says so and asks for nothing more.
+// Loads a list page by page for a table with a pull-to-refresh header and/or a load-more
+// footer. A refresh asks for page 1 and a load-more for the page after the last one
+// received; the page moves on only when a reply with "code" 0 arrives. A reply with another
+// code, or a failed connection, keeps the rows and only ends the header or footer. Loading
+// stops once the list holds the reply's "total". Only the newest request counts: the reply
+// of a request overtaken by a newer one is dropped.
 class PagedListLoader
 {
 public:
     enum Mode { Refresh = 0, LoadMore = 1 };
 
-    // Called once per request with the reply, or with nothing when the request failed.
-    using Done = std::function<void(const std::optional<QJsonObject> &reply)>;
-    // Sends the request of one page, counted from 1.
-    using Send = std::function<void(int page, Done done)>;
-    // What a list holds after taking a page.
-    struct Listed
+    // Sends the request of one page (counted from 1) with the handlers to give the back-end
+    // client.
+    using Send = std::function<void(Mode mode, int page, HttpSuccess success, HttpFailure failure)>;
+    // What the list holds after a reply: its rows and the total the reply names (none: the
+    // list is complete with this reply).
+    struct Loaded
     {
-        qsizetype rows = 0;
-        qint64 total = 0;
+        qint64 rows = 0;
+        std::optional<qint64> total;
     };
-    // Takes a code-0 reply into the screen's rows: replaces them on a refresh, appends on a
-    // load-more.
-    using Take = std::function<Listed(const QJsonObject &reply, Mode mode)>;
+    // Takes a reply whose "code" is 0: replaces (Refresh) or extends (LoadMore) the rows and
+    // reloads the table.
+    using Apply = std::function<Loaded(Mode mode, const QJsonObject &reply)>;
+    // Told of a reply with a non-zero "code" (the rows stay).
+    using Refused = std::function<void(int code, const QString &desc)>;
 
-    PagedListLoader(Send send, Take take);
-    ~PagedListLoader();
-    PagedListLoader(const PagedListLoader &) = delete;
-    PagedListLoader &operator=(const PagedListLoader &) = delete;
+    PagedListLoader(Send send, Apply apply);
 
-    // Puts the header and/or footer on the table; their actions load through this loader.
-    // Without a table (or without those controls) the loader still pages on request.
-    void attach(TableView *table, bool refreshHeader, bool loadMoreFooter);
+    // The table whose header and footer follow the requests; it may be set later or never.
+    void setTableView(TableView *table);
+    void setRefused(Refused refused) { m_refused = std::move(refused); }
 
-    // As a pull or a scroll to the end would: through the table's control when it has one.
     void refresh();
+    // Sends nothing (and ends the footer) while a refresh is out or the list is complete.
     void loadMore();
 
-    // The last page received (0 before the first).
+    // The last page received, 0 before the first.
     int pageIndex() const { return m_pageIndex; }
-    bool isLoading() const { return m_loading.has_value(); }
-    // Runs after every reply or failure that still counts.
-    std::function<void(Mode mode, bool accepted)> onFinished;
+    bool isComplete() const { return m_complete; }
+    bool isLoading() const { return m_pending.has_value(); }
 
 private:
-    void fetch(Mode mode);
-    void finish(Mode mode, int page, int generation, const std::optional<QJsonObject> &reply);
-    void endLoading(Mode mode);
+    void replied(int serial, Mode mode, int page, const QJsonObject &reply);
+    void failed(int serial, Mode mode);
+    void endControl(Mode mode);
+    void send(Mode mode, int page);
 
     Send m_send;
-    Take m_take;
+    Apply m_apply;
+    Refused m_refused;
     QPointer<TableView> m_table;
-    bool m_hasHeader = false;
-    bool m_hasFooter = false;
-    int m_pageIndex = 0;
-    // The listed rows reached the last reply's total.
-    bool m_complete = false;
-    int m_generation = 0;
-    // The request of the current generation still awaited.
-    std::optional<Mode> m_loading;
-    // Replies that arrive after the loader is gone are dropped.
+    // Handlers outlive the loader only as far as this flag says.
     std::shared_ptr<PagedListLoader *> m_self;
+    int m_serial = 0;
+    std::optional<Mode> m_pending;
+    int m_pageIndex = 0;
+    qint64 m_rows = 0;
+    bool m_complete = false;
 };

@@ -1,185 +1,202 @@
-// The paged-list loader against a scripted back end: which page each request asks for,
-// which replies still count, and what the table's header and footer show.
 #include <QJsonArray>
 #include <QJsonObject>
 
-#include <gtest/gtest.h>
-
 #include <memory>
+#include <optional>
+#include <vector>
 
-#include "platform/Alerts.h"
 #include "platform/widgets/TableView.h"
 #include "ui/PagedListLoader.h"
 
+#include <gtest/gtest.h>
+
 namespace {
-
-// Rows are plain numbers; a reply's "data" holds {"total", "list"}.
-QJsonObject page(const QList<int> &rows, qint64 total, int code = 0)
-{
-    QJsonArray list;
-    for (int row : rows)
-        list.append(row);
-    return QJsonObject{{QStringLiteral("code"), code},
-                       {QStringLiteral("desc"), code ? QStringLiteral("查询失败") : QString()},
-                       {QStringLiteral("data"), QJsonObject{{QStringLiteral("total"), total}, {QStringLiteral("list"), list}}}};
-}
-
-class PagedListLoaderTest : public ::testing::Test
+// A list whose requests wait until the test answers them, in any order.
+class PagedListLoaderTest : public ::testing::Test, private TableViewDataSource
 {
 protected:
     struct Sent
     {
-        int page = 0;
-        PagedListLoader::Done done;
+        PagedListLoader::Mode mode;
+        int page;
+        HttpSuccess success;
+        HttpFailure failure;
     };
 
     void SetUp() override
     {
-        alerts = std::make_shared<RecordingAlertPresenter>();
-        Alerts::install(alerts);
         loader = std::make_unique<PagedListLoader>(
-            [this](int p, PagedListLoader::Done done) { sent.append({p, std::move(done)}); },
-            [this](const QJsonObject &reply, PagedListLoader::Mode mode) {
+            [this](PagedListLoader::Mode mode, int page, HttpSuccess success, HttpFailure failure) {
+                sent.push_back({mode, page, std::move(success), std::move(failure)});
+            },
+            [this](PagedListLoader::Mode mode, const QJsonObject &reply) {
                 const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
-                if (mode == PagedListLoader::Refresh)
-                    rows.clear();
-                for (const QJsonValue &v : data.value(QStringLiteral("list")).toArray())
-                    rows.append(v.toInt());
-                return PagedListLoader::Listed{rows.size(), data.value(QStringLiteral("total")).toInteger()};
+                const qint64 count = data.value(QStringLiteral("list")).toArray().size();
+                rows = mode == PagedListLoader::Refresh ? count : rows + count;
+                ++applied;
+                return PagedListLoader::Loaded{rows, data.value(QStringLiteral("total")).toInteger()};
             });
-        table.resize(320, 400);
-        loader->attach(&table, true, true);
-        table.show();
+        loader->setRefused([this](int code, const QString &desc) { refused.push_back({code, desc}); });
+        table.setDataSource(this);
+        table.addRefreshHeader([this] { loader->refresh(); });
+        table.addLoadMoreFooter([this] { loader->loadMore(); });
+        loader->setTableView(&table);
     }
 
-    void TearDown() override { Alerts::install(std::make_shared<RecordingAlertPresenter>()); }
-
-    // Answers the oldest request still open.
-    void answer(const std::optional<QJsonObject> &reply)
+    static QJsonObject page(int count, int total, int code = 0)
     {
-        ASSERT_FALSE(sent.isEmpty());
-        Sent s = sent.takeFirst();
-        s.done(reply);
+        QJsonArray list;
+        for (int i = 0; i < count; ++i)
+            list.append(QJsonObject{{QStringLiteral("id"), i}});
+        return QJsonObject{{QStringLiteral("code"), code},
+                           {QStringLiteral("desc"), code ? QStringLiteral("服务器繁忙") : QString()},
+                           {QStringLiteral("data"), QJsonObject{{QStringLiteral("total"), total}, {QStringLiteral("list"), list}}}};
     }
 
-    std::shared_ptr<RecordingAlertPresenter> alerts;
+    void answer(size_t index, const QJsonObject &reply) { sent.at(index).success(nullptr, reply); }
+    void fail(size_t index) { sent.at(index).failure(nullptr, HttpError{}); }
+
+    // A pull that the table's header runs (the table is off screen, so the test runs it).
+    void pull()
+    {
+        table.beginRefreshing();
+        loader->refresh();
+    }
+
+    int numberOfRows(TableView *, int) override { return 0; }
+    TableViewCell *cellForRow(TableView *, const IndexPath &) override { return nullptr; }
+
     TableView table;
     std::unique_ptr<PagedListLoader> loader;
-    QList<Sent> sent;
-    QList<int> rows;
+    std::vector<Sent> sent;
+    qint64 rows = 0;
+    int applied = 0;
+    std::vector<std::pair<int, QString>> refused;
 };
-
-TEST_F(PagedListLoaderTest, PagesMoveOnUntilTheTotalAndARefreshStartsOver)
-{
-    loader->refresh();
-    ASSERT_EQ(sent.size(), 1);
-    EXPECT_EQ(sent.first().page, 1);
-    EXPECT_TRUE(table.isRefreshing());
-    answer(page({1, 2}, 5));
-    EXPECT_FALSE(table.isRefreshing());
-    EXPECT_EQ(loader->pageIndex(), 1);
-    EXPECT_EQ(table.loadMoreState(), TableView::LoadMoreState::Idle);
-
-    loader->loadMore();
-    ASSERT_EQ(sent.size(), 1);
-    EXPECT_EQ(sent.first().page, 2);
-    answer(page({3, 4}, 5));
-    loader->loadMore();
-    EXPECT_EQ(sent.first().page, 3);
-    answer(page({5}, 5));
-    EXPECT_EQ(rows, (QList<int>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(loader->pageIndex(), 3);
-    // All five are listed: the footer says so and asks for nothing more.
-    EXPECT_EQ(table.loadMoreState(), TableView::LoadMoreState::NoMoreData);
-    loader->loadMore();
-    EXPECT_TRUE(sent.isEmpty());
-
-    loader->refresh();
-    ASSERT_EQ(sent.size(), 1);
-    EXPECT_EQ(sent.first().page, 1);
-    EXPECT_EQ(table.loadMoreState(), TableView::LoadMoreState::Idle);
-    answer(page({1, 2}, 5));
-    EXPECT_EQ(rows, (QList<int>{1, 2}));
-    EXPECT_EQ(loader->pageIndex(), 1);
-}
-
-TEST_F(PagedListLoaderTest, ARefusedOrLostPageChangesNothingButTheSpinner)
-{
-    loader->refresh();
-    answer(page({1, 2}, 6));
-
-    loader->loadMore();
-    answer(page({}, 0, 105001));
-    EXPECT_EQ(alerts->messages(), QStringList{QStringLiteral("查询失败")});
-    EXPECT_EQ(rows, (QList<int>{1, 2}));
-    EXPECT_EQ(loader->pageIndex(), 1);
-    EXPECT_EQ(table.loadMoreState(), TableView::LoadMoreState::Idle);
-
-    loader->loadMore();
-    answer(std::nullopt);
-    EXPECT_EQ(rows, (QList<int>{1, 2}));
-    EXPECT_EQ(loader->pageIndex(), 1);
-    EXPECT_FALSE(table.isLoadingMore());
-
-    // The same page is asked for again.
-    loader->loadMore();
-    EXPECT_EQ(sent.first().page, 2);
-
-    // A refused refresh keeps the rows too.
-    answer(page({3, 4}, 6));
-    loader->refresh();
-    answer(page({}, 0, 105001));
-    EXPECT_EQ(rows, (QList<int>{1, 2, 3, 4}));
-    EXPECT_FALSE(table.isRefreshing());
-}
-
-TEST_F(PagedListLoaderTest, RepliesSentBeforeARefreshAreDropped)
-{
-    loader->refresh();
-    answer(page({1, 2}, 10));
-    loader->loadMore();
-    ASSERT_EQ(sent.size(), 1);
-    // The pull starts over while page 2 is under way; page 2 arrives after the new page 1.
-    loader->refresh();
-    EXPECT_FALSE(table.isLoadingMore());
-    ASSERT_EQ(sent.size(), 2);
-    Sent stale = sent.takeFirst();
-    answer(page({7, 8}, 10));
-    stale.done(page({3, 4}, 10));
-    EXPECT_EQ(rows, (QList<int>{7, 8}));
-    EXPECT_EQ(loader->pageIndex(), 1);
-
-    // A reply after the loader is gone reaches nothing.
-    loader->loadMore();
-    Sent orphan = sent.takeFirst();
-    loader.reset();
-    orphan.done(page({9}, 10));
-    EXPECT_EQ(rows, (QList<int>{7, 8}));
-}
-
-TEST(PagedListLoaderWithoutTable, LoadsOnRequestOnlyAndStopsAtTheTotal)
-{
-    QList<int> pages;
-    PagedListLoader::Done pending;
-    int taken = 0;
-    PagedListLoader loader([&](int p, PagedListLoader::Done done) { pages << p; pending = std::move(done); },
-                           [&](const QJsonObject &, PagedListLoader::Mode) {
-                               ++taken;
-                               return PagedListLoader::Listed{3 * taken, 4};
-                           });
-    loader.refresh();
-    EXPECT_TRUE(loader.isLoading());
-    // One page at a time.
-    loader.loadMore();
-    EXPECT_EQ(pages, QList<int>{1});
-    pending(page({1, 2, 3}, 4));
-    EXPECT_FALSE(loader.isLoading());
-    EXPECT_EQ(taken, 1);
-    loader.loadMore();
-    EXPECT_EQ(pages, (QList<int>{1, 2}));
-    pending(page({4}, 4));
-    loader.loadMore();
-    EXPECT_EQ(pages, (QList<int>{1, 2}));
-}
-
 } // namespace
+
+TEST_F(PagedListLoaderTest, PagesFollowRepliesAndStopAtTheTotal)
+{
+    pull();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].page, 1);
+    answer(0, page(5, 12));
+    EXPECT_FALSE(table.isRefreshing());
+    EXPECT_EQ(loader->pageIndex(), 1);
+
+    table.beginLoadingMore();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].mode, PagedListLoader::LoadMore);
+    EXPECT_EQ(sent[1].page, 2);
+    answer(1, page(5, 12));
+    table.beginLoadingMore();
+    EXPECT_EQ(sent[2].page, 3);
+    answer(2, page(2, 12));
+    EXPECT_EQ(rows, 12);
+    EXPECT_TRUE(loader->isComplete());
+    EXPECT_EQ(table.loadMoreState(), TableView::LoadMoreState::NoMoreData);
+
+    loader->loadMore();
+    EXPECT_EQ(sent.size(), 3u) << "nothing is asked past the total";
+
+    pull();
+    EXPECT_EQ(sent.back().page, 1) << "a refresh after paging starts again at page 1";
+    EXPECT_EQ(table.loadMoreState(), TableView::LoadMoreState::Idle);
+}
+
+TEST_F(PagedListLoaderTest, ARefusalOrFailedConnectionKeepsRowsAndPageAndEndsTheControl)
+{
+    struct Case
+    {
+        const char *name;
+        bool loadMore;
+        bool connectionFails;
+    };
+    for (const Case c : {Case{"refused refresh", false, false}, Case{"failed refresh", false, true},
+                         Case{"refused load-more", true, false}, Case{"failed load-more", true, true}}) {
+        SCOPED_TRACE(c.name);
+        sent.clear();
+        refused.clear();
+        SetUp();
+        pull();
+        answer(0, page(5, 20));
+        const int appliedBefore = applied;
+        if (c.loadMore)
+            table.beginLoadingMore();
+        else
+            pull();
+        ASSERT_EQ(sent.size(), 2u);
+        if (c.connectionFails)
+            fail(1);
+        else
+            answer(1, page(5, 20, 3));
+        EXPECT_EQ(applied, appliedBefore) << "the rows are left as they were";
+        EXPECT_EQ(loader->pageIndex(), 1);
+        EXPECT_FALSE(table.isRefreshing());
+        EXPECT_FALSE(table.isLoadingMore());
+        EXPECT_EQ(refused.size(), c.connectionFails ? 0u : 1u);
+        if (!c.connectionFails) {
+            EXPECT_EQ(refused.back().second, QStringLiteral("服务器繁忙"));
+        }
+
+        table.beginLoadingMore();
+        EXPECT_EQ(sent.back().page, 2) << "the page after the last one received is asked again";
+    }
+}
+
+TEST_F(PagedListLoaderTest, RepliesOvertakenByANewerRequestAreDropped)
+{
+    pull();
+    answer(0, page(5, 20));
+    table.beginLoadingMore(); // page 2 out
+    pull();                   // a refresh overtakes it
+    EXPECT_FALSE(table.isLoadingMore()) << "the overtaken footer stops at once";
+    pull();                   // and a second refresh the first
+    ASSERT_EQ(sent.size(), 4u);
+
+    answer(1, page(5, 20));
+    answer(2, page(3, 3));
+    EXPECT_EQ(applied, 1) << "late replies of older requests change nothing";
+    EXPECT_TRUE(table.isRefreshing());
+    answer(3, page(4, 20));
+    EXPECT_EQ(applied, 2);
+    EXPECT_EQ(rows, 4);
+    EXPECT_FALSE(table.isRefreshing());
+
+    pull();
+    table.beginLoadingMore();
+    EXPECT_EQ(sent.size(), 5u) << "no load-more while a refresh is out";
+    EXPECT_FALSE(table.isLoadingMore());
+}
+
+TEST_F(PagedListLoaderTest, AListWithoutTotalOrAnEmptyPageIsComplete)
+{
+    // Lists that come in one reply name no total: the footer then asks nothing.
+    auto single = std::make_unique<PagedListLoader>(
+        [this](PagedListLoader::Mode mode, int page, HttpSuccess success, HttpFailure failure) {
+            sent.push_back({mode, page, std::move(success), std::move(failure)});
+        },
+        [](PagedListLoader::Mode, const QJsonObject &) { return PagedListLoader::Loaded{3, std::nullopt}; });
+    single->refresh();
+    answer(0, page(3, 0));
+    single->loadMore();
+    EXPECT_EQ(sent.size(), 1u);
+
+    // A back end that names more rows than it gives cannot keep the footer asking forever.
+    sent.clear();
+    pull();
+    answer(0, page(5, 50));
+    table.beginLoadingMore();
+    answer(1, page(0, 50));
+    EXPECT_TRUE(loader->isComplete());
+    table.beginLoadingMore();
+    EXPECT_EQ(sent.size(), 2u);
+}
+
+TEST_F(PagedListLoaderTest, RepliesAfterTheListIsGoneAreIgnored)
+{
+    pull();
+    loader.reset();
+    answer(0, page(5, 5)); // must not reach the deleted loader
+    EXPECT_EQ(applied, 0);
+}
