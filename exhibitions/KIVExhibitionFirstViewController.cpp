@@ -16,6 +16,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/PhoneScreen.h"
+#include "platform/widgets/ScreenRegistry.h"
 #include "platform/widgets/ViewAnimation.h"
 #include "ui/SegmentView.h"
 
@@ -167,7 +168,7 @@ void KIVExhibitionFirstViewController::tableViewSelected(const Exhibition4List &
 {
     if (!ExhibitionStatus::isKnown(record.status))
         return;
-    push(ExhibitionTargets::hubPage(record.lId));
+    ScreenRegistry::push(this, QStringLiteral("KIVSceneViewController"), {{QStringLiteral("exhibitionId"), record.lId}});
 }
 
 void KIVExhibitionFirstViewController::filterActionDone()

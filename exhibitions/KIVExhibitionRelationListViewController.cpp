@@ -40,11 +40,16 @@ int KIVExhibitionRelationListViewController::pageIndex() const
     return m_loader ? m_loader->pageIndex() : 0;
 }
 
+bool KIVExhibitionRelationListViewController::isLoadingRows() const
+{
+    return m_loader && m_loader->isLoading();
+}
+
 void KIVExhibitionRelationListViewController::viewDidLoad()
 {
     const int W = PhoneScreen::width();
     const int H = PhoneScreen::height();
-    setTitle(title(m_operationFlag));
+    setTitle(RelationListKinds::title(m_operationFlag));
     if (m_operationFlag == Booths) {
         m_carouselPicsArray.clear();
         m_billboardDataArray.clear();

@@ -44,6 +44,8 @@ public:
     const QList<RelationListKinds::Row> &dataArray() const { return m_dataArray; }
     QString keyWords() const { return m_keyWords; }
     int pageIndex() const;
+    // Whether a page request is out.
+    bool isLoadingRows() const;
     const QList<Billboard> &billboardDataArray() const { return m_billboardDataArray; }
     const QStringList &carouselPicsArray() const { return m_carouselPicsArray; }
 

@@ -1,5 +1,7 @@
 #include "exhibitions/PictureGridViewController.h"
 
+#include <algorithm>
+
 #include <QPointer>
 #include <QScrollArea>
 
@@ -36,6 +38,7 @@ void PictureGridViewController::buildGrid(const QString &title)
     m_scrollView = new QScrollArea(this);
     m_scrollView->setFrameShape(QFrame::NoFrame);
     m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollView->setGeometry(0, kGridTop, W, H - kBarHeight - kGridTop);
     m_scrollView->setWidgetResizable(false);
     m_contentView = new PhotoCotentView;

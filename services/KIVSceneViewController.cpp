@@ -129,6 +129,7 @@ void KIVSceneViewController::setupAllUIViews()
     m_bgScrollView = new QScrollArea(this);
     m_bgScrollView->setFrameShape(QFrame::NoFrame);
     m_bgScrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_bgScrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_bgScrollView->setGeometry(0, 0, W, H - 64);
     auto *content = new QWidget;
     content->setAutoFillBackground(true);

@@ -1,5 +1,7 @@
 #include "services/SceneGrid.h"
 
+#include <algorithm>
+
 #include <QJsonValue>
 
 QList<SceneGrid::Entry> SceneGrid::entries(const QJsonArray &btns)

@@ -38,6 +38,15 @@ protected:
         return page;
     }
 
+    // The photo browser a tap put in the window.
+    PhotoBroswerVC *shownBrowser() const
+    {
+        for (QWidget *widget : window->findChildren<QWidget *>())
+            if (auto *browser = dynamic_cast<PhotoBroswerVC *>(widget))
+                return browser;
+        return nullptr;
+    }
+
     // Whether a thumbnail can be scrolled fully into the grid's view.
     static bool reachable(QScrollArea *area, QWidget *thumbnail)
     {
@@ -61,8 +70,7 @@ TEST_F(LayoutAndRouteTest, ATappedLayoutThumbnailOpensTheBrowserThere)
     EXPECT_EQ(page->guidePicsArray().at(0), backend.baseUrl() + QStringLiteral("pic/layout/10101.png"));
 
     page->contentView()->touchImage(2);
-    PhotoBroswerVC *browser = page->findChild<PhotoBroswerVC *>() ? page->findChild<PhotoBroswerVC *>()
-                                                                   : window->findChild<PhotoBroswerVC *>();
+    PhotoBroswerVC *browser = shownBrowser();
     ASSERT_NE(browser, nullptr);
     advance(400);
     EXPECT_EQ(browser->page(), 2u);

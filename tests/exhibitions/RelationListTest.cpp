@@ -28,8 +28,9 @@ protected:
     {
         auto *list = open<KIVExhibitionRelationListViewController>(name, properties);
         EXPECT_NE(list, nullptr);
-        if (list)
-            EXPECT_TRUE(waitUntil([&] { return !list->tableView()->isRefreshing(); }));
+        if (list) {
+            EXPECT_TRUE(waitUntil([&] { return !list->tableView()->isRefreshing() && !list->isLoadingRows(); }));
+        }
         return list;
     }
 
@@ -46,8 +47,7 @@ protected:
         list->searchBarTextDidBeginEditing();
         list->searchBar()->setText(keyword);
         list->searchBarSearchButtonClicked();
-        EXPECT_TRUE(waitUntil([&] { return !list->tableView()->isRefreshing() && !list->tableView()->isLoadingMore(); }));
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(waitUntil([&] { return !list->isLoadingRows(); }));
     }
 
     static QStringList titles(const KIVExhibitionRelationListViewController *list)
@@ -116,8 +116,7 @@ TEST_F(RelationListTest, SearchKeepsTheCarouselAndTheKeywordStaysForTheNextPull)
     EXPECT_EQ(list->keyWords(), QStringLiteral("精工")) << "cancel keeps the keyword and rows";
     EXPECT_EQ(list->dataArray().size(), 1);
     list->tableView()->beginRefreshing();
-    list->loadNewData();
-    ASSERT_TRUE(waitUntil([&] { return backend.requestCount(QStringLiteral("/app/listBillboard")) >= 2; }));
+    ASSERT_TRUE(waitUntil([&] { return backend.requestCount(QStringLiteral("/app/listBillboard")) == 2; }));
     EXPECT_EQ(sentTo(QStringLiteral("/app/searchBooth")).last().value("p.q.k"), QStringLiteral("精工"));
 }
 
@@ -242,7 +241,6 @@ TEST_F(RelationListTest, ARefusedOrLostPageKeepsTheRows)
 
     backend.stop(); // the connection fails from now on
     list->tableView()->beginRefreshing();
-    list->loadNewData();
     ASSERT_TRUE(waitUntil([&] { return !list->tableView()->isRefreshing(); }, 15000));
     EXPECT_EQ(list->dataArray().size(), 5);
 }

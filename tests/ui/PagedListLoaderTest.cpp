@@ -135,8 +135,9 @@ TEST_F(PagedListLoaderTest, ARefusalOrFailedConnectionKeepsRowsAndPageAndEndsThe
         EXPECT_FALSE(table.isRefreshing());
         EXPECT_FALSE(table.isLoadingMore());
         EXPECT_EQ(refused.size(), c.connectionFails ? 0u : 1u);
-        if (!c.connectionFails)
+        if (!c.connectionFails) {
             EXPECT_EQ(refused.back().second, QStringLiteral("服务器繁忙"));
+        }
 
         table.beginLoadingMore();
         EXPECT_EQ(sent.back().page, 2) << "the page after the last one received is asked again";
