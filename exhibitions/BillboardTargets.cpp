@@ -8,7 +8,7 @@
 #include "core/net/HttpUtil.h"
 #include "core/net/KIVAccountUtilBsn.h"
 #include "core/net/ReplyEnvelope.h"
-#include "exhibitions/ExhibitionTargets.h"
+#include "platform/ExternalUrl.h"
 #include "platform/widgets/ScreenRegistry.h"
 #include "platform/widgets/ViewController.h"
 
@@ -50,7 +50,7 @@ bool BillboardTargets::open(ViewController *from, const Billboard &billboard)
     switch (billboard.page_id) {
     case WebAddress:
         if (const QUrl url = webAddress(billboard); url.isValid())
-            ExhibitionTargets::openExternalUrl(url);
+            ExternalUrl::open(url);
         else
             qWarning() << "billboard" << billboard.lId << "has no web address to open";
         return true;

@@ -1,5 +1,6 @@
 #include "exhibitions/ExhibitionScreens.h"
 
+#include "exhibitions/KIVExhibitionFirstViewController.h"
 #include "exhibitions/KIVExhibitionLayoutViewController.h"
 #include "exhibitions/KIVExhibitionRelationListViewController.h"
 #include "exhibitions/KIVExhibitionTypeListViewController.h"
@@ -15,6 +16,8 @@ int intIn(const QVariantMap &properties, const char *key)
 
 void ExhibitionScreens::registerScreens()
 {
+    ScreenRegistry::add(QStringLiteral("KIVExhibitionFirstViewController"),
+                        [](const QVariantMap &) -> ViewController * { return new KIVExhibitionFirstViewController; });
     ScreenRegistry::add(QStringLiteral("KIVExhibitionRelationListViewController"), [](const QVariantMap &p) {
         auto *screen = new KIVExhibitionRelationListViewController;
         screen->setOperationFlag(intIn(p, "operationFlag"));

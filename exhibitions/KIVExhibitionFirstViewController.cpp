@@ -11,7 +11,6 @@
 #include "core/util/AppConfig.h"
 #include "exhibitions/BillboardTargets.h"
 #include "exhibitions/ExhibitionStyle.h"
-#include "exhibitions/ExhibitionTargets.h"
 #include "exhibitions/PictureCarousel.h"
 #include "platform/UserDefaults.h"
 #include "platform/widgets/NavigationController.h"
@@ -36,6 +35,13 @@ QString lotteryUrl(const Billboard &billboard)
 {
     return QStringLiteral("%1/app/getPointCard?p.id=%2")
         .arg(AppConfig::baseUrl(), RecordMapper::toText(targetValue(billboard, "act_id")));
+}
+
+ViewController *lotteryPage(const Billboard &billboard)
+{
+    return ScreenRegistry::make(QStringLiteral("KIVWebViewController"),
+                                {{QStringLiteral("webTitle"), QStringLiteral("抽奖活动")},
+                                 {QStringLiteral("url"), lotteryUrl(billboard)}});
 }
 
 QRect lerp(const QRect &a, const QRect &b, double t)
@@ -168,7 +174,7 @@ void KIVExhibitionFirstViewController::tableViewSelected(const Exhibition4List &
 {
     if (!ExhibitionStatus::isKnown(record.status))
         return;
-    ScreenRegistry::push(this, QStringLiteral("KIVSceneViewController"), {{QStringLiteral("exhibitionId"), record.lId}});
+    push(ScreenRegistry::make(QStringLiteral("KIVSceneViewController"), {{QStringLiteral("exhibitionId"), record.lId}}));
 }
 
 void KIVExhibitionFirstViewController::filterActionDone()
@@ -183,15 +189,16 @@ void KIVExhibitionFirstViewController::searchExhibition()
 {
     qDebug() << "searchExhibition";
     QPointer<KIVExhibitionFirstViewController> self(this);
-    push(ExhibitionTargets::quickFilter([self] {
-        if (self)
-            self->filterActionDone();
-    }));
+    push(ScreenRegistry::make(QStringLiteral("KIVFilterAndSearchExhibitionViewController"),
+                              {{QStringLiteral("onSaved"), ScreenRegistry::callback([self] {
+                                    if (self)
+                                        self->filterActionDone();
+                                })}}));
 }
 
 void KIVExhibitionFirstViewController::qrScanAction()
 {
-    push(ExhibitionTargets::qrScanner(0));
+    push(ScreenRegistry::make(QStringLiteral("KIVAVQRCodeScanViewController"), {{QStringLiteral("dActionOpt"), 0}}));
 }
 
 void KIVExhibitionFirstViewController::push(ViewController *screen)
@@ -269,7 +276,7 @@ void KIVExhibitionFirstViewController::onClickImage(int index)
     const Billboard billboard = m_billboardDataArray.at(index);
     // The lottery is the home's own kind; the others open as on every carousel.
     if (!BillboardTargets::open(this, billboard) && billboard.page_id == Lottery)
-        push(ExhibitionTargets::webPage(QStringLiteral("抽奖活动"), lotteryUrl(billboard)));
+        push(lotteryPage(billboard));
 }
 
 void KIVExhibitionFirstViewController::netRequestBB(int billboardId)
@@ -281,5 +288,5 @@ void KIVExhibitionFirstViewController::pushToRewardView()
 {
     for (const Billboard &billboard : std::as_const(m_billboardDataArray))
         if (billboard.page_id == Lottery)
-            push(ExhibitionTargets::webPage(QStringLiteral("抽奖活动"), lotteryUrl(billboard)));
+            push(lotteryPage(billboard));
 }

@@ -1,9 +1,9 @@
 #include "services/DesktopMapsOpener.h"
 
-#include <QDesktopServices>
 #include <QUrl>
 
 #include "platform/Alerts.h"
+#include "platform/ExternalUrl.h"
 
 void DesktopMapsOpener::openMaps(const QList<MapItem> &items, const MapLaunchOptions &)
 {
@@ -11,7 +11,7 @@ void DesktopMapsOpener::openMaps(const QList<MapItem> &items, const MapLaunchOpt
         return;
     const MapItem &place = items.constLast();
     const QString coordinate = QStringLiteral("%1,%2").arg(place.latitude, 0, 'f', 6).arg(place.longitude, 0, 'f', 6);
-    if (QDesktopServices::openUrl(QUrl(QStringLiteral("geo:") + coordinate)))
+    if (ExternalUrl::open(QUrl(QStringLiteral("geo:") + coordinate)))
         return;
     showAlertWithMessage(QStringLiteral("%1\n%2").arg(place.name, coordinate));
 }

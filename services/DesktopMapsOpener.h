@@ -3,7 +3,7 @@
 #include "services/MapsOpener.h"
 
 // The desktop's maps opener: no maps application and no tiles offline, so the last place
-// goes to the system as "geo:<latitude>,<longitude>"; when nothing handles it, an alert
+// goes to the system (ExternalUrl) as "geo:<latitude>,<longitude>"; when nothing handles it, an alert
 // shows the place's name and coordinate.
 class DesktopMapsOpener : public MapsOpener
 {

@@ -5,13 +5,15 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 #include "core/net/HttpTypes.h"
 
 class TableView;
 
+// The one paged-list loader of the app: every paged list uses it (a branch that grew a loader
+// of its own switches its lists to this one and drops the other).
+//
 // Loads a list page by page for a table with a pull-to-refresh header and/or a load-more
 // footer. A refresh asks for page 1 and a load-more for the page after the last one
 // received; the page moves on only when a reply with "code" 0 arrives. A reply with another

@@ -8,8 +8,8 @@
 
 #include "core/net/KIVAccountUtilBsn.h"
 #include "core/net/SessionKeys.h"
-#include "exhibitions/ExhibitionTargets.h"
 #include "platform/Alerts.h"
+#include "platform/ExternalUrl.h"
 #include "platform/SecureStore.h"
 #include "platform/UserDefaults.h"
 #include "platform/widgets/ImageLoader.h"
@@ -45,8 +45,10 @@ protected:
         KIVAccountUtilBsn::sharedAccountUtilBsn().setIsLoginFlag(0);
         clock = std::make_shared<ManualTimerSource>();
         Timers::install(clock);
-        ExhibitionTargets::factories() = {};
-        ExhibitionTargets::factories().openExternalUrl = [this](const QUrl &url) { openedUrls << url; };
+        ExternalUrl::opener() = [this](const QUrl &url) {
+            openedUrls << url;
+            return true;
+        };
         window = std::make_unique<PhoneWindow>();
         root = new ViewController;
         nav = new NavigationController(root);
@@ -61,7 +63,7 @@ protected:
         QCoreApplication::processEvents();
         backend.stop();
         Timers::install(nullptr);
-        ExhibitionTargets::factories() = {};
+        ExternalUrl::reset();
         qunsetenv("EXH_BASE_URL");
     }
 
