@@ -102,8 +102,8 @@ TEST_F(LayoutAndRouteTest, ARefusedLayoutShowsTheTextAndNoGrid)
     });
     KIVExhibitionLayoutViewController *page = openLayout(101);
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return !alerts->messages().isEmpty(); }));
-    EXPECT_EQ(alerts->messages(), QStringList{QStringLiteral("布局未发布")});
+    ASSERT_TRUE(waitUntil([&] { return !alertTexts().isEmpty(); }));
+    EXPECT_EQ(alertTexts(), QStringList{QStringLiteral("布局未发布")});
     EXPECT_FALSE(page->isGridShown());
 }
 
@@ -130,7 +130,7 @@ TEST_F(LayoutAndRouteTest, TheRoutePageShowsTheGuidesPictures)
         EXPECT_EQ(page->title(), QStringLiteral("展会路线"));
         EXPECT_EQ(page->contentView()->thumbnails().size(), c.thumbnails);
         EXPECT_EQ(page->isGridShown(), !c.alert);
-        EXPECT_EQ(alerts->messages(), c.alert ? QStringList{QStringLiteral("暂未更新路线信息")} : QStringList());
+        EXPECT_EQ(alertTexts(), c.alert ? QStringList{QStringLiteral("暂未更新路线信息")} : QStringList());
         nav->popViewController(false);
     }
     KIVRoadMapViewController *page = openRoute(cases[0].guide);

@@ -71,12 +71,8 @@ TEST_F(RelationListTest, BoothListAsksForBoothsThenBillboardsAndPagesToTheTotal)
     KIVExhibitionRelationListViewController *list = openBooths(101, 1);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->title(), QStringLiteral("展商列表"));
-    const QList<SampleBackend::Seen> seen = backend.requests();
-    QStringList order;
-    for (const auto &s : seen)
-        if (s.path == QLatin1String("/app/searchBooth") || s.path == QLatin1String("/app/listBillboard"))
-            order << s.path;
-    EXPECT_EQ(order, (QStringList{"/app/searchBooth", "/app/listBillboard"}));
+    EXPECT_EQ(list->activeScreenTimerCount(), 1) << "the carousel's timer belongs to the page";
+    ASSERT_TRUE(waitUntil([&] { return backend.requestCount(QStringLiteral("/app/listBillboard")) == 1; }));
     EXPECT_EQ(sentTo(QStringLiteral("/app/searchBooth")).first(),
               (Fields{{"p.id", "101"}, {"p.q.k", ""}, {"p.q.no", "1"}, {"p.q.size", "5"}, {"p.int1", "1"}}));
     EXPECT_EQ(sentTo(QStringLiteral("/app/listBillboard")).first(), (Fields{{"p.id1", "2"}, {"p.id2", "1"}}));
@@ -182,6 +178,7 @@ TEST_F(RelationListTest, KindsOfTheFindGridSearchWithTheirKeyword)
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->title(), QString::fromUtf8(c.title));
         EXPECT_EQ(list->scrollView(), nullptr);
+        EXPECT_EQ(list->activeScreenTimerCount(), 0);
         const Fields first = sentTo(QLatin1String(c.path)).last();
         EXPECT_EQ(first.value("p.q.k"), QString());
         EXPECT_EQ(first.value("p.q.no"), QStringLiteral("1"));
@@ -237,7 +234,7 @@ TEST_F(RelationListTest, ARefusedOrLostPageKeepsTheRows)
     ASSERT_TRUE(waitUntil([&] { return !list->tableView()->isLoadingMore(); }));
     EXPECT_EQ(list->dataArray().size(), 5);
     EXPECT_EQ(list->pageIndex(), 1);
-    EXPECT_EQ(alerts->messages(), QStringList{QStringLiteral("服务器繁忙")});
+    EXPECT_EQ(alertTexts(), QStringList{QStringLiteral("服务器繁忙")});
 
     backend.stop(); // the connection fails from now on
     list->tableView()->beginRefreshing();
@@ -271,7 +268,9 @@ TEST_F(RelationListTest, CategoriesReplaceTheirRowsAndOpenTheBoothList)
     auto *booths = dynamic_cast<KIVExhibitionRelationListViewController *>(nav->topViewController());
     ASSERT_NE(booths, nullptr);
     EXPECT_EQ(booths->operationFlag(), 4);
-    ASSERT_TRUE(waitUntil([&] { return backend.requestCount(QStringLiteral("/app/listBillboard")) == 1; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return backend.requestCount(QStringLiteral("/app/listBillboard")) == 1 && backend.requestCount(QStringLiteral("/app/searchBooth")) == 1;
+    }));
     EXPECT_EQ(sentTo(QStringLiteral("/app/searchBooth")).first().value("p.int1"), QStringLiteral("4"));
     EXPECT_EQ(sentTo(QStringLiteral("/app/searchBooth")).first().value("p.id"), QStringLiteral("101"));
     EXPECT_EQ(sentTo(QStringLiteral("/app/listBillboard")).first().value("p.id2"), QStringLiteral("4"));

@@ -183,8 +183,8 @@ TEST_F(SceneTest, FollowingFlipsTheTitleOneRequestAtATime)
         return BackendReply::error(3, QStringLiteral("操作太频繁"));
     });
     hub->collectBtn()->click();
-    ASSERT_TRUE(waitUntil([&] { return !alerts->messages().isEmpty(); }));
-    EXPECT_EQ(alerts->messages(), QStringList{QStringLiteral("操作太频繁")});
+    ASSERT_TRUE(waitUntil([&] { return !alertTexts().isEmpty(); }));
+    EXPECT_EQ(alertTexts(), QStringList{QStringLiteral("操作太频繁")});
     EXPECT_EQ(hub->collectBtn()->text(), QStringLiteral("加关注"));
     EXPECT_EQ(hub->favorFlag(), 0);
 }
@@ -196,8 +196,8 @@ TEST_F(SceneTest, ARefusedDetailShowsItsTextAndBuildsNothing)
     });
     KIVSceneViewController *hub = openHub(999, false);
     ASSERT_NE(hub, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return !alerts->messages().isEmpty(); }));
-    EXPECT_EQ(alerts->messages(), QStringList{QStringLiteral("展会不存在")});
+    ASSERT_TRUE(waitUntil([&] { return !alertTexts().isEmpty(); }));
+    EXPECT_EQ(alertTexts(), QStringList{QStringLiteral("展会不存在")});
     EXPECT_FALSE(hub->isBuilt());
     EXPECT_TRUE(hub->gridButtons().isEmpty());
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "core/net/HttpUtil.h"
 #include "core/net/KIVAccountUtilBsn.h"
 #include "core/net/SessionKeys.h"
 #include "platform/Alerts.h"
@@ -102,6 +103,15 @@ protected:
             clock->advance(std::min<qint64>(16, ms - done));
             QCoreApplication::processEvents();
         }
+    }
+
+    // The alerts' texts but the network-error one, which a request of an earlier test that
+    // outlived its back end may still raise.
+    QStringList alertTexts() const
+    {
+        QStringList out = alerts->messages();
+        out.removeAll(HttpUtil::networkErrorText());
+        return out;
     }
 
     SampleBackend backend;
