@@ -8,8 +8,10 @@
 #include "exhibitions/ExhibitionScreens.h"
 #include "exhibitions/KIVExhibitionTypeListViewController.h"
 #include "exhibitions/PictureCarousel.h"
+#include "services/DesktopMapsOpener.h"
 #include "services/KIVSceneViewController.h"
 #include "services/MapsOpener.h"
+#include "services/SceneRoute.h"
 #include "services/ServicesScreens.h"
 #include "support/ScreenTestFixture.h"
 
@@ -294,4 +296,17 @@ TEST_F(SceneTest, BillboardsOpenTheirTargetsAndTheTimerEndsWithThePage)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(page.isNull());
     EXPECT_LE(clock->activeCount(), running - 1) << "the carousel timer stops when its page leaves";
+}
+
+TEST_F(SceneTest, TheDesktopOpenerHandsTheSystemAGeoAddressOrShowsThePlace)
+{
+    DesktopMapsOpener desktop;
+    const QList<MapItem> route = SceneRoute::routeItems(MapItem{QStringLiteral("上海新国际博览中心"), false, 31.2036, 121.559});
+    desktop.openMaps(route, SceneRoute::routeOptions());
+    EXPECT_EQ(openedUrls, (QList<QUrl>{QUrl(QStringLiteral("geo:31.203600,121.559000"))}));
+    EXPECT_TRUE(alertTexts().isEmpty());
+
+    ExternalUrl::opener() = [](const QUrl &) { return false; }; // nothing on the desktop takes "geo:"
+    desktop.openMaps(route, SceneRoute::routeOptions());
+    EXPECT_EQ(alertTexts(), QStringList{QStringLiteral("上海新国际博览中心\n31.203600,121.559000")});
 }
