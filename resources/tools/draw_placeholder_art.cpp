@@ -214,6 +214,81 @@ int main(int argc, char **argv)
             p.drawPolyline(QPolygonF({QPointF(7, 11), QPointF(13, 17), QPointF(19, 11)}));
             p.drawPolyline(QPolygonF({QPointF(3, 16), QPointF(3, 23), QPointF(23, 23), QPointF(23, 16)}));
         });
+    // The exhibition hub's function grid: a coloured disc with a white glyph each.
+    const struct
+    {
+        const char *name;
+        QColor colour;
+        int glyph;
+    } scene[] = {
+        {"icon_scene_brief", QColor(66, 160, 240), 0},    {"icon_scene_invest", QColor(250, 160, 40), 1},
+        {"icon_scene_exhibitor", QColor(254, 88, 43), 2}, {"icon_scene_road", QColor(90, 190, 110), 3},
+        {"icon_scene_position", QColor(150, 110, 220), 4}, {"icon_scene_meetingbbs", QColor(240, 90, 120), 5},
+        {"icon_scene_news", QColor(40, 180, 190), 6},     {"icon_scene_notification", QColor(240, 190, 40), 7},
+    };
+    for (const auto &entry : scene)
+        icon(entry.name, 40, 40, [&](QPainter &p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(entry.colour);
+            p.drawEllipse(QRectF(1, 1, 38, 38));
+            p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setBrush(Qt::NoBrush);
+            switch (entry.glyph) {
+            case 0: // a page of text
+                p.drawRect(QRectF(13, 10, 14, 20));
+                for (int y : {15, 20, 25})
+                    p.drawLine(QPointF(16, y), QPointF(24, y));
+                break;
+            case 1: // a coin
+                p.drawEllipse(QRectF(11, 11, 18, 18));
+                p.drawLine(QPointF(20, 14), QPointF(20, 26));
+                break;
+            case 2: // a stand with an awning
+                p.drawRect(QRectF(11, 19, 18, 11));
+                p.drawPolyline(QPolygonF({QPointF(9, 19), QPointF(13, 12), QPointF(27, 12), QPointF(31, 19)}));
+                break;
+            case 3: // a winding road to a pin
+                p.drawPolyline(QPolygonF({QPointF(11, 30), QPointF(20, 24), QPointF(14, 18), QPointF(24, 14)}));
+                p.drawEllipse(QRectF(23, 9, 7, 7));
+                break;
+            case 4: // a floor grid
+                p.drawRect(QRectF(11, 11, 18, 18));
+                p.drawLine(QPointF(20, 11), QPointF(20, 29));
+                p.drawLine(QPointF(11, 20), QPointF(29, 20));
+                break;
+            case 5: // two speech bubbles
+                p.drawRoundedRect(QRectF(9, 11, 15, 10), 3, 3);
+                p.drawRoundedRect(QRectF(16, 18, 15, 10), 3, 3);
+                break;
+            case 6: // a newspaper
+                p.drawRect(QRectF(10, 12, 20, 16));
+                p.drawRect(QRectF(13, 15, 6, 5));
+                p.drawLine(QPointF(22, 16), QPointF(27, 16));
+                p.drawLine(QPointF(13, 24), QPointF(27, 24));
+                break;
+            default: // a bell
+                p.drawPolyline(QPolygonF({QPointF(12, 26), QPointF(14, 22), QPointF(14, 17), QPointF(20, 11),
+                                          QPointF(26, 17), QPointF(26, 22), QPointF(28, 26), QPointF(12, 26)}));
+                p.drawLine(QPointF(18, 29), QPointF(22, 29));
+                break;
+            }
+        });
+    {
+        // The followed exhibitor's stand-in logo, a photo-like JPEG.
+        QImage photo(88, 88, QImage::Format_RGB32);
+        QPainter p(&photo);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient sky(0, 0, 0, 88);
+        sky.setColorAt(0, QColor(250, 214, 190));
+        sky.setColorAt(1, QColor(254, 88, 43));
+        p.fillRect(photo.rect(), sky);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 230));
+        p.drawRect(QRectF(18, 40, 52, 34));
+        p.drawPolygon(QPolygonF({QPointF(12, 42), QPointF(44, 18), QPointF(76, 42)}));
+        p.end();
+        photo.save(g_root + "/1-1.jpg", "JPG", 90);
+    }
     wav("music.bundle/composer_open.wav", 660, 990, 120);
     wav("music.bundle/composer_close.wav", 880, 550, 120);
     return 0;

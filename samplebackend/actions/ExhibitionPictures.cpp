@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include "core/util/ImageExtend.h"
+#include "samplebackend/actions/ServicePictures.h"
 
 namespace {
 // Shapes only: drawing text needs a GUI application, and the back end runs without one.
@@ -106,7 +107,7 @@ QByteArray ExhibitionPictures::png(const QString &path)
     static const QRegularExpression pattern(QStringLiteral("^(exh|bb|reward)/(\\d{1,6})\\.png$"));
     const QRegularExpressionMatch m = pattern.match(path);
     if (!m.hasMatch())
-        return {};
+        return ServicePictures::png(path);
     static QMutex mutex;
     static QHash<QString, QByteArray> cache;
     QMutexLocker lock(&mutex);
