@@ -1,35 +1,22 @@
 #include "forum/ForumPaging.h"
 
-#include <QDebug>
-#include <QPointer>
-
 #include "core/net/HttpUtil.h"
 #include "core/net/KIVAccountUtilBsn.h"
-#include "core/net/ReplyEnvelope.h"
 #include "forum/ForumForms.h"
 
-void ForumPaging::request(QObject *owner, PagedListLoader *loader, const PagedListLoader::Ticket &ticket, Send send,
-                          const HttpParams &query, Apply apply)
+std::unique_ptr<PagedListLoader> ForumPaging::makeLoader(std::function<Request()> request, int pageSize,
+                                                         PagedListLoader::Apply apply, TableView *table)
 {
-    QPointer<QObject> guard(owner);
-    const HttpParams params = ForumForms::withPage(query, ticket.page, loader->pageSize());
-    (HttpUtil::sharedManager().*send)(
-        params,
-        [guard, loader, ticket, apply](HttpOperation *, const QJsonObject &reply) {
-            if (!guard || !loader->isCurrent(ticket))
-                return;
-            const int code = replyCode(reply);
-            if (code != kReplyCodeSuccess) {
-                loader->failed(ticket);
-                KIVAccountUtilBsn::sharedAccountUtilBsn().showAlertWhenGotWrongResultWithCode(code, replyDesc(reply));
-                return;
-            }
-            const Applied applied = apply(ticket, reply);
-            loader->succeeded(ticket, applied.rowCount, applied.pageRows, applied.total);
-        },
-        [guard, loader, ticket](HttpOperation *, const HttpError &error) {
-            qDebug() << "Error:" << error.message;
-            if (guard && loader->isCurrent(ticket))
-                loader->failed(ticket);
-        });
+    auto send = [request = std::move(request), pageSize](PagedListLoader::Mode, int page, HttpSuccess success,
+                                                         HttpFailure failure) {
+        const Request now = request();
+        (HttpUtil::sharedManager().*now.action)(ForumForms::withPage(now.query, page, pageSize), std::move(success),
+                                                std::move(failure));
+    };
+    auto loader = std::make_unique<PagedListLoader>(std::move(send), std::move(apply));
+    loader->setTableView(table);
+    loader->setRefused([](int code, const QString &desc) {
+        KIVAccountUtilBsn::sharedAccountUtilBsn().showAlertWhenGotWrongResultWithCode(code, desc);
+    });
+    return loader;
 }

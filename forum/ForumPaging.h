@@ -1,33 +1,34 @@
 #pragma once
 
 #include <QJsonObject>
-#include <QObject>
 
 #include <functional>
+#include <memory>
 
 #include "core/net/HttpTypes.h"
 #include "ui/PagedListLoader.h"
 
 class HttpUtil;
+class TableView;
 
-// Sends the pages of the forum's lists through one path: the page fields are added from the
-// ticket, a reply is used only while its screen lives and its ticket is current, a non-zero
-// "code" shows the business-error alert and keeps the rows, and the loader hears how the
-// page ended.
+// The forum's paged lists on the app's one loader: each page goes out with the list's query
+// of the moment and the page fields, and a refused page shows the business-error alert.
 namespace ForumPaging {
-using Send = void (HttpUtil::*)(const HttpParams &, HttpSuccess, HttpFailure);
-
-// What the screen made of a page with code 0: the rows it lists now, the rows the page
-// brought and the back end's total.
-struct Applied
+using Action = void (HttpUtil::*)(const HttpParams &, HttpSuccess, HttpFailure);
+// The request of the moment: which action and with what query ("p.q.k", "p.opt", "p.id").
+struct Request
 {
-    qsizetype rowCount = 0;
-    qsizetype pageRows = 0;
-    qint64 total = 0;
+    Action action = nullptr;
+    HttpParams query;
 };
-using Apply = std::function<Applied(const PagedListLoader::Ticket &ticket, const QJsonObject &reply)>;
 
-// `owner` owns `loader`; nothing of either is touched once `owner` is gone.
-void request(QObject *owner, PagedListLoader *loader, const PagedListLoader::Ticket &ticket, Send send,
-             const HttpParams &query, Apply apply);
+std::unique_ptr<PagedListLoader> makeLoader(std::function<Request()> request, int pageSize, PagedListLoader::Apply apply,
+                                            TableView *table);
+
+// The rows of a converted page, or none.
+template <class Page>
+auto rowsOf(const std::optional<Page> &page) -> std::remove_reference_t<decltype(*page->list)>
+{
+    return page && page->list ? *page->list : std::remove_reference_t<decltype(*page->list)>();
+}
 } // namespace ForumPaging

@@ -67,7 +67,6 @@ QString likeIcon(bool liked)
 
 KIVBBSDetailViewController::KIVBBSDetailViewController(QWidget *parent)
     : ViewController(parent)
-    , m_replyLoader(ForumForms::kReplyPageSize)
 {
 }
 
@@ -85,7 +84,20 @@ void KIVBBSDetailViewController::viewDidLoad()
 
     m_tableView = ForumStyle::makeTable(this, this, this);
     m_tableView->setSeparatorsHidden(true);
-    m_replyLoader.bindTable(m_tableView);
+    m_replyLoader = ForumPaging::makeLoader(
+        [this] { return ForumPaging::Request{&HttpUtil::getForumReplyDetail, ForumForms::replies(m_forumId)}; },
+        ForumForms::kReplyPageSize,
+        [this](PagedListLoader::Mode mode, const QJsonObject &reply) -> PagedListLoader::Loaded {
+            const auto page = UtilBsn::sharedUtilBsn().getForumReplyWithResponseObject(reply);
+            const QList<ForumReplyDetail> rows = ForumPaging::rowsOf(page);
+            if (mode == PagedListLoader::Refresh)
+                m_dataArray = rows;
+            else
+                m_dataArray += rows;
+            m_tableView->reloadData();
+            return {m_dataArray.size(), page ? page->total : 0};
+        },
+        m_tableView);
     QPointer<KIVBBSDetailViewController> self(this);
     m_tableView->addLoadMoreFooter([self] {
         if (self)
@@ -102,7 +114,7 @@ void KIVBBSDetailViewController::viewDidLoad()
 void KIVBBSDetailViewController::viewWillAppear(bool)
 {
     netRequestGetForumDetail();
-    netRequestGetForumReplyDetail(PagedListLoader::Mode::Refresh);
+    netRequestGetForumReplyDetail(PagedListLoader::Refresh);
 }
 
 bool KIVBBSDetailViewController::isCovered() const
@@ -384,22 +396,15 @@ void KIVBBSDetailViewController::showAvatar(int index)
 
 void KIVBBSDetailViewController::loadMoreData()
 {
-    netRequestGetForumReplyDetail(PagedListLoader::Mode::LoadMore);
+    netRequestGetForumReplyDetail(PagedListLoader::LoadMore);
 }
 
 void KIVBBSDetailViewController::netRequestGetForumReplyDetail(PagedListLoader::Mode mode)
 {
-    const auto ticket = m_replyLoader.begin(mode);
-    if (!ticket)
-        return;
-    ForumPaging::request(this, &m_replyLoader, *ticket, &HttpUtil::getForumReplyDetail, ForumForms::replies(m_forumId),
-                         [this](const PagedListLoader::Ticket &t, const QJsonObject &reply) {
-                             const auto page = UtilBsn::sharedUtilBsn().getForumReplyWithResponseObject(reply);
-                             const QList<ForumReplyDetail> rows = page && page->list ? *page->list : QList<ForumReplyDetail>();
-                             PagedListLoader::merge(m_dataArray, t, rows);
-                             m_tableView->reloadData();
-                             return ForumPaging::Applied{m_dataArray.size(), rows.size(), page ? page->total : 0};
-                         });
+    if (mode == PagedListLoader::Refresh)
+        m_replyLoader->refresh();
+    else
+        m_replyLoader->loadMore();
 }
 
 void KIVBBSDetailViewController::nameBtnClicked(int row)

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 #include "core/model/ForumRecords.h"
@@ -43,7 +44,7 @@ public:
     const ForumLikeState &likeState() const { return m_like; }
     const QStringList &carouselPicsArray() const { return m_carouselPicsArray; }
     const QList<ForumReplyDetail> &dataArray() const { return m_dataArray; }
-    const PagedListLoader &replyLoader() const { return m_replyLoader; }
+    const PagedListLoader *replyLoader() const { return m_replyLoader.get(); }
     bool isCovered() const;
     bool hasAuthorMenu() const;
 
@@ -98,7 +99,7 @@ private:
     ForumLikeState m_like;
     QStringList m_carouselPicsArray;
     QList<ForumReplyDetail> m_dataArray;
-    PagedListLoader m_replyLoader;
+    std::unique_ptr<PagedListLoader> m_replyLoader;
     int m_detailRequest = 0;
     bool m_deleting = false;
 

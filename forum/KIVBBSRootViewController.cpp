@@ -24,17 +24,10 @@
 namespace {
 const QString kPostCellId = QStringLiteral("forumPost");
 const QString kOrgCellId = QStringLiteral("forumOrg");
-
-template <class T>
-QList<T> pageList(const std::optional<BasePage<T>> &page)
-{
-    return page && page->list ? *page->list : QList<T>();
-}
 } // namespace
 
 KIVBBSRootViewController::KIVBBSRootViewController(QWidget *parent)
     : ViewController(parent)
-    , m_loader(ForumForms::kListPageSize)
 {
 }
 
@@ -56,7 +49,16 @@ void KIVBBSRootViewController::viewDidLoad()
     setRightBarButtonItem(compose);
 
     m_tableView = ForumStyle::makeTable(this, this, this);
-    m_loader.bindTable(m_tableView);
+    m_loader = ForumPaging::makeLoader(
+        [this] {
+            m_sentOrgs = m_listOrgs;
+            if (m_listOrgs)
+                return ForumPaging::Request{&HttpUtil::searchOrg, ForumForms::pageQuery(m_keyWords)};
+            return ForumPaging::Request{m_operationFlag == 1 ? &HttpUtil::searchFollowForum : &HttpUtil::searchForum,
+                                        ForumForms::postList(m_filterId, m_keyWords)};
+        },
+        ForumForms::kListPageSize, [this](PagedListLoader::Mode mode, const QJsonObject &reply) { return applyPage(mode, reply); },
+        m_tableView);
     m_tableView->addRefreshHeader([self] {
         if (self)
             self->loadNewData();
@@ -135,12 +137,12 @@ void KIVBBSRootViewController::filterBtnClicked()
 
 void KIVBBSRootViewController::loadNewData()
 {
-    request(PagedListLoader::Mode::Refresh, false);
+    request(PagedListLoader::Refresh, false);
 }
 
 void KIVBBSRootViewController::loadMoreData()
 {
-    request(PagedListLoader::Mode::LoadMore, m_shownFlag == 1);
+    request(PagedListLoader::LoadMore, m_shownFlag == 1);
 }
 
 void KIVBBSRootViewController::pushMenuItem(const QString &title)
@@ -158,7 +160,7 @@ void KIVBBSRootViewController::pushMenuItem(const QString &title)
 void KIVBBSRootViewController::searchButtonClicked()
 {
     m_keyWords = m_searchBar->text();
-    request(PagedListLoader::Mode::Refresh, m_menuItemFlag == 1);
+    request(PagedListLoader::Refresh, m_menuItemFlag == 1);
     m_searchBar->setShowsCancelButton(false);
     // The visible list always asks without a keyword.
     m_keyWords.clear();
@@ -172,36 +174,36 @@ void KIVBBSRootViewController::request(PagedListLoader::Mode mode, bool listOrgs
         m_tableView->endLoadingMore();
         return;
     }
-    const auto ticket = m_loader.begin(mode);
-    if (!ticket)
-        return;
-    QPointer<KIVBBSRootViewController> self(this);
-    if (listOrgs) {
-        ForumPaging::request(this, &m_loader, *ticket, &HttpUtil::searchOrg, ForumForms::pageQuery(m_keyWords),
-                             [this](const PagedListLoader::Ticket &t, const QJsonObject &reply) {
-                                 const auto page = UtilBsn::sharedUtilBsn().searchOrgWithResponseObject(reply);
-                                 const QList<EnterpriseDigest> rows = pageList(page);
-                                 if (m_shownFlag != 1)
-                                     m_orgArray.clear();
-                                 PagedListLoader::merge(m_orgArray, t, rows);
-                                 m_shownFlag = 1;
-                                 m_tableView->reloadData();
-                                 return ForumPaging::Applied{m_orgArray.size(), rows.size(), page ? page->total : 0};
-                             });
-        return;
+    m_listOrgs = listOrgs;
+    if (mode == PagedListLoader::Refresh)
+        m_loader->refresh();
+    else
+        m_loader->loadMore();
+}
+
+PagedListLoader::Loaded KIVBBSRootViewController::applyPage(PagedListLoader::Mode mode, const QJsonObject &reply)
+{
+    const bool orgs = m_sentOrgs;
+    // Rows of the other kind never mix with these.
+    const PagedListLoader::Mode merge = orgs == (m_shownFlag == 1) ? mode : PagedListLoader::Refresh;
+    qint64 rows = 0;
+    qint64 total = 0;
+    if (orgs) {
+        const auto page = UtilBsn::sharedUtilBsn().searchOrgWithResponseObject(reply);
+        const QList<EnterpriseDigest> list = ForumPaging::rowsOf(page);
+        m_orgArray = merge == PagedListLoader::Refresh ? list : m_orgArray + list;
+        rows = m_orgArray.size();
+        total = page ? page->total : 0;
+    } else {
+        const auto page = UtilBsn::sharedUtilBsn().searchForumWithResponseObject(reply);
+        const QList<Forum4List> list = ForumPaging::rowsOf(page);
+        m_dataArray = merge == PagedListLoader::Refresh ? list : m_dataArray + list;
+        rows = m_dataArray.size();
+        total = page ? page->total : 0;
     }
-    const ForumPaging::Send send = m_operationFlag == 1 ? &HttpUtil::searchFollowForum : &HttpUtil::searchForum;
-    ForumPaging::request(this, &m_loader, *ticket, send, ForumForms::postList(m_filterId, m_keyWords),
-                         [this](const PagedListLoader::Ticket &t, const QJsonObject &reply) {
-                             const auto page = UtilBsn::sharedUtilBsn().searchForumWithResponseObject(reply);
-                             const QList<Forum4List> rows = pageList(page);
-                             if (m_shownFlag != 0)
-                                 m_dataArray.clear();
-                             PagedListLoader::merge(m_dataArray, t, rows);
-                             m_shownFlag = 0;
-                             m_tableView->reloadData();
-                             return ForumPaging::Applied{m_dataArray.size(), rows.size(), page ? page->total : 0};
-                         });
+    m_shownFlag = orgs ? 1 : 0;
+    m_tableView->reloadData();
+    return {rows, total};
 }
 
 void KIVBBSRootViewController::rightBBiClicked()

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-#include <optional>
+#include <memory>
 
 #include "core/model/EnterpriseRecords.h"
 #include "core/model/ForumRecords.h"
@@ -30,7 +30,7 @@ public:
     void setForumTitle(const QString &title) { m_forumTitle = title; }
 
     TableView *tableView() const { return m_tableView; }
-    const PagedListLoader &loader() const { return m_loader; }
+    const PagedListLoader *loader() const { return m_loader.get(); }
     const QList<Forum4List> &dataArray() const { return m_dataArray; }
     const QList<EnterpriseDigest> &orgArray() const { return m_orgArray; }
     int menuItemFlag() const { return m_menuItemFlag; }
@@ -52,6 +52,7 @@ private:
     // Posts (listOrgs false) or organisations, a refresh or the next page.
     void request(PagedListLoader::Mode mode, bool listOrgs);
     void buildHiddenSearch();
+    PagedListLoader::Loaded applyPage(PagedListLoader::Mode mode, const QJsonObject &reply);
     int numberOfRows(TableView *, int) override;
     TableViewCell *cellForRow(TableView *table, const IndexPath &indexPath) override;
     double heightForRow(TableView *, const IndexPath &) override { return m_shownFlag == 1 ? 70 : 110; }
@@ -68,7 +69,10 @@ private:
     QString m_keyWords;
     QList<Forum4List> m_dataArray;
     QList<EnterpriseDigest> m_orgArray;
-    PagedListLoader m_loader;
+    std::unique_ptr<PagedListLoader> m_loader;
+    // What the next request lists, and what the newest one sent asked for.
+    bool m_listOrgs = false;
+    bool m_sentOrgs = false;
     TableView *m_tableView = nullptr;
     IMSearchBar *m_searchBar = nullptr;
     QWidget *m_filterBtn = nullptr;

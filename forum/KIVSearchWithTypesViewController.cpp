@@ -21,7 +21,6 @@ const QString kPostCellId = QStringLiteral("forumPost");
 
 KIVSearchWithTypesViewController::KIVSearchWithTypesViewController(QWidget *parent)
     : ViewController(parent)
-    , m_loader(ForumForms::kListPageSize)
 {
 }
 
@@ -31,7 +30,13 @@ void KIVSearchWithTypesViewController::viewDidLoad()
     ForumStyle::setUpScreen(this, QStringLiteral("搜索"));
 
     m_tableView = ForumStyle::makeTable(this, this, this);
-    m_loader.bindTable(m_tableView);
+    m_loader = ForumPaging::makeLoader(
+        [this] {
+            m_resultsWanted = true;
+            return ForumPaging::Request{&HttpUtil::searchForum, ForumForms::search(m_searchTypeFlag, m_keyWords)};
+        },
+        ForumForms::kListPageSize, [this](PagedListLoader::Mode mode, const QJsonObject &reply) { return applyPage(mode, reply); },
+        m_tableView);
 
     auto *header = new QWidget;
     header->resize(W, 44);
@@ -71,7 +76,7 @@ void KIVSearchWithTypesViewController::textDidChange(const QString &text)
     m_stepFlag = 0;
     m_keyWords = text;
     // A search still on its way must not turn these rows into posts.
-    m_loader.invalidate();
+    m_resultsWanted = false;
     m_showsResults = false;
     m_suggestions = {QStringLiteral("搜主题: ") + text, QStringLiteral("搜用户: ") + text};
     m_tableView->setLoadMoreFooterHidden(true);
@@ -84,7 +89,7 @@ void KIVSearchWithTypesViewController::searchButtonClicked()
     m_keyWords = m_searchBar->text();
     m_searchBar->setShowsCancelButton(false);
     m_searchTypeFlag = kSearchTopic;
-    netRequestSearchForum(PagedListLoader::Mode::Refresh);
+    netRequestSearchForum(PagedListLoader::Refresh);
     m_searchBar->textField()->clearFocus();
 }
 
@@ -103,32 +108,39 @@ void KIVSearchWithTypesViewController::loadMoreData()
         m_tableView->endLoadingMore();
         return;
     }
-    netRequestSearchForum(PagedListLoader::Mode::LoadMore);
+    netRequestSearchForum(PagedListLoader::LoadMore);
 }
 
 void KIVSearchWithTypesViewController::netRequestSearchForum(PagedListLoader::Mode mode)
 {
     m_stepFlag = 1;
-    const auto ticket = m_loader.begin(mode);
-    if (!ticket)
-        return;
-    ForumPaging::request(this, &m_loader, *ticket, &HttpUtil::searchForum, ForumForms::search(m_searchTypeFlag, m_keyWords),
-                         [this](const PagedListLoader::Ticket &t, const QJsonObject &reply) {
-                             const auto page = UtilBsn::sharedUtilBsn().searchForumWithResponseObject(reply);
-                             const QList<Forum4List> rows = page && page->list ? *page->list : QList<Forum4List>();
-                             PagedListLoader::merge(m_results, t, rows);
-                             m_showsResults = true;
-                             if (!m_tableView->hasLoadMoreFooter()) {
-                                 QPointer<KIVSearchWithTypesViewController> self(this);
-                                 m_tableView->addLoadMoreFooter([self] {
-                                     if (self)
-                                         self->loadMoreData();
-                                 });
-                             }
-                             m_tableView->setLoadMoreFooterHidden(false);
-                             m_tableView->reloadData();
-                             return ForumPaging::Applied{m_results.size(), rows.size(), page ? page->total : 0};
-                         });
+    if (mode == PagedListLoader::Refresh)
+        m_loader->refresh();
+    else
+        m_loader->loadMore();
+}
+
+PagedListLoader::Loaded KIVSearchWithTypesViewController::applyPage(PagedListLoader::Mode mode, const QJsonObject &reply)
+{
+    if (!m_resultsWanted)
+        return {m_results.size(), std::nullopt};
+    const auto page = UtilBsn::sharedUtilBsn().searchForumWithResponseObject(reply);
+    const QList<Forum4List> rows = ForumPaging::rowsOf(page);
+    if (mode == PagedListLoader::Refresh)
+        m_results = rows;
+    else
+        m_results += rows;
+    m_showsResults = true;
+    if (!m_tableView->hasLoadMoreFooter()) {
+        QPointer<KIVSearchWithTypesViewController> self(this);
+        m_tableView->addLoadMoreFooter([self] {
+            if (self)
+                self->loadMoreData();
+        });
+    }
+    m_tableView->setLoadMoreFooterHidden(false);
+    m_tableView->reloadData();
+    return {m_results.size(), page ? page->total : 0};
 }
 
 int KIVSearchWithTypesViewController::numberOfSections(TableView *)
@@ -166,7 +178,7 @@ void KIVSearchWithTypesViewController::didSelectRow(TableView *table, const Inde
                                  {{QStringLiteral("forumId"), m_results.at(section).lId}, {QStringLiteral("operationFlag"), 0}});
     } else if (section == 0 || section == 1) {
         m_searchTypeFlag = section == 0 ? kSearchTopic : kSearchUser;
-        netRequestSearchForum(PagedListLoader::Mode::Refresh);
+        netRequestSearchForum(PagedListLoader::Refresh);
     }
     table->deselectRow(indexPath, true);
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 #include "core/model/ForumRecords.h"
 #include "platform/widgets/TableView.h"
 #include "platform/widgets/ViewController.h"
@@ -29,7 +31,7 @@ public:
     const QList<Forum4List> &results() const { return m_results; }
     // Whether the rows on screen are posts (a result page has arrived since the last edit).
     bool showsResults() const { return m_showsResults; }
-    const PagedListLoader &loader() const { return m_loader; }
+    const PagedListLoader *loader() const { return m_loader.get(); }
 
     void textDidChange(const QString &text);
     void searchButtonClicked();
@@ -42,6 +44,7 @@ protected:
     void viewDidAppear(bool animated) override;
 
 private:
+    PagedListLoader::Loaded applyPage(PagedListLoader::Mode mode, const QJsonObject &reply);
     int numberOfSections(TableView *) override;
     int numberOfRows(TableView *, int) override { return 1; }
     TableViewCell *cellForRow(TableView *table, const IndexPath &indexPath) override;
@@ -57,7 +60,9 @@ private:
     QList<Forum4List> m_results;
     bool m_showsResults = false;
     bool m_settingText = false;
-    PagedListLoader m_loader;
+    std::unique_ptr<PagedListLoader> m_loader;
+    // Whether the search on its way is still wanted (no edit since it was sent).
+    bool m_resultsWanted = false;
     TableView *m_tableView = nullptr;
     IMSearchBar *m_searchBar = nullptr;
 };

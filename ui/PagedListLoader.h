@@ -1,76 +1,76 @@
 #pragma once
 
-#include <QList>
+#include <QJsonObject>
 #include <QPointer>
+#include <QString>
 
+#include <functional>
 #include <optional>
+
+#include "core/net/HttpTypes.h"
 
 class TableView;
 
-// The page bookkeeping of a paged list with a pull-to-refresh header and a load-more
-// footer, shared by every such list:
-// - a refresh asks for page 1 and makes every reply still on its way stale;
-// - loading more asks for the page after the last one received, and only one load-more
-//   runs at a time;
-// - the page index moves only when a page arrives; a failure keeps the rows and the index;
-// - the list ends once it holds "total" rows (or a page comes back short), and the footer
-//   then shows that there is no more.
-// With a table bound, the header or footer that started a request is stopped when it ends.
+// The one paged-list loader of the app: every paged list uses it (a branch that grew a loader
+// of its own switches its lists to this one and drops the other).
+//
+// Loads a list page by page for a table with a pull-to-refresh header and/or a load-more
+// footer. A refresh asks for page 1 and a load-more for the page after the last one
+// received; the page moves on only when a reply with "code" 0 arrives. A reply with another
+// code, or a failed connection, keeps the rows and only ends the header or footer. Loading
+// stops once the list holds the reply's "total". Only the newest request counts: the reply
+// of a request overtaken by a newer one is dropped.
 class PagedListLoader
 {
 public:
-    enum class Mode { Refresh, LoadMore };
-    // One request: what it asked for and whether a newer one has replaced it.
-    struct Ticket
+    enum Mode { Refresh = 0, LoadMore = 1 };
+
+    // Sends the request of one page (counted from 1) with the handlers to give the back-end
+    // client.
+    using Send = std::function<void(Mode mode, int page, HttpSuccess success, HttpFailure failure)>;
+    // What the list holds after a reply: its rows and the total the reply names (none: the
+    // list is complete with this reply).
+    struct Loaded
     {
-        Mode mode = Mode::Refresh;
-        int page = 1;
-        int generation = 0;
+        qint64 rows = 0;
+        std::optional<qint64> total;
     };
+    // Takes a reply whose "code" is 0: replaces (Refresh) or extends (LoadMore) the rows and
+    // reloads the table.
+    using Apply = std::function<Loaded(Mode mode, const QJsonObject &reply)>;
+    // Told of a reply with a non-zero "code" (the rows stay).
+    using Refused = std::function<void(int code, const QString &desc)>;
 
-    explicit PagedListLoader(int pageSize);
+    PagedListLoader(Send send, Apply apply);
 
-    int pageSize() const { return m_pageSize; }
-    // The last page received; 0 before the first.
+    // The table whose header and footer follow the requests; it may be set later or never.
+    void setTableView(TableView *table);
+    void setRefused(Refused refused) { m_refused = std::move(refused); }
+
+    void refresh();
+    // Sends nothing (and ends the footer) while a refresh is out or the list is complete.
+    void loadMore();
+
+    // The last page received, 0 before the first.
     int pageIndex() const { return m_pageIndex; }
-    bool atEnd() const { return m_atEnd; }
-    bool isLoadingMore() const { return m_loadingMore; }
-    bool isRefreshing() const { return m_refreshing; }
-
-    // The header and footer this loader stops and marks; may be left unset.
-    void bindTable(TableView *table);
-
-    // A new request, or none when loading more makes no sense (the end was reached, a
-    // load-more or a refresh is running). A refresh always starts.
-    std::optional<Ticket> begin(Mode mode);
-    // Whether the reply of a ticket still counts.
-    bool isCurrent(const Ticket &ticket) const;
-    // A page arrived for a current ticket: `rowCount` is the number of rows now listed,
-    // `pageRows` the rows this page brought, `total` the back end's count of all rows.
-    void succeeded(const Ticket &ticket, qsizetype rowCount, qsizetype pageRows, qint64 total);
-    // The request of a current ticket failed: nothing moves, the control stops.
-    void failed(const Ticket &ticket);
-    // Forgets every request on its way (a screen that changes what it lists).
-    void invalidate();
-
-    // Puts one page into the rows: a refresh replaces them, loading more appends.
-    template <class T>
-    static void merge(QList<T> &rows, const Ticket &ticket, const QList<T> &page)
-    {
-        if (ticket.mode == Mode::Refresh)
-            rows = page;
-        else
-            rows += page;
-    }
+    bool isComplete() const { return m_complete; }
+    bool isLoading() const { return m_pending.has_value(); }
 
 private:
-    void finish(const Ticket &ticket);
+    void replied(int serial, Mode mode, int page, const QJsonObject &reply);
+    void failed(int serial, Mode mode);
+    void endControl(Mode mode);
+    void send(Mode mode, int page);
 
-    int m_pageSize;
-    int m_pageIndex = 0;
-    int m_generation = 0;
-    bool m_atEnd = false;
-    bool m_loadingMore = false;
-    bool m_refreshing = false;
+    Send m_send;
+    Apply m_apply;
+    Refused m_refused;
     QPointer<TableView> m_table;
+    // Handlers outlive the loader only as far as this flag says.
+    std::shared_ptr<PagedListLoader *> m_self;
+    int m_serial = 0;
+    std::optional<Mode> m_pending;
+    int m_pageIndex = 0;
+    qint64 m_rows = 0;
+    bool m_complete = false;
 };

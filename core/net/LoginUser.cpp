@@ -1,20 +1,15 @@
 #include "core/net/LoginUser.h"
 
-#include <limits>
-
 #include "core/net/SessionKeys.h"
 #include "platform/UserDefaults.h"
 
-int LoginUser::loginUserId()
+qint64 LoginUser::id()
 {
-    const qint64 id = UserDefaults::standard().integerForKey(SessionKeys::kLoginUserId);
-    if (id <= 0 || id > std::numeric_limits<int>::max())
-        return 0;
-    return int(id);
+    return UserDefaults::standard().value(SessionKeys::kLoginUserId).toLongLong();
 }
 
-bool LoginUser::isLoginUser(int userId)
+bool LoginUser::isLoginUser(qint64 userId)
 {
-    const int own = loginUserId();
+    const qint64 own = id();
     return own > 0 && userId > 0 && own == userId;
 }

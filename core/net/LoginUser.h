@@ -1,10 +1,12 @@
 #pragma once
 
-// Who is signed in, as the screens that mark "the user's own" posts, replies and people
-// ask it. The id is the session value "loginUserId" read as an integer (0 when absent).
+#include <QString>
+
+// The logged-in user as the session keys name it: the one place that decides whether an id
+// is the user's own (a branch with a helper of its own switches to this one).
 namespace LoginUser {
-int loginUserId();
-// True only for a real id: both the stored id and the given one above 0 and equal. An
-// anonymous author (0 or less) is never the user, signed in or not.
-bool isLoginUser(int userId);
+// "loginUserId" as an integer; 0 when nobody is logged in.
+qint64 id();
+// Whether the id is the logged-in user's: both above 0 and equal.
+bool isLoginUser(qint64 userId);
 } // namespace LoginUser

@@ -36,7 +36,7 @@ protected:
         auto *detail = show<KIVBBSDetailViewController>(QStringLiteral("KIVBBSDetailViewController"),
                                                         {{QStringLiteral("forumId"), forumId}, {QStringLiteral("operationFlag"), 0}});
         EXPECT_TRUE(waitUntil([&] {
-            return detail->forumDetail() && !detail->isCovered() && !detail->replyLoader().isRefreshing();
+            return detail->forumDetail() && !detail->isCovered() && !detail->replyLoader()->isLoading();
         }));
         return detail;
     }
@@ -195,8 +195,9 @@ TEST_F(ForumDetailTest, ReplyRowsShowTheirWholeTextAndAnonymousNamesTakeNoTaps)
     }
     TableViewCell *cell = detail->tableView()->cellForRow({1, anonymous});
     for (QPushButton *name : cell->findChildren<QPushButton *>()) {
-        if (name->isVisibleTo(cell))
+        if (name->isVisibleTo(cell)) {
             EXPECT_TRUE(name->testAttribute(Qt::WA_TransparentForMouseEvents));
+        }
     }
 }
 

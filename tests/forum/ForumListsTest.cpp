@@ -135,7 +135,7 @@ TEST_F(ForumTest, PostListPagesUntilTheTotalAndKeepsRowsOnAFailedPage)
     ASSERT_TRUE(waitCount(QStringLiteral("searchForum"), 2));
     ASSERT_TRUE(waitUntil([&] { return !list->tableView()->isLoadingMore(); }));
     EXPECT_EQ(list->dataArray().size(), 5);
-    EXPECT_EQ(list->loader().pageIndex(), 1);
+    EXPECT_EQ(list->loader()->pageIndex(), 1);
     EXPECT_EQ(alerts->messages(), QStringList{QStringLiteral("服务忙")});
 
     registerForumActions(backend);
