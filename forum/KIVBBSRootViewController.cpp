@@ -147,9 +147,9 @@ void KIVBBSRootViewController::loadMoreData()
 
 void KIVBBSRootViewController::pushMenuItem(const QString &title)
 {
-    if (title == QLatin1String("主题"))
+    if (title == QStringLiteral("主题"))
         m_menuItemFlag = 0;
-    else if (title == QLatin1String("公司"))
+    else if (title == QStringLiteral("公司"))
         m_menuItemFlag = 1;
     else
         return;

@@ -271,7 +271,10 @@ TEST_F(ForumDetailTest, WriterKeepsOneHundredUnitsAndSendsOneReply)
     EXPECT_EQ(sent.value(QStringLiteral("p.forumReply.cont")).size(), 99);
 
     // Shown again: the post and its first page come back with the new, anonymous reply.
-    ASSERT_TRUE(waitUntil([&] { return detail->forumDetail()->reply == before + 1 && !detail->dataArray().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return detail->forumDetail()->reply == before + 1 && count(QStringLiteral("pageForumReply")) == 2
+               && !detail->replyLoader()->isLoading();
+    }));
     const ForumReplyDetail newest = detail->dataArray().first();
     EXPECT_EQ(newest.creator_id, 0);
     EXPECT_EQ(newest.creator, QStringLiteral("张**"));
@@ -292,4 +295,16 @@ TEST_F(ForumDetailTest, WriterStaysWithItsTextWhenTheReplyIsRefused)
     writer->leftBBiClicked();
     EXPECT_EQ(detail->presentedViewController(), nullptr);
     EXPECT_EQ(count(QStringLiteral("addForumReply")), 1);
+}
+
+TEST_F(ForumDetailTest, LoggedOutAnAnonymousReplyIsNobodysOwn)
+{
+    auto *detail = open(1);
+    const auto it = std::find_if(detail->dataArray().begin(), detail->dataArray().end(),
+                                 [](const ForumReplyDetail &r) { return r.creator_id <= 0; });
+    ASSERT_NE(it, detail->dataArray().end());
+    detail->tableView()->tapRow({1, int(it - detail->dataArray().begin())});
+    EXPECT_TRUE(sheets->shown().empty()) << "no delete sheet for an anonymous reply";
+    ASSERT_NE(presentedWriter(detail), nullptr);
+    EXPECT_EQ(presentedWriter(detail)->commentsId(), it->lId);
 }

@@ -2,6 +2,7 @@
 #include <QLineEdit>
 
 #include "core/store/TableStore.h"
+#include "exhibitions/KIVExhibitionTableViewCell.h"
 #include "samplebackend/actions/ActionModules.h"
 #include "forum/ForumTypeList.h"
 #include "forum/KIVBBSDetailViewController.h"
@@ -237,4 +238,25 @@ TEST_F(ForumTest, ALateSearchReplyNeverTurnsSuggestionsIntoPosts)
     search->tableView()->tapRow({0, 0});
     EXPECT_EQ(dynamic_cast<KIVBBSDetailViewController *>(nav->topViewController()), nullptr)
         << "a suggestion is never taken for a post";
+}
+
+TEST_F(ForumTest, HiddenOrganisationSearchListsOrganisationRows)
+{
+    auto *list = show<KIVBBSRootViewController>(QStringLiteral("KIVBBSRootViewController"),
+                                                {{QStringLiteral("operationFlag"), 0}, {QStringLiteral("filterId"), 2}});
+    ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 5 && !list->tableView()->isRefreshing(); }));
+    EXPECT_FALSE(list->searchBar()->isVisible()) << "the search bar is built but placed nowhere";
+
+    list->pushMenuItem(QStringLiteral("公司"));
+    ASSERT_TRUE(waitUntil([&] { return !list->tableView()->isRefreshing(); }));
+    list->searchBar()->textField()->setText(QStringLiteral("展"));
+    list->searchButtonClicked();
+    ASSERT_TRUE(waitCount(QStringLiteral("searchOrg"), 1));
+    EXPECT_EQ(seen(QStringLiteral("searchOrg")).first().fields.value(QStringLiteral("p.q.k")), QStringLiteral("展"));
+    ASSERT_TRUE(waitUntil([&] { return !list->orgArray().isEmpty(); }));
+    TableViewCell *row = list->tableView()->cellForRow({0, 0});
+    ASSERT_NE(dynamic_cast<KIVExhibitionTableViewCell01 *>(row), nullptr);
+    EXPECT_TRUE(cellTexts(row).contains(list->orgArray().first().name));
+    list->tableView()->tapRow({0, 0});
+    EXPECT_EQ(nav->topViewController(), list) << "an organisation row only deselects";
 }

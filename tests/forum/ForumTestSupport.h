@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QPushButton>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -36,6 +37,12 @@ protected:
     {
         PhoneScreen::setSize(320, 568);
         ASSERT_GT(backend.start(), 0);
+        // The back end listens a moment after it has bound its port.
+        ASSERT_TRUE(waitUntil([&] {
+            QTcpSocket probe;
+            probe.connectToHost(QStringLiteral("127.0.0.1"), quint16(backend.port()));
+            return probe.waitForConnected(100);
+        }));
         qputenv("EXH_BASE_URL", backend.baseUrl().toUtf8());
         TableStore::useDirectory(dir.filePath(QStringLiteral("db")));
         alerts = std::make_shared<RecordingAlertPresenter>();
@@ -53,6 +60,8 @@ protected:
     void TearDown() override
     {
         window.reset();
+        // Requests the screens sent last are answered here, not refused in the next test.
+        settle(200);
         ImageLoader::shared().network()->clearConnectionCache();
         QCoreApplication::processEvents();
         backend.stop();
