@@ -1,14 +1,12 @@
 #include "samplebackend/actions/ForumPictures.h"
+#include "samplebackend/actions/DrawnPictures.h"
 
 #include <QCryptographicHash>
-#include <QHash>
 #include <QImage>
 #include <QLinearGradient>
-#include <QMutex>
 #include <QPainter>
 #include <QRegularExpression>
 
-#include "core/util/ImageExtend.h"
 
 namespace {
 // Shapes only: drawing text needs a GUI application, and the back end runs without one.
@@ -64,15 +62,9 @@ QByteArray ForumPictures::png(const QString &path)
     const QRegularExpressionMatch m = pattern.match(path);
     if (!m.hasMatch())
         return {};
-    static QMutex mutex;
-    static QHash<QString, QByteArray> cache;
-    QMutexLocker lock(&mutex);
-    if (auto it = cache.constFind(path); it != cache.constEnd())
-        return *it;
-    const QByteArray digest = QCryptographicHash::hash(m.captured(2).toUtf8(), QCryptographicHash::Md5);
-    const uint seed = uint(uchar(digest[0])) << 8 | uint(uchar(digest[1]));
-    const QImage image = m.captured(1) == QLatin1String("forum") ? photo(seed) : logo(seed);
-    const QByteArray bytes = UIImageExt::encoded(image, "PNG");
-    cache.insert(path, bytes);
-    return bytes;
+    return DrawnPictures::cachedPng(path, [&] {
+        const QByteArray digest = QCryptographicHash::hash(m.captured(2).toUtf8(), QCryptographicHash::Md5);
+        const uint seed = uint(uchar(digest[0])) << 8 | uint(uchar(digest[1]));
+        return m.captured(1) == QLatin1String("forum") ? photo(seed) : logo(seed);
+    });
 }
