@@ -330,7 +330,7 @@ int SampleBackend::start(int port)
                 res.set_content(file->content.toStdString(), file->contentType.toStdString());
                 return;
             }
-            break;
+            // Areas share prefixes ("/pic/" and "/pic/forum"): the next one may know the path.
         }
         res.status = 404;
         res.set_content("unknown page", "text/plain");

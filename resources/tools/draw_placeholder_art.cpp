@@ -289,6 +289,77 @@ int main(int argc, char **argv)
         p.end();
         photo.save(g_root + "/1-1.jpg", "JPG", 90);
     }
+    // The forum: counters, bar buttons, the followed row and the picture placeholder.
+    const QColor forumGrey(134, 134, 134), forumRed(240, 70, 60);
+    icon("time", 20, 20, [&](QPainter &p) {
+        p.setPen(QPen(forumGrey, 1.4, Qt::SolidLine, Qt::RoundCap));
+        p.drawEllipse(QRectF(3, 3, 14, 14));
+        p.drawLine(QPointF(10, 10), QPointF(10, 6));
+        p.drawLine(QPointF(10, 10), QPointF(13, 12));
+    });
+    icon("icon_forum_reply", 20, 20, [&](QPainter &p) {
+        p.setPen(QPen(forumGrey, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawRoundedRect(QRectF(2.5, 3.5, 15, 10), 3, 3);
+        p.drawPolyline(QPolygonF({QPointF(6, 13.5), QPointF(5, 17), QPointF(9.5, 13.5)}));
+    });
+    icon("icon_forum_look", 20, 20, [&](QPainter &p) {
+        p.setPen(QPen(forumGrey, 1.4));
+        QPainterPath eye;
+        eye.moveTo(2, 10);
+        eye.quadTo(10, 2, 18, 10);
+        eye.quadTo(10, 18, 2, 10);
+        p.drawPath(eye);
+        p.setBrush(forumGrey);
+        p.drawEllipse(QPointF(10, 10), 2.5, 2.5);
+    });
+    auto heart = [](QPainter &p, const QColor &pen, const QBrush &fill) {
+        QPainterPath path;
+        path.moveTo(10, 17);
+        path.cubicTo(1, 11, 2, 3, 7, 4);
+        path.cubicTo(9, 4.5, 10, 6, 10, 7);
+        path.cubicTo(10, 6, 11, 4.5, 13, 4);
+        path.cubicTo(18, 3, 19, 11, 10, 17);
+        p.setPen(QPen(pen, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(fill);
+        p.drawPath(path);
+    };
+    icon("icon_forum_unlike", 20, 20, [&](QPainter &p) { heart(p, forumGrey, Qt::NoBrush); });
+    icon("icon_forum_liked", 20, 20, [&](QPainter &p) { heart(p, forumRed, forumRed); });
+    icon("icon_forum_more", 30, 30, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        for (int i = 0; i < 3; ++i)
+            p.drawEllipse(QPointF(8 + i * 7, 15), 2.2, 2.2);
+    });
+    icon("icon_forum_create", 30, 30, [](QPainter &p) {
+        p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(14, 7), QPointF(7, 7), QPointF(7, 23), QPointF(23, 23), QPointF(23, 16)}));
+        p.drawLine(QPointF(13, 17), QPointF(23, 7));
+    });
+    icon("icon_forum_down_tri", 10, 10, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(90, 90, 90));
+        p.drawPolygon(QPolygonF({QPointF(1, 3), QPointF(9, 3), QPointF(5, 8)}));
+    });
+    icon("icon_my_follow", 50, 50, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(254, 88, 43));
+        p.drawRoundedRect(QRectF(0, 0, 50, 50), 10, 10);
+        QPolygonF star;
+        for (int i = 0; i < 10; ++i) {
+            const double r = i % 2 ? 7 : 16, a = M_PI / 2 + i * M_PI / 5;
+            star << QPointF(25 + r * std::cos(a), 27 - r * std::sin(a));
+        }
+        p.setBrush(Qt::white);
+        p.drawPolygon(star);
+    });
+    icon("icon_attachment_jpg_png_jpeg_bmp01", 90, 80, [](QPainter &p) {
+        p.fillRect(QRectF(0, 0, 90, 80), QColor(238, 238, 238));
+        p.setPen(QPen(QColor(190, 190, 190), 2));
+        p.drawRect(QRectF(27, 24, 36, 28));
+        p.drawEllipse(QRectF(33, 29, 7, 7));
+        p.drawPolyline(QPolygonF({QPointF(29, 50), QPointF(41, 39), QPointF(49, 45), QPointF(54, 41), QPointF(61, 50)}));
+    });
     wav("music.bundle/composer_open.wav", 660, 990, 120);
     wav("music.bundle/composer_close.wav", 880, 550, 120);
     return 0;

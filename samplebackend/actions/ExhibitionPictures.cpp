@@ -1,14 +1,12 @@
 #include "samplebackend/actions/ExhibitionPictures.h"
+#include "samplebackend/actions/DrawnPictures.h"
 
-#include <QHash>
 #include <QImage>
 #include <QLinearGradient>
-#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
 
-#include "core/util/ImageExtend.h"
 #include "samplebackend/actions/ServicePictures.h"
 
 namespace {
@@ -108,17 +106,11 @@ QByteArray ExhibitionPictures::png(const QString &path)
     const QRegularExpressionMatch m = pattern.match(path);
     if (!m.hasMatch())
         return ServicePictures::png(path);
-    static QMutex mutex;
-    static QHash<QString, QByteArray> cache;
-    QMutexLocker lock(&mutex);
-    if (auto it = cache.constFind(path); it != cache.constEnd())
-        return *it;
     const int id = m.captured(2).toInt();
     const QString kind = m.captured(1);
-    const QImage image = kind == QLatin1String("exh") ? exhibitionPicture(id)
-                         : kind == QLatin1String("bb") ? billboardPicture(id)
-                                                       : rewardPicture(id);
-    const QByteArray bytes = UIImageExt::encoded(image, "PNG");
-    cache.insert(path, bytes);
-    return bytes;
+    return DrawnPictures::cachedPng(path, [&] {
+        return kind == QLatin1String("exh") ? exhibitionPicture(id)
+               : kind == QLatin1String("bb") ? billboardPicture(id)
+                                             : rewardPicture(id);
+    });
 }
