@@ -12,6 +12,7 @@
 #include "imcontacts/ImScreenStyle.h"
 #include "platform/SessionLogout.h"
 #include "platform/UserDefaults.h"
+#include "platform/widgets/NavigationController.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/ScreenRegistry.h"
 #include "platform/widgets/StringTable.h"
@@ -179,7 +180,12 @@ void SettingsViewController::logoutAction()
         if (!self)
             return;
         self->hideHud();
-        if (!outcome.loggedOff)
+        if (!outcome.loggedOff) {
             self->showHint(outcome.imErrorText);
+            return;
+        }
+        // The IM screens belong to the session that has ended.
+        if (NavigationController *nav = self->navigationController())
+            nav->popToRootViewController(true);
     });
 }

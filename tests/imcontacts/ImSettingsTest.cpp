@@ -147,6 +147,8 @@ TEST_F(ImSettingsTest, LogoutGoesThroughTheOneRoutineAndShowsARefusal)
         if (!c.outcome.imErrorText.isEmpty()) {
             EXPECT_EQ(hints().contains(c.outcome.imErrorText), c.hint) << c.outcome.imErrorCode;
         }
+        // Logged off, the IM screens close; refused, the user stays on the list.
+        EXPECT_EQ(waitUntil([&] { return nav->topViewController() == root.data(); }, 500), c.outcome.loggedOff);
         nav->popToRootViewController(false);
         drainEvents();
     }
