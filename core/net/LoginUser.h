@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// The logged-in user as the session keys name it.
+// The logged-in user as the session keys name it: the one place that decides whether an id
+// is the user's own (a branch with a helper of its own switches to this one).
 namespace LoginUser {
 // "loginUserId" as an integer; 0 when nobody is logged in.
 qint64 id();
