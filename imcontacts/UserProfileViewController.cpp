@@ -72,10 +72,11 @@ TableViewCell *UserProfileViewController::cellForRow(TableView *table, const Ind
         cell = new TableViewCell(TableViewCell::Style::Default, QStringLiteral("cell"));
     cell->setAccessoryType(TableViewCell::Accessory::None);
     headImageView()->setParent(cell->contentView());
-    headImageView()->setImageWithUrl(ChatProfileViews::backEndAvatarUrl(m_avatar),
-                                     ChatProfileViews::userDefaultAvatar());
-    if (m_avatar.isEmpty())
+    const QString url = ChatProfileViews::backEndAvatarUrl(m_avatar);
+    if (url.isEmpty())
         headImageView()->setImage(ChatProfileViews::userDefaultAvatar());
+    else
+        headImageView()->setImageWithUrl(url, ChatProfileViews::userDefaultAvatar());
     headImageView()->show();
     usernameLabel()->setParent(cell->contentView());
     usernameLabel()->show();

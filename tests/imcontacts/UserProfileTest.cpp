@@ -68,6 +68,13 @@ TEST_F(UserProfileTest, UnknownUserKeepsTheOpenersNameAndTheLoggedInUserGetsNoBu
     EXPECT_FALSE(stranger->headImageView()->image().isNull()); // the default avatar
     EXPECT_NE(stranger->exchangeButton(), nullptr);
 
+    // An avatar "path" naming another address is not fetched.
+    ASSERT_TRUE(TableStore::shared().insert(
+        UserMini4List{4343, QStringLiteral("Eve"), QStringLiteral("http://elsewhere.example/x.png")}));
+    auto *foreign = openProfile(4343);
+    EXPECT_TRUE(foreign->headImageView()->loadingUrl().isEmpty());
+    EXPECT_FALSE(foreign->headImageView()->image().isNull());
+
     auto *own = openProfile(1024, QStringLiteral("张三"));
     EXPECT_EQ(own->messageButton(), nullptr);
     EXPECT_EQ(own->exchangeButton(), nullptr);
