@@ -362,5 +362,20 @@ int main(int argc, char **argv)
     });
     wav("music.bundle/composer_open.wav", 660, 990, 120);
     wav("music.bundle/composer_close.wav", 880, 550, 120);
+    // IM avatars: a grey head and shoulders, square for lists, round-cornered for profiles.
+    const auto person = [](QPainter &p, double size, const QColor &back) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(back);
+        p.drawRoundedRect(QRectF(0, 0, size, size), size * 0.12, size * 0.12);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(size * 0.34, size * 0.18, size * 0.32, size * 0.32));
+        p.drawChord(QRectF(size * 0.18, size * 0.56, size * 0.64, size * 0.64), 0, 180 * 16);
+    };
+    icon("chatListCellHead", 42, 42, [&](QPainter &p) { person(p, 42, QColor(190, 200, 210)); });
+    icon("icon_user_default", 50, 50, [&](QPainter &p) { person(p, 50, QColor(205, 205, 205)); });
+    icon("back", 22, 22, [](QPainter &p) {
+        p.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(14, 3), QPointF(6, 11), QPointF(14, 19)}));
+    });
     return 0;
 }
