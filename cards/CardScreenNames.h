@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
-#include <QLatin1String>
+#include <QString>
 #include <QVariant>
 
 #include "core/model/RecordMapper.h"
@@ -10,18 +10,18 @@
 // in a screen's properties (a JSON object under the reply's own keys, as a QVariantMap).
 namespace CardScreenNames {
 
-inline constexpr QLatin1String kHub{"KIVContactsActionViewController"};
-inline constexpr QLatin1String kHubAlias{"contactsAction"};
-inline constexpr QLatin1String kCardRoom{"KIVGroupExchangeCardsViewController"};
-inline constexpr QLatin1String kCardForm{"KIVCardDetailViewController"};
-inline constexpr QLatin1String kCardHolder{"KIVContactsCardListViewController"};
+inline const QString kHub = QStringLiteral("KIVContactsActionViewController");
+inline const QString kHubAlias = QStringLiteral("contactsAction");
+inline const QString kCardRoom = QStringLiteral("KIVGroupExchangeCardsViewController");
+inline const QString kCardForm = QStringLiteral("KIVCardDetailViewController");
+inline const QString kCardHolder = QStringLiteral("KIVContactsCardListViewController");
 // Other areas' screens, opened by name only.
-inline constexpr QLatin1String kScanner{"KIVAVQRCodeScanViewController"};
-inline constexpr QLatin1String kUserSearch{"AddFriendViewController"};
-inline constexpr QLatin1String kPendingApplications{"ApplyViewController"};
-inline constexpr QLatin1String kContactCard{"KIVContactsCardDetailViewController"};
-inline constexpr QLatin1String kGroupMembers{"KIVGroupDetailListViewController"};
-inline constexpr QLatin1String kGroupManagement{"KIVGroupManagementViewController"};
+inline const QString kScanner = QStringLiteral("KIVAVQRCodeScanViewController");
+inline const QString kUserSearch = QStringLiteral("AddFriendViewController");
+inline const QString kPendingApplications = QStringLiteral("ApplyViewController");
+inline const QString kContactCard = QStringLiteral("KIVContactsCardDetailViewController");
+inline const QString kGroupMembers = QStringLiteral("KIVGroupDetailListViewController");
+inline const QString kGroupManagement = QStringLiteral("KIVGroupManagementViewController");
 
 template <class T>
 QVariant recordProperty(const T &record)

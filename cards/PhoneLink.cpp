@@ -2,23 +2,25 @@
 
 #include <QRegularExpression>
 
-#include "platform/SystemUrl.h"
+#include "platform/ExternalUrl.h"
 
 namespace PhoneLink {
 
 namespace {
-QString addressFor(const char *scheme, const QString &value)
+QUrl urlFor(const char *scheme, const QString &value)
 {
     const QString number = dialable(value);
-    return number.isEmpty() ? QString() : QLatin1String(scheme) + QStringLiteral("://") + number;
+    if (number.isEmpty())
+        return {};
+    QUrl url;
+    url.setScheme(QLatin1String(scheme));
+    url.setPath(number);
+    return url;
 }
 
-bool openIfNumber(const QString &address)
+bool openIfNumber(const QUrl &url)
 {
-    if (address.isEmpty())
-        return false;
-    SystemUrl::open(address);
-    return true;
+    return !url.isEmpty() && ExternalUrl::open(url);
 }
 } // namespace
 
@@ -35,24 +37,24 @@ QString dialable(const QString &value)
     return out;
 }
 
-QString callAddress(const QString &value)
+QUrl callUrl(const QString &value)
 {
-    return addressFor("tel", value);
+    return urlFor("tel", value);
 }
 
-QString messageAddress(const QString &value)
+QUrl messageUrl(const QString &value)
 {
-    return addressFor("sms", value);
+    return urlFor("sms", value);
 }
 
 bool call(const QString &value)
 {
-    return openIfNumber(callAddress(value));
+    return openIfNumber(callUrl(value));
 }
 
 bool message(const QString &value)
 {
-    return openIfNumber(messageAddress(value));
+    return openIfNumber(messageUrl(value));
 }
 
 } // namespace PhoneLink

@@ -114,7 +114,7 @@ TEST_F(CardFormTest, PhoneRowsOfferCallsOnlyForNumbers)
     sheets->answer(1);
     form->tableView()->tapRow({3, 1});
     sheets->answer(0);
-    EXPECT_EQ(openedUrls, (QStringList{QStringLiteral("sms://13900000003"), QStringLiteral("tel://13900000003")}));
+    EXPECT_EQ(openedUrls, (QStringList{QStringLiteral("sms:13900000003"), QStringLiteral("tel:13900000003")}));
 
     form->tableView()->tapRow({4, 0});
     ASSERT_EQ(sheets->shown().size(), 1u);

@@ -47,9 +47,9 @@ TEST(PhoneLinkTest, OnlyNumbersOpenAnything)
         const char *value;
         const char *call; // "" opens nothing
     } cases[] = {
-        {"13900000002", "tel://13900000002"},
-        {"0571-80000000", "tel://057180000000"},
-        {" +86 139 0000 0002 ", "tel://+8613900000002"},
+        {"13900000002", "tel:13900000002"},
+        {"0571-80000000", "tel:057180000000"},
+        {" +86 139 0000 0002 ", "tel:+8613900000002"},
         {"", ""},
         {"-- --", ""},
         {"139+0000", ""},                    // "+" only in front
@@ -60,9 +60,9 @@ TEST(PhoneLinkTest, OnlyNumbersOpenAnything)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value);
-        EXPECT_EQ(PhoneLink::callAddress(QString::fromUtf8(c.value)), QString::fromLatin1(c.call));
+        EXPECT_EQ(PhoneLink::callUrl(QString::fromUtf8(c.value)).toString(), QString::fromLatin1(c.call));
     }
-    EXPECT_EQ(PhoneLink::messageAddress(QStringLiteral("139-0000")), QStringLiteral("sms://1390000"));
+    EXPECT_EQ(PhoneLink::messageUrl(QStringLiteral("139-0000")).toString(), QStringLiteral("sms:1390000"));
 }
 
 TEST(CardRoomKeypadTest, TypesErasesAndShowsKeys)

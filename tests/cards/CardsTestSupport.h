@@ -12,7 +12,7 @@
 #include "core/store/TableStore.h"
 #include "platform/Alerts.h"
 #include "platform/SecureStore.h"
-#include "platform/SystemUrl.h"
+#include "platform/ExternalUrl.h"
 #include "platform/UserDefaults.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/PhoneScreen.h"
@@ -41,7 +41,10 @@ protected:
         Alerts::install(alerts);
         sheets = std::make_shared<RecordingActionSheetPresenter>();
         ActionSheets::install(sheets);
-        SystemUrl::install([this](const QString &address) { openedUrls << address; });
+        ExternalUrl::opener() = [this](const QUrl &url) {
+            openedUrls << url.toString();
+            return true;
+        };
         SecureStore::install(std::make_unique<MemorySecureStore>());
         UserDefaults::standard().clear();
         clock = std::make_shared<ManualTimerSource>();
@@ -57,7 +60,7 @@ protected:
 
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Timers::install(nullptr);
-        SystemUrl::install(nullptr);
+        ExternalUrl::reset();
         KIVAccountUtilBsn::sharedAccountUtilBsn().setIsLoginFlag(0);
         Alerts::install(std::make_shared<RecordingAlertPresenter>());
         ActionSheets::install(std::make_shared<RecordingActionSheetPresenter>());
