@@ -51,7 +51,7 @@ private:
 
     std::unique_ptr<PaperCardForm> m_form;
     TableView *m_tableView = nullptr;
-    ImageView *m_checkIV = nullptr;
+    QPointer<ImageView> m_checkIV; // in the footer on screen, if any
     int m_sendMyCardFlag = 1;
     int m_isStrangerCard = 0;
 };

@@ -3,6 +3,8 @@
 #include <QDebug>
 #include <QJsonObject>
 #include <QLabel>
+#include <QIcon>
+#include <QPixmap>
 #include <QPushButton>
 
 #include "cards/CardScreenNames.h"
@@ -70,11 +72,12 @@ TableViewCell *KIVContactsActionViewController::cellForRow(TableView *table, con
 QWidget *KIVContactsActionViewController::viewForHeader(TableView *, int)
 {
     auto *button = new QPushButton;
-    button->setFixedSize(PhoneScreen::width(), 50);
     button->setObjectName(QStringLiteral("searchBarButton"));
-    const QString bar = Resources::path(QStringLiteral("icon_search_bar"));
-    button->setStyleSheet(bar.isEmpty() ? QStringLiteral("border: none;")
-                                        : QStringLiteral("border: none; border-image: url(%1);").arg(bar));
+    button->setFixedSize(PhoneScreen::width(), 50);
+    button->setFlat(true);
+    button->setStyleSheet(QStringLiteral("border: none;"));
+    button->setIcon(QIcon(QPixmap::fromImage(Resources::image(QStringLiteral("icon_search_bar")))));
+    button->setIconSize(QSize(PhoneScreen::width(), 50));
     QObject::connect(button, &QPushButton::clicked, this, [this] { showSearchView(); });
     return button;
 }

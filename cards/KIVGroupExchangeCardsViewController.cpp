@@ -88,6 +88,7 @@ void KIVGroupExchangeCardsViewController::viewDidLoad()
     m_scrollView->setFrameShape(QFrame::NoFrame);
     m_scrollView->setStyleSheet(QStringLiteral("background: transparent;"));
     m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_grid = new QWidget;
     m_grid->resize(w, 0);
     m_scrollView->setWidget(m_grid);

@@ -10,6 +10,8 @@
 #include "im/ImClient.h"
 #include "im/local/LocalImClient.h"
 #include "im/local/LocalImService.h"
+#include "platform/widgets/ImageView.h"
+#include "platform/widgets/Resources.h"
 #include "platform/widgets/StringTable.h"
 
 namespace {
@@ -161,7 +163,15 @@ TEST_F(CardFormTest, ACorrectedMobileOfAUserSendsAFriendRequest)
     auto *mobile = dynamic_cast<QPlainTextEdit *>(form->tableView()->cellForRow({3, 0})->contentView()->findChild<QPlainTextEdit *>());
     ASSERT_NE(mobile, nullptr);
     mobile->setPlainText(QStringLiteral("13900000000"));
-    scrollToNext(form)->click();
+    QPushButton *next = scrollToNext(form);
+    // The footer was made again on the way back: its mark still says "do not send".
+    QWidget *option = form->findChild<QWidget *>(QStringLiteral("sendMyCardRow"));
+    ASSERT_NE(option, nullptr);
+    EXPECT_EQ(option->findChild<ImageView *>()->image(), Resources::image(QStringLiteral("icon_sendCard_unchecked")));
+    form->sendMyCardOrNotAction();
+    EXPECT_EQ(option->findChild<ImageView *>()->image(), Resources::image(QStringLiteral("icon_sendCard_checked")));
+    form->sendMyCardOrNotAction();
+    next->click();
     ASSERT_TRUE(waitForRequests(QStringLiteral("allInOne"), 1));
     EXPECT_EQ(lastRequest(QStringLiteral("allInOne")).fields.value(QStringLiteral("p.int1")), QStringLiteral("0"));
     const QJsonObject profile = sentProfile();

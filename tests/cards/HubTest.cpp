@@ -152,6 +152,21 @@ TEST_F(HubTest, ThePhotographedCardUploadsAndOpensTheForm)
     EXPECT_EQ(form->form()->card().lId, 9);
 }
 
+TEST_F(HubTest, ADeniedCameraOrACancelledPickerUploadsNothing)
+{
+    Hub *hub = showHub();
+    ImagePicker::cameraAccessCheck() = [] { return ImagePicker::CameraAccess::Denied; };
+    hub->takePhotoFromCamera();
+    EXPECT_TRUE(pickedSources.isEmpty());
+    EXPECT_EQ(alerts->messages(), QStringList{QStringLiteral("请在设置中开启朗汇的相机使用权限")});
+    ImagePicker::cameraAccessCheck() = [] { return ImagePicker::CameraAccess::Authorized; };
+    ImagePicker::picker() = [](ViewController *, ImagePicker::Source, ImagePicker::Picked) {}; // cancelled
+    hub->takePhotoFromCamera();
+    settle(50);
+    EXPECT_EQ(hub->uploadHud(), nullptr);
+    EXPECT_EQ(backend.requestCount(QStringLiteral("/app/addContactsCard")), 0);
+}
+
 TEST_F(HubTest, ARefusedUploadTakesTheBlockingHintDownAndSaysWhy)
 {
     refusal = QStringLiteral("无法识别名片");
