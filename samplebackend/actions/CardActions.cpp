@@ -70,8 +70,13 @@ CardsState &stateOf(SampleBackend &backend)
 {
     static std::map<const SampleBackend *, CardsState> states;
     CardsState &state = states[&backend];
-    if (state.seeded)
+    // A back end made later at the same address starts from the fixture again: its own
+    // area state is new.
+    QJsonObject &mark = backend.areaState(QStringLiteral("cards"));
+    if (state.seeded && mark.value(QStringLiteral("seeded")).toBool())
         return state;
+    state = CardsState{};
+    mark.insert(QStringLiteral("seeded"), true);
     state.seeded = true;
     const QJsonObject fixture = cardsFixture(backend);
     const QJsonObject owners = fixture.value(QStringLiteral("owners")).toObject();

@@ -14,7 +14,11 @@ protected:
     {
         QJsonObject body;
         bool done = false;
-        HttpUtil::sharedManager().post(*HttpUtil::findAction(QLatin1String(action)), params,
+        const HttpUtil::Action *entry = HttpUtil::findAction(QLatin1String(action));
+        EXPECT_NE(entry, nullptr) << action;
+        if (!entry)
+            return body;
+        HttpUtil::sharedManager().post(*entry, params,
                                        [&](HttpOperation *, const QJsonObject &reply) {
                                            body = reply;
                                            done = true;
@@ -46,7 +50,7 @@ TEST_F(SampleBackendCardsTest, JoiningARoomFilesCardsBothWays)
     logInAs(1025);
     EXPECT_EQ(call("joinCardRoom", {{QStringLiteral("p.q.k"), key}}).value(QStringLiteral("code")).toInt(), 0);
     EXPECT_EQ(holderUsers(), QList<int>{1024});
-    const QJsonArray after1 = call("listCardRoomer", {{QStringLiteral("p.q.k"), key}, {QStringLiteral("p.q.size"), QStringLiteral("1")}})
+    const QJsonArray after1 = call("getListCardRoomer", {{QStringLiteral("p.q.k"), key}, {QStringLiteral("p.q.size"), QStringLiteral("1")}})
                                   .value(QStringLiteral("data")).toArray();
     ASSERT_EQ(after1.size(), 1);
     EXPECT_EQ(after1[0].toObject().value(QStringLiteral("name")), QStringLiteral("李四"));
@@ -56,8 +60,9 @@ TEST_F(SampleBackendCardsTest, JoiningARoomFilesCardsBothWays)
     EXPECT_TRUE(mine.contains(1025));
     for (const QJsonValue &v : call("getContactsEx", {{QStringLiteral("p.ts"), 0}}).value(QStringLiteral("data")).toObject()
                                    .value(QStringLiteral("dlist")).toArray())
-        if (v.toObject().value(QStringLiteral("user_id")).toInt() == 1025)
+        if (v.toObject().value(QStringLiteral("user_id")).toInt() == 1025) {
             EXPECT_EQ(v.toObject().value(QStringLiteral("group_ids")), QStringLiteral("[1]"));
+        }
 }
 
 TEST_F(SampleBackendCardsTest, DeletingOnlyOwnRelationsAndSeeingItIncrementally)
