@@ -126,6 +126,7 @@ TableViewCell *KIVCardDetailViewController::cellForRow(TableView *, const IndexP
     text->setObjectName(QStringLiteral("cardField"));
     text->setFont(CardStyle::arial(18));
     text->setFrameShape(QFrame::NoFrame);
+    text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; border: none; }"));
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text->setPlainText(value);
