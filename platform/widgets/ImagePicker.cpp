@@ -12,14 +12,10 @@
 
 namespace {
 
-// A picture chosen from a file; the desktop has no photo library or camera picker.
-void pickFromFile(ViewController *presenter, ImagePicker::Source source,
-                  std::function<void(const QImage &image)> picked)
+// A picture chosen from a file: the desktop has no photo library, and without a camera the
+// camera source takes a picture file too, as the scanner does.
+void pickFromFile(ViewController *presenter, ImagePicker::Source, std::function<void(const QImage &image)> picked)
 {
-    if (source == ImagePicker::Source::Camera) {
-        ImagePicker::showCameraDeniedAlert();
-        return;
-    }
     const QString path = QFileDialog::getOpenFileName(presenter, QString(), QString(),
                                                       QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp)"));
     if (path.isEmpty())

@@ -1,24 +1,11 @@
 #pragma once
 
-#include "platform/widgets/ProgressHud.h"
-
-class ViewController;
-
-// The five settings a screen fixes for its progress hints.
-struct HudSettings
-{
-    ProgressHud::Style style = ProgressHud::Style::Dark;
-    bool blocksTouches = true; // interaction 0: the hint takes every touch
-    bool zoom = false;
-    bool dim = true;
-    bool shadow = false;
-};
+#include "platform/widgets/HudPrototype.h"
 
 namespace MeHud {
 // Paints a screen's whole background in one colour.
 void fillBackground(QWidget *view, const QColor &colour);
-// A new hint from the settings, over the screen's navigation controller (or its window), shown.
-ProgressHud *prototypeHUD(ViewController *screen, const HudSettings &settings, const QString &text);
+using HudPrototype::prototypeHUD;
 // Replies dismiss their hint after 0.1 s, the success and error marks after 1 s.
 constexpr int kReplyDismissMs = 100;
 constexpr int kMarkDismissMs = 1000;

@@ -1,0 +1,125 @@
+#include "cards/ContactsDownload.h"
+
+#include <QDebug>
+
+#include "cards/GroupIds.h"
+#include "core/model/UtilBsn.h"
+#include "core/net/HttpUtil.h"
+#include "core/net/KIVAccountUtilBsn.h"
+#include "core/net/ReplyEnvelope.h"
+#include "core/store/SyncTimeStamps.h"
+#include "core/store/TableStore.h"
+
+namespace {
+
+bool isFull(const QVariant &sentStamp)
+{
+    return sentStamp.toLongLong() == 0;
+}
+
+void fileUngrouped(QList<ContactsDetail> &contacts)
+{
+    for (ContactsDetail &c : contacts)
+        if (c.group_ids.isEmpty())
+            c.group_ids = GroupIds::token(GroupIds::kDefaultGroup);
+}
+
+// The common reply handling: a business error is shown once; the stamp moves only after a
+// good fold.
+template <class Fold>
+HttpSuccess replyHandler(const char *action, QLatin1String stampKey, Fold fold, ContactsDownload::Done done)
+{
+    return [action, stampKey, fold, done](HttpOperation *, const QJsonObject &reply) {
+        const int code = replyCode(reply);
+        qDebug() << action << "code" << code;
+        ContactsDownload::Outcome outcome;
+        if (code != kReplyCodeSuccess)
+            KIVAccountUtilBsn::sharedAccountUtilBsn().showAlertWhenGotWrongResultWithCode(code, replyDesc(reply));
+        else
+            outcome.merged = fold(reply, outcome);
+        SyncTimeStamps::storeAfterMerge(stampKey, reply, outcome.merged);
+        if (done)
+            done(outcome);
+    };
+}
+
+HttpFailure failureHandler(ContactsDownload::Done done)
+{
+    return [done](HttpOperation *, const HttpError &) {
+        if (done)
+            done({});
+    };
+}
+
+} // namespace
+
+ContactsDownload::ContactsDownload(TableStore &store)
+    : m_store(store)
+{
+}
+
+const QStringList &ContactsDownload::contactFields()
+{
+    static const QStringList fields{QStringLiteral("memo"),     QStringLiteral("usercard"),
+                                    QStringLiteral("card"),     QStringLiteral("group_ids"),
+                                    QStringLiteral("enterprise_id"), QStringLiteral("user_id"),
+                                    QStringLiteral("del")};
+    return fields;
+}
+
+const QStringList &ContactsDownload::groupFields()
+{
+    static const QStringList fields{QStringLiteral("name"), QStringLiteral("lv"), QStringLiteral("ro"),
+                                    QStringLiteral("del")};
+    return fields;
+}
+
+const QStringList &ContactsDownload::pendingFields()
+{
+    static const QStringList fields{QStringLiteral("name"), QStringLiteral("user_id"), QStringLiteral("avatar"),
+                                    QStringLiteral("memo"), QStringLiteral("del")};
+    return fields;
+}
+
+bool ContactsDownload::mergeContactsEx(const ContactsEx &contactsEx, bool fullDownload)
+{
+    QList<ContactsDetail> contacts = contactsEx.dlist.value_or(QList<ContactsDetail>{});
+    if (fullDownload)
+        fileUngrouped(contacts);
+    return m_store.transaction([&] {
+        return m_store.merge(contacts, contactFields())
+               && m_store.merge(contactsEx.group.value_or(QList<ContactsGroupDetail>{}), groupFields())
+               && m_store.merge(contactsEx.plist.value_or(QList<ContactsPendingBean>{}), pendingFields());
+    });
+}
+
+bool ContactsDownload::mergeContacts(QList<ContactsDetail> contacts, bool fullDownload)
+{
+    if (fullDownload)
+        fileUngrouped(contacts);
+    return m_store.transaction([&] { return m_store.merge(contacts, contactFields()); });
+}
+
+void ContactsDownload::getContactsEx(Done done)
+{
+    const QVariant sent = SyncTimeStamps::requestValue(SyncTimeStamps::contactsEx);
+    // The store outlives any screen that started the download; this object may not.
+    auto fold = [store = &m_store, sent](const QJsonObject &reply, Outcome &outcome) {
+        outcome.contactsEx = UtilBsn::sharedUtilBsn().getContactsExWithResponseObject(reply);
+        return !outcome.contactsEx || ContactsDownload(*store).mergeContactsEx(*outcome.contactsEx, isFull(sent));
+    };
+    HttpUtil::sharedManager().getContactsEx({{QStringLiteral("p.ts"), sent}},
+                                            replyHandler("getContactsEx", SyncTimeStamps::contactsEx, fold, done),
+                                            failureHandler(done));
+}
+
+void ContactsDownload::getListContacts(Done done)
+{
+    const QVariant sent = SyncTimeStamps::requestValue(SyncTimeStamps::listContacts);
+    auto fold = [store = &m_store, sent](const QJsonObject &reply, Outcome &) {
+        return ContactsDownload(*store).mergeContacts(UtilBsn::sharedUtilBsn().getListContactsWithResponseObject(reply), isFull(sent));
+    };
+    HttpUtil::sharedManager().getListContacts({{QStringLiteral("p.q.ts"), sent}},
+                                              replyHandler("getListContacts", SyncTimeStamps::listContacts, fold, done),
+                                              failureHandler(done));
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// A contact's card-group membership text: one "[id]" token per group, no separator
+// ("[3][13][2]"). Only whole tokens count: "[13]" is group 13, never 1 or 3.
+namespace GroupIds {
+
+constexpr int kDefaultGroup = 1;  // filed in no group; "" means the same
+constexpr int kFrequent = 2;      // "常用联系人", kept after the group tokens
+constexpr int kCompanyGroup = 4;  // "我的公司": shown on the device only, never stored
+
+// The ids of the whole tokens, in order; anything between tokens is ignored.
+QList<int> ids(const QString &text);
+bool contains(const QString &text, int groupId);
+// The card groups proper: every id but the default group and the frequent mark.
+QList<int> cardGroups(const QString &text);
+// Filed in no card group ("", "[1]", "[1][2]", "[2]").
+bool isUngrouped(const QString &text);
+bool isFrequent(const QString &text);
+QString token(int groupId);
+
+} // namespace GroupIds
