@@ -20,7 +20,6 @@ const QSet<QString> kNotBuiltYet{
     QStringLiteral("ChatListViewController"),
     QStringLiteral("ChatViewController"),
     QStringLiteral("ContactsViewController"),
-    QStringLiteral("KIVCompanyNewsRootViewController"),
     QStringLiteral("KIVContactsActionViewController"),
     QStringLiteral("KIVContactsCardDetailViewController"),
     QStringLiteral("KIVExhibitorDetailViewController"),
@@ -30,7 +29,6 @@ const QSet<QString> kNotBuiltYet{
     QStringLiteral("KIVSceneViewController"),
     QStringLiteral("KIVTicketsListViewController"),
     QStringLiteral("KIVUserCardDetailViewController"),
-    QStringLiteral("KIVWebViewController"),
     QStringLiteral("bbsRoot"),
     QStringLiteral("contactsAction"),
     QStringLiteral("exhibitionRelationList"),
@@ -39,7 +37,6 @@ const QSet<QString> kNotBuiltYet{
     QStringLiteral("myForums"),
     QStringLiteral("orgDetail"),
     QStringLiteral("personFollowedList"),
-    QStringLiteral("webView"),
 };
 
 // The names the sources ask for: screen class names in literals, and the hook names the

@@ -16,6 +16,7 @@
 #include "support/TestUtil.h"
 #include "ui/PlaceholderTextViews.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -173,6 +174,9 @@ TEST_F(ApplyFormTest, VisitorFormIsFilledSentAndThenShownAsApplied)
     form->picker()->setCurrentRow(1);
     form->hideMyPickerView();
     EXPECT_EQ(choice->text(), QStringLiteral("考察"));
+    const QString gallery = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../gallery"));
+    QDir().mkpath(gallery);
+    EXPECT_TRUE(window->grab().save(gallery + QStringLiteral("/apply_form_filled.png")));
 
     form->rightBBIClicked();
     EXPECT_TRUE(form->isSubmitting());

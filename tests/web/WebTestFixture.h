@@ -19,6 +19,7 @@
 #include "services/web/WebScreenBase.h"
 #include "support/TestUtil.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QWebEngineView>
 
@@ -110,6 +111,14 @@ protected:
     static void settle(int ms = 600)
     {
         waitUntil([] { return false; }, ms);
+    }
+
+    // Keeps a picture of the phone window in <build>/gallery for a person to look at.
+    void saveShot(const QString &name) const
+    {
+        const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../gallery"));
+        QDir().mkpath(dir);
+        EXPECT_TRUE(window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
     }
 
     PlaceholderViewController *topPlaceholder() const

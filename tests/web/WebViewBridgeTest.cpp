@@ -34,6 +34,7 @@ TEST_F(WebTest, BackEndPageGetsTheCookieAndTheAgent)
     // No app object is reachable from the page's own scripts.
     EXPECT_EQ(runJs(page, QStringLiteral("typeof qt")).toString(), QStringLiteral("undefined"));
     EXPECT_FALSE(page->activityIndicator()->isAnimating());
+    saveShot(QStringLiteral("web_event_page"));
 }
 
 TEST_F(WebTest, BridgeLinksOpenTheExhibitorAndTheScanner)
