@@ -228,10 +228,12 @@ void KIVCompanyNewsRootViewController::buildBillboardView()
         title->setText(QStringLiteral("  %1").arg(item.title));
         title->show();
     }
-    m_scrollView->pageControl()->move(W / 2 - 50, pictureHeight - 20);
     m_scrollView->onTap = [this](int index) { onClickImage(index); };
     m_billboardView = header;
     m_myTableView->setTableHeaderView(header);
+    // The dots sit over the pictures' lower edge, above the title strip (after the header
+    // is shown, whose first layout puts them at the bottom).
+    m_scrollView->pageControl()->move(W / 2 - 50, pictureHeight - 20);
 }
 
 void KIVCompanyNewsRootViewController::onClickImage(int index)
