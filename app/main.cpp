@@ -4,12 +4,14 @@
 #include "platform/SecureStore.h"
 #include "platform/widgets/WidgetAlertPresenter.h"
 #include "shell/AppDelegate.h"
+#include "services/web/WebEngineSetup.h"
 #include "shell/DesktopServices.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
+    WebEngineSetup::beforeApplication();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("exhibition"));
     QApplication::setApplicationName(QStringLiteral("exhibition"));

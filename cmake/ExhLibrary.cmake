@@ -22,10 +22,11 @@ function(exh_library)
   endif()
 endfunction()
 
-# exh_test(NAME <target> DIRS <dir>... LINK <targets...>)
-# One test program per area: every .cpp in the given test folders, with the shared test main.
+# exh_test(NAME <target> DIRS <dir>... LINK <targets...> [ENV <NAME=value>...])
+# One test program per area: every .cpp in the given test folders, with the shared test main
+# unless the folder brings its own.
 function(exh_test)
-  cmake_parse_arguments(ARG "" "NAME" "DIRS;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "DIRS;LINK;ENV" ${ARGN})
   set(globs)
   foreach(d ${ARG_DIRS})
     list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.h)
@@ -36,7 +37,8 @@ function(exh_test)
   endif()
   add_executable(${ARG_NAME} ${sources})
   target_link_libraries(${ARG_NAME} PRIVATE exh_testsupport ${ARG_LINK})
+  set(environment QT_QPA_PLATFORM=offscreen ${ARG_ENV})
   gtest_discover_tests(${ARG_NAME}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
 endfunction()

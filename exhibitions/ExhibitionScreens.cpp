@@ -1,5 +1,6 @@
 #include "exhibitions/ExhibitionScreens.h"
 
+#include "exhibitions/KIVApplicationCreateNewViewController.h"
 #include "exhibitions/KIVExhibitionFirstViewController.h"
 #include "exhibitions/KIVExhibitionTableViewController.h"
 #include "exhibitions/KIVFilterAndSearchExhibitionViewController.h"
@@ -66,6 +67,10 @@ void ExhibitionScreens::registerScreens()
     ScreenRegistry::add(QStringLiteral("KIVRoadMapViewController"), [](const QVariantMap &p) {
         auto *screen = new KIVRoadMapViewController;
         screen->setGuideJsonStr(p.value(QStringLiteral("guideJsonStr")).toString());
+    ScreenRegistry::add(QStringLiteral("KIVApplicationCreateNewViewController"), [](const QVariantMap &p) {
+        auto *screen = new KIVApplicationCreateNewViewController;
+        screen->setExhibitionId(p.value(QStringLiteral("exhibitionId")).toInt());
+        screen->setOperationFlag(p.value(QStringLiteral("operationFlag")).toInt());
         return screen;
     });
 }

@@ -18,7 +18,7 @@ struct SampleBackend::Impl
     std::thread thread;
     mutable std::recursive_mutex mutex;
     QHash<QString, std::pair<bool, BackendAction>> actions;
-    QList<std::pair<QString, BackendGetAction>> gets;
+    QList<std::pair<QString, BackendPageAction>> gets;
     QHash<QString, qint64> sessions;
     QList<Account> accounts;
     QList<Seen> seen;
@@ -96,6 +96,14 @@ void SampleBackend::registerAction(const QString &path, bool needsLogin, Backend
 }
 
 void SampleBackend::registerGet(const QString &prefix, BackendGetAction action)
+{
+    registerGet(prefix, BackendPageAction([action = std::move(action)](SampleBackend &backend, const QString &rest,
+                                                                      const BackendRequest &) {
+        return action(backend, rest);
+    }));
+}
+
+void SampleBackend::registerGet(const QString &prefix, BackendPageAction action)
 {
     std::lock_guard lock(d->mutex);
     d->gets.append({prefix, std::move(action)});
@@ -275,10 +283,10 @@ void writeReply(httplib::Response &res, const BackendReply &reply)
 
 int SampleBackend::start(int port)
 {
-    auto handler = [this](const httplib::Request &req, httplib::Response &res) {
+    auto serve = [this](const httplib::Request &req, const httplib::Params &params, httplib::Response &res) {
         BackendRequest request;
         request.path = QString::fromStdString(req.path);
-        for (const auto &[name, value] : req.params)
+        for (const auto &[name, value] : params)
             request.fields.insert(QString::fromStdString(name), QString::fromStdString(value));
         for (const auto &[name, file] : req.files) {
             if (file.filename.empty()) {
@@ -316,17 +324,39 @@ int SampleBackend::start(int port)
     d->server.set_keep_alive_max_count(1);
     // A connection the client opened but never used holds stop() for this long.
     d->server.set_keep_alive_timeout(1);
-    d->server.Post(R"(/.*)", handler);
+    d->server.Post(R"(/.*)", [serve](const httplib::Request &req, httplib::Response &res) { serve(req, req.params, res); });
+    // An application form (its JSON text percent-encoded) runs past the library's 8 KB limit
+    // of urlencoded bodies: these read and parse the body themselves.
+    d->server.Post(R"(/app/apply(Exhibitor|Visitor))",
+                   [serve](const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &reader) {
+                       std::string body;
+                       reader([&body](const char *data, size_t length) {
+                           body.append(data, length);
+                           return true;
+                       });
+                       httplib::Params params;
+                       httplib::detail::parse_query_text(body, params);
+                       serve(req, params, res);
+                   });
     d->server.Get(R"(/.*)", [this](const httplib::Request &req, httplib::Response &res) {
         QString path = QString::fromStdString(req.path);
         while (path.startsWith(QStringLiteral("//")))
             path.remove(0, 1);
+        BackendRequest request;
+        request.path = path;
+        for (const auto &[name, value] : req.params)
+            request.fields.insert(QString::fromStdString(name), QString::fromStdString(value));
+        for (const auto &[name, value] : req.headers)
+            request.headers.insert(QString::fromStdString(name).toLower(), QString::fromStdString(value));
         std::lock_guard lock(d->mutex);
-        d->seen.append({path, {}, false});
+        const QString cookie = cookiePair(req.get_header_value("Cookie"));
+        if (!cookie.isEmpty() && d->sessions.contains(cookie))
+            request.userId = d->sessions.value(cookie);
+        d->seen.append({path, request.fields, !cookie.isEmpty()});
         for (const auto &[prefix, action] : d->gets) {
             if (!path.startsWith(prefix))
                 continue;
-            if (const auto file = action(*this, path.mid(prefix.size()))) {
+            if (const auto file = action(*this, path.mid(prefix.size()), request)) {
                 res.set_content(file->content.toStdString(), file->contentType.toStdString());
                 return;
             }

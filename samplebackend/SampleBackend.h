@@ -60,6 +60,9 @@ struct BackendFile
 };
 // Gets the path below the registered prefix ("exh/3.png" for "/pic/exh/3.png").
 using BackendGetAction = std::function<std::optional<BackendFile>(SampleBackend &, const QString &rest)>;
+// The same with the whole request: query fields, headers and the session's user.
+using BackendPageAction =
+    std::function<std::optional<BackendFile>(SampleBackend &, const QString &rest, const BackendRequest &request)>;
 
 // The reply code of an expired or missing login.
 inline constexpr int kLoginExpiredCode = 100000;
@@ -89,6 +92,7 @@ public:
     // Answers GETs of paths under the prefix ("/pic/"). Repeated leading slashes of a request
     // are folded, since clients join the base address and a relative path with "/".
     void registerGet(const QString &prefix, BackendGetAction action);
+    void registerGet(const QString &prefix, BackendPageAction action);
 
     // A fixture file's JSON ("accounts" reads fixtures/accounts.json); null when missing.
     QJsonValue fixture(const QString &name) const;

@@ -22,7 +22,7 @@ const QSet<QString> kNotBuiltYet{
     QStringLiteral("ChatListViewController"),
     QStringLiteral("ChatViewController"),
     QStringLiteral("ContactsViewController"),
-    QStringLiteral("KIVCompanyNewsRootViewController"),
+    QStringLiteral("KIVContactsActionViewController"),
     QStringLiteral("KIVContactsCardDetailViewController"),
     QStringLiteral("KIVExhibitionDetailViewController"),
     QStringLiteral("KIVExhibitorDetailViewController"),
@@ -35,12 +35,9 @@ const QSet<QString> kNotBuiltYet{
     QStringLiteral("KIVGroupDetailListViewController"),
     QStringLiteral("KIVGroupManagementViewController"),
     QStringLiteral("KIVProductDetailWithoutActionViewController"),
-    QStringLiteral("KIVSceneForumViewController"),
     QStringLiteral("KIVTicketsListViewController"),
     QStringLiteral("KIVUserCardDetailViewController"),
     QStringLiteral("KIVUserDetailWithEntireActionViewController"),
-    QStringLiteral("KIVWebViewController"),
-    QStringLiteral("KIVWebWithToolbarViewController"),
     QStringLiteral("bbsRoot"),
     QStringLiteral("exhibitionRelationList"),
     QStringLiteral("favorExhibitions"),
@@ -48,7 +45,6 @@ const QSet<QString> kNotBuiltYet{
     QStringLiteral("myForums"),
     QStringLiteral("orgDetail"),
     QStringLiteral("personFollowedList"),
-    QStringLiteral("webView"),
 };
 
 // The names the sources ask for: screen class names in literals, and the hook names the

@@ -1,28 +1,7 @@
-// The one main of every test program: headless Qt, one QApplication, GoogleTest.
-#include <QApplication>
-#include <QDir>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
-#include "platform/UserDefaults.h"
+// The main of every test program but the web one, which prepares WebEngine first.
+#include "support/TestRunner.h"
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QTemporaryDir runtimeDir;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toUtf8());
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("exhibition-tests"));
-
-    // Stored values of a test run never touch the user's own.
-    QTemporaryDir defaultsDir;
-    UserDefaults::useFile(defaultsDir.filePath(QStringLiteral("defaults.ini")));
-
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runAllTests(argc, argv);
 }
