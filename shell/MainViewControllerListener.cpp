@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 #include <QSet>
 
+#include "chat/RobotManager.h"
 #include "core/net/SessionKeys.h"
 #include "core/store/TableStore.h"
 #include "im/ImCallManager.h"
@@ -67,15 +68,7 @@ QString bodyText(const ImMessage &message)
 
 bool isRobot(const QString &username)
 {
-    ImChatManager &manager = chat();
-    if (manager.robotList().isEmpty())
-        manager.fetchRobots([](const QList<ImRobot> &, const ImError &) {});
-    const QString name = username.toLower();
-    for (const ImRobot &robot : manager.robotList()) {
-        if (robot.username.toLower() == name)
-            return true;
-    }
-    return false;
+    return RobotManager::sharedInstance().isRobotWithUsername(username);
 }
 
 } // namespace
