@@ -16,7 +16,7 @@ inline QString choiceList() { return QStringLiteral("list"); }
 // Whether a voice message was played on this device (stored locally only).
 inline QString isPlayed() { return QStringLiteral("isPlayed"); }
 // Invitations on text messages; profile updates on command messages of action "1".
-inline QString invitation() { return QStringLiteral("m"); }
+inline QString invitationOrProfiles() { return QStringLiteral("m"); }
 } // namespace MessageExtKeys
 
 // The keys the conversation list caches in a group conversation's extension.

@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 #include <QSet>
 
+#include "chat/MessageExtKeys.h"
 #include "chat/RobotManager.h"
 #include "core/net/SessionKeys.h"
 #include "core/store/TableStore.h"
@@ -153,7 +154,7 @@ void MainViewController::showNotificationWithMessage(const ImMessage &message)
     } else {
         const QString text = bodyText(message);
         QString title;
-        if (const auto profile = SenderProfiles::parse(message.ext.value(QStringLiteral("userInfo")).toString()))
+        if (const auto profile = SenderProfiles::parse(message.ext.value(MessageExtKeys::userInfo()).toString()))
             title = profile->name;
         if (message.messageType == ImConversationType::GroupChat) {
             for (const ImGroup &group : chat().groupList()) {

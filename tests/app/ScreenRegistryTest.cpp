@@ -17,7 +17,6 @@ namespace {
 // Screens that other areas open but no area builds yet; each opens as a placeholder.
 const QSet<QString> kNotBuiltYet{
     QStringLiteral("CallViewController"),
-    QStringLiteral("ChatListViewController"),
     QStringLiteral("ChatViewController"),
     QStringLiteral("ContactsViewController"),
     QStringLiteral("KIVCompanyNewsRootViewController"),
@@ -31,6 +30,7 @@ const QSet<QString> kNotBuiltYet{
     QStringLiteral("KIVTicketsListViewController"),
     QStringLiteral("KIVUserCardDetailViewController"),
     QStringLiteral("KIVWebViewController"),
+    QStringLiteral("RobotChatViewController"),
     QStringLiteral("bbsRoot"),
     QStringLiteral("contactsAction"),
     QStringLiteral("exhibitionRelationList"),

@@ -1,5 +1,6 @@
 // What the conversation list shows for its rows: order, names, avatars, digests, badges
 // and search results.
+#include "baas/UserProfileManager.h"
 #include "chat/ChatListRows.h"
 #include "chat/MessageExtKeys.h"
 #include "chat/RobotManager.h"
@@ -203,4 +204,23 @@ TEST_F(ChatListRowsTest, SearchFindsEachConversationOnceInListOrder)
               (QStringList{"1026", "1025"}));
     EXPECT_EQ(chattersOf(ChatListRows::searchResults(texts, list, users)), (QStringList{"1026", "1027", "1025"}));
     EXPECT_TRUE(ChatListRows::searchResults({"2000"}, list, users).isEmpty());
+}
+
+TEST_F(ChatListRowsTest, ShowNameByConversationType)
+{
+    RobotManager robots([this]() -> ImChatManager & { return chat(); });
+    robots.addRobotsToMemory({ImRobot{QStringLiteral("robot01"), QStringLiteral("小助手")}});
+    const UserProfileManager &profiles = UserProfileManager::sharedInstance();
+    EXPECT_EQ(ChatListRows::showName(conversation("ROBOT01"), robots, profiles), QStringLiteral("小助手"));
+    // No cached chat profile: the user name itself.
+    EXPECT_EQ(ChatListRows::showName(conversation("1025"), robots, profiles), QStringLiteral("1025"));
+    ImConversation group = conversation("g1", 0, ImConversationType::GroupChat);
+    EXPECT_EQ(ChatListRows::showName(group, robots, profiles), QStringLiteral("g1"));
+    group.ext = {{ConversationExtKeys::isPublic(), true}};
+    EXPECT_EQ(ChatListRows::showName(group, robots, profiles), QString());
+    group.ext.insert(ConversationExtKeys::groupSubject(), QStringLiteral("展商群"));
+    EXPECT_EQ(ChatListRows::showName(group, robots, profiles), QStringLiteral("展商群"));
+    ImConversation room = conversation("r1", 0, ImConversationType::ChatRoom);
+    room.ext = {{ConversationExtKeys::groupSubject(), QStringLiteral("聊天室")}};
+    EXPECT_EQ(ChatListRows::showName(room, robots, profiles), QStringLiteral("r1"));
 }
