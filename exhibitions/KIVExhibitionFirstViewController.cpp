@@ -107,8 +107,7 @@ void KIVExhibitionFirstViewController::viewDidLoad()
     m_pageSegment = new SegmentView(m_topBGView);
     m_pageSegment->setGeometry(0, carouselHeight, W, 44);
 
-    // Loading each list's view asks its refresh header to begin; the requests go out when
-    // the lists are first on screen.
+    // Loading each list's view begins its refresh: the three requests go out now.
     for (KIVExhTableViewController *list : {m_vc1, m_vc2, m_vc3})
         list->loadViewIfNeeded();
     m_pageView->setPages({m_vc1, m_vc2, m_vc3});

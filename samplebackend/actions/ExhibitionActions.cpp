@@ -66,7 +66,7 @@ BackendReply searchExhibition(SampleBackend &backend, const BackendRequest &requ
 {
     const ExhibitionQuery query = parseQuery(request.field(QStringLiteral("p.q.k")));
     const qint64 page = std::max<qint64>(1, request.intField(QStringLiteral("p.q.no"), 1));
-    const qint64 size = std::clamp<qint64>(request.intField(QStringLiteral("p.q.size"), 10), 1, 100);
+    const qint64 size = std::clamp<qint64>(request.intField(QStringLiteral("p.q.size"), 10), 1, 1000);
 
     QJsonArray found;
     for (const QJsonValue &v : backend.fixture(QStringLiteral("exhibitions")).toArray())

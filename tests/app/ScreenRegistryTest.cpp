@@ -23,7 +23,6 @@ const QSet<QString> kNotBuiltYet{
     QStringLiteral("KIVContactsActionViewController"),
     QStringLiteral("KIVContactsCardDetailViewController"),
     QStringLiteral("KIVExhibitorDetailViewController"),
-    QStringLiteral("KIVFilterAndSearchExhibitionViewController"),
     QStringLiteral("KIVForumTypeRootListViewController"),
     QStringLiteral("KIVProductDetailWithoutActionViewController"),
     QStringLiteral("KIVSceneViewController"),
