@@ -5,6 +5,8 @@
 #include <QLoggingCategory>
 #include <QSet>
 
+#include "chat/MessageExtKeys.h"
+#include "chat/RobotManager.h"
 #include "core/net/SessionKeys.h"
 #include "core/store/TableStore.h"
 #include "im/ImCallManager.h"
@@ -67,15 +69,7 @@ QString bodyText(const ImMessage &message)
 
 bool isRobot(const QString &username)
 {
-    ImChatManager &manager = chat();
-    if (manager.robotList().isEmpty())
-        manager.fetchRobots([](const QList<ImRobot> &, const ImError &) {});
-    const QString name = username.toLower();
-    for (const ImRobot &robot : manager.robotList()) {
-        if (robot.username.toLower() == name)
-            return true;
-    }
-    return false;
+    return RobotManager::sharedInstance().isRobotWithUsername(username);
 }
 
 } // namespace
@@ -160,7 +154,7 @@ void MainViewController::showNotificationWithMessage(const ImMessage &message)
     } else {
         const QString text = bodyText(message);
         QString title;
-        if (const auto profile = SenderProfiles::parse(message.ext.value(QStringLiteral("userInfo")).toString()))
+        if (const auto profile = SenderProfiles::parse(message.ext.value(MessageExtKeys::userInfo()).toString()))
             title = profile->name;
         if (message.messageType == ImConversationType::GroupChat) {
             for (const ImGroup &group : chat().groupList()) {

@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 #include <QStringList>
 
+#include "chat/MessageExtKeys.h"
 #include "core/model/TableRecords.h"
 #include "core/store/TableStore.h"
 #include "im/ImTypes.h"
@@ -51,7 +52,7 @@ std::optional<SenderProfiles::Profile> SenderProfiles::parse(const QString &text
 
 bool SenderProfiles::storeFromMessage(const ImMessage &message, TableStore &store)
 {
-    const QVariant userInfo = message.ext.value(QStringLiteral("userInfo"));
+    const QVariant userInfo = message.ext.value(MessageExtKeys::userInfo());
     if (!userInfo.canConvert<QString>())
         return false;
     const auto profile = parse(userInfo.toString());
@@ -70,7 +71,7 @@ int SenderProfiles::storeFromCommand(const ImMessage &message, TableStore &store
         || message.bodies.first().action != QStringLiteral("1"))
         return 0;
     int written = 0;
-    const QStringList entries = message.ext.value(QStringLiteral("m")).toString().split(QLatin1Char(';'));
+    const QStringList entries = message.ext.value(MessageExtKeys::invitationOrProfiles()).toString().split(QLatin1Char(';'));
     for (const QString &entry : entries) {
         if (entry.isEmpty())
             continue;

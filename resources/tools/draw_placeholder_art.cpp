@@ -163,6 +163,119 @@ void cardIcons()
         p.drawEllipse(QRectF(0.5, 0.5, 16, 16));
         p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPolyline(QPolygonF({QPointF(4.5, 8.5), QPointF(7.5, 11.5), QPointF(12.5, 5.5)}));
+
+// The chat's pictures: avatars, bubbles, the voice loudspeaker frames and the markers.
+void chatArt()
+{
+    auto avatar = [](const QString &name, int side, const QColor &colour, int kind) {
+        icon(name, side, side, [=](QPainter &p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(colour);
+            p.drawRoundedRect(QRectF(0, 0, side, side), 4, 4);
+            p.setBrush(QColor(255, 255, 255, 230));
+            const double u = side / 45.0;
+            if (kind == 0) { // one person
+                p.drawEllipse(QRectF(15 * u, 8 * u, 15 * u, 15 * u));
+                p.drawChord(QRectF(8 * u, 25 * u, 29 * u, 28 * u), 0, 180 * 16);
+            } else if (kind == 1) { // two people
+                p.drawEllipse(QRectF(8 * u, 11 * u, 12 * u, 12 * u));
+                p.drawChord(QRectF(3 * u, 25 * u, 22 * u, 24 * u), 0, 180 * 16);
+                p.drawEllipse(QRectF(25 * u, 11 * u, 12 * u, 12 * u));
+                p.drawChord(QRectF(20 * u, 25 * u, 22 * u, 24 * u), 0, 180 * 16);
+            } else { // headset
+                p.setBrush(Qt::NoBrush);
+                p.setPen(QPen(QColor(255, 255, 255, 235), 3 * u));
+                p.drawArc(QRectF(10 * u, 9 * u, 25 * u, 26 * u), 0, 180 * 16);
+                p.setPen(Qt::NoPen);
+                p.setBrush(Qt::white);
+                p.drawRoundedRect(QRectF(8 * u, 21 * u, 7 * u, 11 * u), 2, 2);
+                p.drawRoundedRect(QRectF(30 * u, 21 * u, 7 * u, 11 * u), 2, 2);
+            }
+        });
+    };
+    avatar("icon_online_service", 45, QColor(254, 88, 43), 2);
+    avatar("icon_contacts_group", 45, QColor(80, 150, 230), 1);
+    avatar("groupPublicHeader", 45, QColor(90, 190, 110), 1);
+    icon("messageSendFail", 20, 20, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(235, 60, 50));
+        p.drawEllipse(QRectF(1, 1, 18, 18));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(9, 4.5, 2, 7.5), 1, 1);
+        p.drawEllipse(QRectF(8.8, 13.5, 2.4, 2.4));
+    });
+    // Bubbles 40 x 50: the arrow sits 13 to 25 points down on the avatar's side.
+    for (bool sender : {true, false})
+        icon(sender ? "chat_sender_bg" : "chat_receiver_bg", 40, 50, [sender](QPainter &p) {
+            QPainterPath path;
+            const QRectF body = sender ? QRectF(0.5, 0.5, 34, 49) : QRectF(5.5, 0.5, 34, 49);
+            path.addRoundedRect(body, 6, 6);
+            QPainterPath arrow;
+            if (sender)
+                arrow.addPolygon(QPolygonF({QPointF(33, 13), QPointF(39.5, 19), QPointF(33, 25)}));
+            else
+                arrow.addPolygon(QPolygonF({QPointF(7, 13), QPointF(0.5, 19), QPointF(7, 25)}));
+            path = path.united(arrow);
+            p.setPen(QPen(sender ? QColor(120, 190, 70) : QColor(205, 205, 205), 1));
+            p.setBrush(sender ? QColor(160, 225, 100) : Qt::white);
+            p.drawPath(path);
+        });
+    // The loudspeaker and its waves; frame i shows i waves, "full" all three.
+    auto speaker = [](const QString &name, bool sender, int waves) {
+        icon(name, 25, 25, [=](QPainter &p) {
+            if (sender) { // waves point left, towards the bubble's text
+                p.translate(25, 0);
+                p.scale(-1, 1);
+            }
+            const QColor colour = sender ? QColor(40, 90, 20) : QColor(90, 90, 90);
+            p.setPen(Qt::NoPen);
+            p.setBrush(colour);
+            p.drawEllipse(QRectF(3, 10.5, 4, 4));
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap));
+            for (int i = 1; i <= waves; ++i)
+                p.drawArc(QRectF(5 - 5 * i, 12.5 - 5 * i, 10 * i, 10 * i), -50 * 16, 100 * 16);
+        });
+    };
+    speaker("chat_sender_audio_playing_full", true, 3);
+    speaker("chat_receiver_audio_playing_full", false, 3);
+    for (int i = 0; i < 4; ++i) {
+        speaker(QString("chat_sender_audio_playing_00%1").arg(i), true, i);
+        speaker(QString("chat_receiver_audio_playing00%1").arg(i), false, i);
+    }
+    icon("imageDownloadFail", 60, 60, [](QPainter &p) {
+        p.fillRect(QRectF(0, 0, 60, 60), QColor(225, 225, 225));
+        p.setPen(QPen(QColor(170, 170, 170), 2));
+        p.drawRect(QRectF(14, 18, 32, 24));
+        p.drawLine(QPointF(14, 42), QPointF(46, 18));
+    });
+    icon("chat_video_play", 50, 50, [](QPainter &p) {
+        p.setPen(QPen(Qt::white, 2));
+        p.setBrush(QColor(0, 0, 0, 110));
+        p.drawEllipse(QRectF(2, 2, 46, 46));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawPolygon(QPolygonF({QPointF(20, 15), QPointF(36, 25), QPointF(20, 35)}));
+    });
+    icon("chat_location_preview", 95, 95, [](QPainter &p) {
+        p.fillRect(QRectF(0, 0, 95, 95), QColor(232, 228, 218));
+        p.setPen(QPen(Qt::white, 6));
+        p.drawLine(QPointF(0, 30), QPointF(95, 40));
+        p.drawLine(QPointF(35, 0), QPointF(50, 95));
+        p.setPen(QPen(QColor(250, 215, 120), 4));
+        p.drawLine(QPointF(0, 70), QPointF(95, 60));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(235, 70, 50));
+        p.drawEllipse(QRectF(40, 22, 14, 14));
+        p.drawPolygon(QPolygonF({QPointF(41, 31), QPointF(47, 46), QPointF(53, 31)}));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(44.5, 26.5, 5, 5));
+    });
+    icon("faceDelete", 36, 36, [](QPainter &p) {
+        p.setPen(QPen(QColor(110, 110, 110), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolygon(QPolygonF({QPointF(5, 18), QPointF(12, 10), QPointF(30, 10), QPointF(30, 26), QPointF(12, 26)}));
+        p.drawLine(QPointF(16, 14), QPointF(24, 22));
+        p.drawLine(QPointF(24, 14), QPointF(16, 22));
     });
 }
 } // namespace
@@ -443,5 +556,6 @@ int main(int argc, char **argv)
         p.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPolyline(QPolygonF({QPointF(14, 3), QPointF(6, 11), QPointF(14, 19)}));
     });
+    chatArt();
     return 0;
 }
