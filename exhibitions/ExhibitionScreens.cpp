@@ -67,6 +67,8 @@ void ExhibitionScreens::registerScreens()
     ScreenRegistry::add(QStringLiteral("KIVRoadMapViewController"), [](const QVariantMap &p) {
         auto *screen = new KIVRoadMapViewController;
         screen->setGuideJsonStr(p.value(QStringLiteral("guideJsonStr")).toString());
+        return screen;
+    });
     ScreenRegistry::add(QStringLiteral("KIVApplicationCreateNewViewController"), [](const QVariantMap &p) {
         auto *screen = new KIVApplicationCreateNewViewController;
         screen->setExhibitionId(p.value(QStringLiteral("exhibitionId")).toInt());
