@@ -99,70 +99,6 @@ void wav(const QString &name, double startHz, double endHz, int ms)
     f.open(QIODevice::WriteOnly);
     f.write(out);
 }
-// The card screens: the hub's row icons and search bar, the send-my-card option, the
-// default avatar and the verified flag.
-void cardIcons()
-{
-    const QColor orange(255, 128, 44);
-    icon("icon_scan_orange_color", 26, 26, [&](QPainter &p) {
-        p.setPen(QPen(orange, 2));
-        for (QPointF o : {QPointF(2, 2), QPointF(15, 2), QPointF(2, 15)})
-            p.drawRect(QRectF(o, QSizeF(9, 9)));
-        p.fillRect(QRectF(17, 17, 7, 7), orange);
-    });
-    icon("icon_camera_orange_color", 26, 26, [&](QPainter &p) {
-        p.setPen(QPen(orange, 2));
-        p.drawRoundedRect(QRectF(2, 7, 22, 16), 3, 3);
-        p.drawRect(QRectF(8, 3, 10, 4));
-        p.drawEllipse(QRectF(8.5, 10, 9, 9));
-    });
-    for (int join = 0; join < 2; ++join)
-        icon(join ? "icon_face_to_face_join" : "icon_face_to_face", 26, 26, [&](QPainter &p) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(orange);
-            p.drawEllipse(QRectF(2, 4, 8, 8));
-            p.drawEllipse(QRectF(16, 4, 8, 8));
-            p.drawChord(QRectF(0, 13, 12, 14), 0, 180 * 16);
-            p.drawChord(QRectF(14, 13, 12, 14), 0, 180 * 16);
-            if (join)
-                plus(p, QPointF(13, 5), 3, orange, 2);
-        });
-    icon("icon_search_bar", 320, 50, [](QPainter &p) {
-        p.fillRect(QRectF(0, 0, 320, 50), QColor(247, 247, 247));
-        p.setPen(QPen(QColor(220, 220, 220), 1));
-        p.setBrush(Qt::white);
-        p.drawRoundedRect(QRectF(10, 10, 300, 30), 6, 6);
-        p.setPen(QPen(QColor(150, 150, 150), 1.5));
-        p.drawEllipse(QRectF(22, 18, 11, 11));
-        p.drawLine(QPointF(31, 27), QPointF(36, 32));
-        QFont f;
-        f.setPixelSize(13);
-        p.setFont(f);
-        p.drawText(QRectF(44, 10, 250, 30), Qt::AlignVCenter, QString::fromUtf8("搜索用户"));
-    });
-    for (int checked = 0; checked < 2; ++checked)
-        icon(checked ? "icon_sendCard_checked" : "icon_sendCard_unchecked", 30, 30, [&](QPainter &p) {
-            p.setPen(QPen(checked ? QColor(254, 88, 43) : QColor(180, 180, 180), 2));
-            p.setBrush(checked ? QColor(254, 88, 43) : Qt::white);
-            p.drawEllipse(QRectF(4, 4, 22, 22));
-            if (checked) {
-                p.setPen(QPen(Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-                p.drawPolyline(QPolygonF({QPointF(9, 15), QPointF(13.5, 19.5), QPointF(21, 11)}));
-            }
-        });
-    icon("icon_user_default", 60, 60, [](QPainter &p) {
-        p.fillRect(QRectF(0, 0, 60, 60), QColor(225, 225, 225));
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        p.drawEllipse(QRectF(20, 10, 20, 20));
-        p.drawChord(QRectF(8, 34, 44, 44), 0, 180 * 16);
-    });
-    icon("icon_verified", 17, 17, [](QPainter &p) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(40, 150, 240));
-        p.drawEllipse(QRectF(0.5, 0.5, 16, 16));
-        p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolyline(QPolygonF({QPointF(4.5, 8.5), QPointF(7.5, 11.5), QPointF(12.5, 5.5)}));
 
 // The chat's pictures: avatars, bubbles, the voice loudspeaker frames and the markers.
 void chatArt()
@@ -276,6 +212,72 @@ void chatArt()
         p.drawPolygon(QPolygonF({QPointF(5, 18), QPointF(12, 10), QPointF(30, 10), QPointF(30, 26), QPointF(12, 26)}));
         p.drawLine(QPointF(16, 14), QPointF(24, 22));
         p.drawLine(QPointF(24, 14), QPointF(16, 22));
+    });
+}
+// The card screens: the hub's row icons and search bar, the send-my-card option, the
+// default avatar and the verified flag.
+void cardIcons()
+{
+    const QColor orange(255, 128, 44);
+    icon("icon_scan_orange_color", 26, 26, [&](QPainter &p) {
+        p.setPen(QPen(orange, 2));
+        for (QPointF o : {QPointF(2, 2), QPointF(15, 2), QPointF(2, 15)})
+            p.drawRect(QRectF(o, QSizeF(9, 9)));
+        p.fillRect(QRectF(17, 17, 7, 7), orange);
+    });
+    icon("icon_camera_orange_color", 26, 26, [&](QPainter &p) {
+        p.setPen(QPen(orange, 2));
+        p.drawRoundedRect(QRectF(2, 7, 22, 16), 3, 3);
+        p.drawRect(QRectF(8, 3, 10, 4));
+        p.drawEllipse(QRectF(8.5, 10, 9, 9));
+    });
+    for (int join = 0; join < 2; ++join)
+        icon(join ? "icon_face_to_face_join" : "icon_face_to_face", 26, 26, [&](QPainter &p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(orange);
+            p.drawEllipse(QRectF(2, 4, 8, 8));
+            p.drawEllipse(QRectF(16, 4, 8, 8));
+            p.drawChord(QRectF(0, 13, 12, 14), 0, 180 * 16);
+            p.drawChord(QRectF(14, 13, 12, 14), 0, 180 * 16);
+            if (join)
+                plus(p, QPointF(13, 5), 3, orange, 2);
+        });
+    icon("icon_search_bar", 320, 50, [](QPainter &p) {
+        p.fillRect(QRectF(0, 0, 320, 50), QColor(247, 247, 247));
+        p.setPen(QPen(QColor(220, 220, 220), 1));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(10, 10, 300, 30), 6, 6);
+        p.setPen(QPen(QColor(150, 150, 150), 1.5));
+        p.drawEllipse(QRectF(22, 18, 11, 11));
+        p.drawLine(QPointF(31, 27), QPointF(36, 32));
+        QFont f;
+        f.setPixelSize(13);
+        p.setFont(f);
+        p.drawText(QRectF(44, 10, 250, 30), Qt::AlignVCenter, QString::fromUtf8("搜索用户"));
+    });
+    for (int checked = 0; checked < 2; ++checked)
+        icon(checked ? "icon_sendCard_checked" : "icon_sendCard_unchecked", 30, 30, [&](QPainter &p) {
+            p.setPen(QPen(checked ? QColor(254, 88, 43) : QColor(180, 180, 180), 2));
+            p.setBrush(checked ? QColor(254, 88, 43) : Qt::white);
+            p.drawEllipse(QRectF(4, 4, 22, 22));
+            if (checked) {
+                p.setPen(QPen(Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                p.drawPolyline(QPolygonF({QPointF(9, 15), QPointF(13.5, 19.5), QPointF(21, 11)}));
+            }
+        });
+    icon("icon_user_default", 60, 60, [](QPainter &p) {
+        p.fillRect(QRectF(0, 0, 60, 60), QColor(225, 225, 225));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(20, 10, 20, 20));
+        p.drawChord(QRectF(8, 34, 44, 44), 0, 180 * 16);
+    });
+    icon("icon_verified", 17, 17, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(40, 150, 240));
+        p.drawEllipse(QRectF(0.5, 0.5, 16, 16));
+        p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(4.5, 8.5), QPointF(7.5, 11.5), QPointF(12.5, 5.5)}));
     });
 }
 } // namespace
@@ -542,6 +544,7 @@ int main(int argc, char **argv)
     cardIcons();
     wav("music.bundle/composer_open.wav", 660, 990, 120);
     wav("music.bundle/composer_close.wav", 880, 550, 120);
+    chatArt();
     // IM avatars: a grey head and shoulders, square for lists, round-cornered for profiles.
     const auto person = [](QPainter &p, double size, const QColor &back) {
         p.setPen(Qt::NoPen);
@@ -556,6 +559,5 @@ int main(int argc, char **argv)
         p.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPolyline(QPolygonF({QPointF(14, 3), QPointF(6, 11), QPointF(14, 19)}));
     });
-    chatArt();
     return 0;
 }
