@@ -8,6 +8,7 @@
 #include "exhibitions/ExhibitionStyle.h"
 #include "exhibitions/KIVExhibitionTableViewCell.h"
 #include "platform/UserDefaults.h"
+#include "platform/widgets/TableView.h"
 #include "platform/widgets/ImageView.h"
 
 int ExhibitionRows::savedChoice(const QString &key)
@@ -85,4 +86,22 @@ void ExhibitionRows::fillSearchedCell(KIVExhibitionTableViewCell *cell, const Ex
         QStringLiteral("%1 ~ %2").arg(dateText(record.startdate, zone, format), dateText(record.enddate, zone, format)));
     // A reused row must not keep the status of the exhibition it showed before.
     cell->statusLabel()->setText(ExhibitionStatus::tabTitle(record.status));
+}
+
+void ExhibitionRows::fillTimedCell(KIVExhibitionTableViewCell *cell, const Exhibition4List &record, const QTimeZone &zone)
+{
+    fillSearchedCell(cell, record, zone);
+    const QString format = QStringLiteral("yyyy.MM.dd");
+    cell->subtitleLabel01()->setText(
+        QStringLiteral("时间: %1 ~ %2").arg(dateText(record.startdate, zone, format), dateText(record.enddate, zone, format)));
+}
+
+KIVExhibitionTableViewCell *ExhibitionRows::timedCell(TableView *table, const Exhibition4List *record, const QTimeZone &zone)
+{
+    auto *cell = static_cast<KIVExhibitionTableViewCell *>(table->dequeueReusableCell(QStringLiteral("cell")));
+    if (!cell)
+        cell = new KIVExhibitionTableViewCell(QStringLiteral("cell"));
+    if (record)
+        fillTimedCell(cell, *record, zone);
+    return cell;
 }

@@ -7,6 +7,7 @@
 #include "core/net/HttpTypes.h"
 
 class KIVExhibitionTableViewCell;
+class TableView;
 
 // How the exhibition lists ask for their rows and write them.
 namespace ExhibitionRows {
@@ -38,4 +39,9 @@ enum class PavilionLine { WithCity, PavilionOnly };
 // three known codes (none for any other).
 void fillSearchedCell(KIVExhibitionTableViewCell *cell, const Exhibition4List &record, const QTimeZone &zone,
                       PavilionLine pavilion = PavilionLine::WithCity);
+// The search result's row with the date line "时间: yyyy.MM.dd ~ yyyy.MM.dd" (followed
+// exhibitions and an organisation's exhibitions).
+void fillTimedCell(KIVExhibitionTableViewCell *cell, const Exhibition4List &record, const QTimeZone &zone);
+// Such a row reused under "cell" (left empty past the end of the list).
+KIVExhibitionTableViewCell *timedCell(TableView *table, const Exhibition4List *record, const QTimeZone &zone);
 } // namespace ExhibitionRows

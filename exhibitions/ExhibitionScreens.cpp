@@ -1,8 +1,10 @@
 #include "exhibitions/ExhibitionScreens.h"
 
 #include "exhibitions/KIVApplicationCreateNewViewController.h"
+#include "exhibitions/KIVDifferentRoleRelationExhTableViewController.h"
 #include "exhibitions/KIVExhibitionFirstViewController.h"
 #include "exhibitions/KIVExhibitionTableViewController.h"
+#include "exhibitions/KIVFavorExhTableViewController.h"
 #include "exhibitions/KIVFilterAndSearchExhibitionViewController.h"
 #include "exhibitions/KIVFilterExhibitionViewController.h"
 #include "exhibitions/KIVSearchedExhibitionViewController.h"
@@ -73,6 +75,17 @@ void ExhibitionScreens::registerScreens()
         auto *screen = new KIVApplicationCreateNewViewController;
         screen->setExhibitionId(p.value(QStringLiteral("exhibitionId")).toInt());
         screen->setOperationFlag(p.value(QStringLiteral("operationFlag")).toInt());
+        return screen;
+    });
+    // "关注的展会" of the relations hub.
+    ScreenRegistry::add(KIVFavorExhTableViewController::kScreenName,
+                        [](const QVariantMap &) { return new KIVFavorExhTableViewController; });
+    ScreenRegistry::addAlias(QStringLiteral("favorExhibitions"), KIVFavorExhTableViewController::kScreenName);
+    // An organisation's attended (operationFlag 4) or hosted (2) exhibitions.
+    ScreenRegistry::add(KIVDifferentRoleRelationExhTableViewController::kScreenName, [](const QVariantMap &p) {
+        auto *screen = new KIVDifferentRoleRelationExhTableViewController;
+        screen->operationFlag = p.value(QStringLiteral("operationFlag")).toInt();
+        screen->enterpiseId = p.value(QStringLiteral("enterpiseId")).toInt();
         return screen;
     });
 }

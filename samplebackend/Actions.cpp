@@ -15,4 +15,5 @@ void registerAllSampleActions(SampleBackend &backend)
     registerImContactsActions(backend);
     registerFilterActions(backend);
     registerWebActions(backend);
+    registerTicketActions(backend);
 }

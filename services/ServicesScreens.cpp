@@ -24,4 +24,29 @@ void ServicesScreens::registerScreens()
         screen->setExhibitionId(p.value(QStringLiteral("exhibitionId")).toInt());
         return screen;
     });
+#include "services/KIVOrgDetailViewController.h"
+#include "services/KIVTicketDetailViewController.h"
+#include "services/KIVTicketsListViewController.h"
+
+void ServicesScreens::registerScreens()
+{
+    ScreenRegistry::add(KIVTicketsListViewController::kScreenName,
+                        [](const QVariantMap &) { return new KIVTicketsListViewController; });
+    ScreenRegistry::add(KIVTicketDetailViewController::kScreenName, [](const QVariantMap &p) {
+        auto *screen = new KIVTicketDetailViewController;
+        screen->lId = p.value(QStringLiteral("lId")).toInt();
+        screen->actionId = p.value(QStringLiteral("actionId")).toInt();
+        screen->operationFlag = p.value(QStringLiteral("operationFlag")).toInt();
+        screen->myTitle = p.value(QStringLiteral("myTitle")).toString();
+        screen->dateTitle = p.value(QStringLiteral("dateTitle")).toString();
+        screen->exhibitionId = p.value(QStringLiteral("exhibitionId")).toInt();
+        screen->tipTitle = p.value(QStringLiteral("tipTitle")).toString();
+        return screen;
+    });
+    ScreenRegistry::add(KIVOrgDetailViewController::kScreenName, [](const QVariantMap &p) {
+        auto *screen = new KIVOrgDetailViewController;
+        screen->org_id = p.value(QStringLiteral("org_id")).toInt();
+        return screen;
+    });
+    ScreenRegistry::addAlias(QStringLiteral("orgDetail"), KIVOrgDetailViewController::kScreenName);
 }

@@ -395,6 +395,60 @@ int main(int argc, char **argv)
             p.drawPolyline(QPolygonF({QPointF(7, 11), QPointF(13, 17), QPointF(19, 11)}));
             p.drawPolyline(QPolygonF({QPointF(3, 16), QPointF(3, 23), QPointF(23, 23), QPointF(23, 16)}));
         });
+    // Ticket pictures: a rounded ticket with notches, an orange (valid) or grey (expired)
+    // stub on the left for the list, a plain card for the detail.
+    for (const bool able : {true, false}) {
+        const QColor stub = able ? QColor(254, 88, 43) : QColor(204, 204, 204);
+        const QString suffix = able ? "able" : "disable";
+        icon("icon_ticket_" + suffix, 308, 120, [&](QPainter &p) {
+            QPainterPath ticket;
+            ticket.addRoundedRect(QRectF(0, 4, 308, 112), 8, 8);
+            QPainterPath notches;
+            notches.addEllipse(QPointF(100, 4), 8, 8);
+            notches.addEllipse(QPointF(100, 116), 8, 8);
+            ticket = ticket.subtracted(notches);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::white);
+            p.drawPath(ticket);
+            p.setClipPath(ticket);
+            p.setBrush(stub);
+            p.drawRect(QRectF(0, 0, 100, 120));
+            p.setClipping(false);
+            p.setPen(QPen(QColor(220, 220, 220), 1, Qt::DashLine));
+            p.drawLine(QPointF(100, 14), QPointF(100, 106));
+            p.setPen(QPen(Qt::white, 3));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(30, 40, 40, 40), 4, 4);
+            p.drawLine(QPointF(38, 60), QPointF(62, 60));
+        });
+        icon("icon_ticket_detail_" + suffix, 296, able ? 270 : 72, [&](QPainter &p) {
+            const double h = able ? 270 : 72;
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::white);
+            p.drawRoundedRect(QRectF(0, 0, 296, h), 10, 10);
+            p.setBrush(stub);
+            p.drawRect(QRectF(0, h - 6, 296, 6));
+            p.setBrush(QColor(247, 247, 247));
+            p.drawEllipse(QPointF(0, 64), 8, 8);
+            p.drawEllipse(QPointF(296, 64), 8, 8);
+        });
+    }
+    icon("icon_no_ticket", 120, 120, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(225, 225, 225));
+        p.drawRoundedRect(QRectF(10, 34, 100, 52), 8, 8);
+        p.setBrush(QColor(247, 247, 247));
+        p.drawEllipse(QPointF(10, 60), 8, 8);
+        p.drawEllipse(QPointF(110, 60), 8, 8);
+        p.setPen(QPen(Qt::white, 2, Qt::DashLine));
+        p.drawLine(QPointF(42, 38), QPointF(42, 82));
+    });
+    icon("icon_my_tickets", 24, 24, [](QPainter &p) {
+        p.setPen(QPen(QColor(254, 88, 43), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(3, 6, 18, 12), 2, 2);
+        p.drawLine(QPointF(9, 6), QPointF(9, 18));
+    });
     // The exhibition hub's function grid: a coloured disc with a white glyph each.
     const struct
     {

@@ -15,3 +15,4 @@ void registerChatActions(SampleBackend &backend);
 void registerImContactsActions(SampleBackend &backend);
 void registerFilterActions(SampleBackend &backend);
 void registerWebActions(SampleBackend &backend);
+void registerTicketActions(SampleBackend &backend);

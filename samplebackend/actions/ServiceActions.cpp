@@ -65,6 +65,12 @@ QJsonArray userList(SampleBackend &backend, const char *key, qint64 userId, cons
     return kept.isArray() ? kept.toArray() : initial;
 }
 
+// The exhibitions a user follows before any "/favorExh": fixtures/favors.json.
+QJsonArray seededFavors(SampleBackend &backend, qint64 userId)
+{
+    return backend.fixture(QStringLiteral("favors")).toObject().value(QString::number(userId)).toArray();
+}
+
 void setUserList(SampleBackend &backend, const char *key, qint64 userId, const QJsonArray &ids)
 {
     QJsonObject &state = backend.areaState(QStringLiteral("services"));
@@ -105,7 +111,7 @@ BackendReply getExhibition(SampleBackend &backend, const BackendRequest &request
 
     bool favor = false;
     if (request.userId)
-        favor = userList(backend, "favor", *request.userId, {}).contains(QJsonValue(id));
+        favor = userList(backend, "favor", *request.userId, seededFavors(backend, *request.userId)).contains(QJsonValue(id));
     return BackendReply::ok(QJsonObject{
         {QStringLiteral("id"), id},
         {QStringLiteral("name"), exh.value(QStringLiteral("name"))},
@@ -130,7 +136,7 @@ BackendReply favorExh(SampleBackend &backend, const BackendRequest &request)
     if (exhibition(backend, id).isEmpty())
         return BackendReply::error(kNoSuchExhibition, QStringLiteral("展会不存在"));
     const bool follow = request.intField(QStringLiteral("p.int1"), 1) == 1;
-    QJsonArray ids = userList(backend, "favor", *request.userId, {});
+    QJsonArray ids = userList(backend, "favor", *request.userId, seededFavors(backend, *request.userId));
     const bool following = ids.contains(QJsonValue(id));
     if (follow && !following)
         ids.append(id);

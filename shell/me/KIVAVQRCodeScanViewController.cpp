@@ -25,7 +25,7 @@
 #include "shell/me/MeHud.h"
 #include "platform/widgets/ImagePicker.h"
 #include "platform/widgets/ScreenRegistry.h"
-#include "shell/me/QrPayload.h"
+#include "core/util/QrPayload.h"
 #include "shell/me/ScanCamera.h"
 
 namespace {

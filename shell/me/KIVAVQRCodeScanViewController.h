@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "shell/me/QRView.h"
-#include "shell/me/QrCodeReader.h"
+#include "core/util/QrCodeReader.h"
 #include "platform/widgets/ViewController.h"
 
 class ImageView;

@@ -8,7 +8,7 @@
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "shell/me/MeHud.h"
-#include "shell/me/QrPayload.h"
+#include "core/util/QrPayload.h"
 
 KIVMyQRCodeViewController::KIVMyQRCodeViewController(QWidget *parent)
     : ViewController(parent)

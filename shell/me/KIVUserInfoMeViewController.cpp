@@ -30,7 +30,7 @@
 #include "shell/me/MeDelegates.h"
 #include "platform/widgets/ImagePicker.h"
 #include "platform/widgets/ScreenRegistry.h"
-#include "shell/me/QrPayload.h"
+#include "core/util/QrPayload.h"
 
 namespace {
 using Field = KIVUserInfoMeViewController::Field;

@@ -34,17 +34,15 @@ const QSet<QString> kNotBuiltYet{
     QStringLiteral("KIVGroupDetailListViewController"),
     QStringLiteral("KIVGroupManagementViewController"),
     QStringLiteral("KIVProductDetailWithoutActionViewController"),
-    QStringLiteral("KIVTicketsListViewController"),
+    QStringLiteral("KIVSceneViewController"),
     QStringLiteral("KIVUserCardDetailViewController"),
     QStringLiteral("KIVUserDetailWithEntireActionViewController"),
     QStringLiteral("KIVWebViewController"),
     QStringLiteral("RobotChatViewController"),
     QStringLiteral("bbsRoot"),
     QStringLiteral("exhibitionRelationList"),
-    QStringLiteral("favorExhibitions"),
     QStringLiteral("lessonsRoot"),
     QStringLiteral("myForums"),
-    QStringLiteral("orgDetail"),
     QStringLiteral("personFollowedList"),
 };
 

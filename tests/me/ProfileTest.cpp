@@ -8,8 +8,8 @@
 #include "shell/me/KIVMyQRCodeViewController.h"
 #include "shell/me/KIVProfileViewController.h"
 #include "shell/me/KIVUserInfoMeViewController.h"
-#include "shell/me/QrCodeReader.h"
-#include "shell/me/QrPayload.h"
+#include "core/util/QrCodeReader.h"
+#include "core/util/QrPayload.h"
 
 class ProfileTest : public MeTest
 {

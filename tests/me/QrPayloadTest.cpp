@@ -5,8 +5,8 @@
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "shell/me/KIVMyQRCodeViewController.h"
-#include "shell/me/QrCodeReader.h"
-#include "shell/me/QrPayload.h"
+#include "core/util/QrCodeReader.h"
+#include "core/util/QrPayload.h"
 
 #include <gtest/gtest.h>
 

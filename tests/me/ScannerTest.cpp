@@ -8,7 +8,7 @@
 #include "core/util/CredentialCipher.h"
 #include "core/util/KIVCreateQRCodeUtilBsn.h"
 #include "shell/me/KIVAVQRCodeScanViewController.h"
-#include "shell/me/QrPayload.h"
+#include "core/util/QrPayload.h"
 
 namespace {
 QString payloadCode(const QString &plain)

@@ -14,8 +14,9 @@ enum Action { Exhibitor = 2, PersonCard = 3, Ticket = 5, PointCard = 6 };
 QString plainText(int action, int userId, int id);
 // Person and exhibitor codes: base address + "r?" + E(payload).
 QString codeText(int action, int userId, int id);
-// Ticket codes: base address + "?" + E("action=5&id=%d").
-QString ticketCodeText(int ticketId);
+// Ticket codes: base address + "?" + E("action=5&id=%d") (the action is the ticket's
+// unless given).
+QString ticketCodeText(int ticketId, int action = Ticket);
 
 // The deciphered payload of a scanned text (the part after its last "?"); none when it
 // does not decipher to a non-empty text.

@@ -1,4 +1,4 @@
-#include "shell/me/QrCodeReader.h"
+#include "core/util/QrCodeReader.h"
 
 #include <QPainter>
 

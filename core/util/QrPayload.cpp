@@ -1,4 +1,4 @@
-#include "shell/me/QrPayload.h"
+#include "core/util/QrPayload.h"
 
 #include <QStringList>
 
@@ -19,9 +19,9 @@ QString codeText(int action, int userId, int id)
     return AppConfig::baseUrl() + QStringLiteral("r?") + CredentialCipher::encrypt(plainText(action, userId, id));
 }
 
-QString ticketCodeText(int ticketId)
+QString ticketCodeText(int ticketId, int action)
 {
-    return AppConfig::baseUrl() + QStringLiteral("?") + CredentialCipher::encrypt(plainText(Ticket, 0, ticketId));
+    return AppConfig::baseUrl() + QStringLiteral("?") + CredentialCipher::encrypt(plainText(action, 0, ticketId));
 }
 
 std::optional<QString> readPlain(const QString &scanned)
