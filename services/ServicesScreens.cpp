@@ -2,8 +2,11 @@
 
 #include "platform/widgets/ScreenRegistry.h"
 #include "services/KIVCompanyNewsRootViewController.h"
+#include "services/KIVOrgDetailViewController.h"
 #include "services/KIVSceneForumViewController.h"
 #include "services/KIVSceneViewController.h"
+#include "services/KIVTicketDetailViewController.h"
+#include "services/KIVTicketsListViewController.h"
 #include "services/web/WebScreens.h"
 
 void ServicesScreens::registerScreens()
@@ -24,12 +27,6 @@ void ServicesScreens::registerScreens()
         screen->setExhibitionId(p.value(QStringLiteral("exhibitionId")).toInt());
         return screen;
     });
-#include "services/KIVOrgDetailViewController.h"
-#include "services/KIVTicketDetailViewController.h"
-#include "services/KIVTicketsListViewController.h"
-
-void ServicesScreens::registerScreens()
-{
     ScreenRegistry::add(KIVTicketsListViewController::kScreenName,
                         [](const QVariantMap &) { return new KIVTicketsListViewController; });
     ScreenRegistry::add(KIVTicketDetailViewController::kScreenName, [](const QVariantMap &p) {
