@@ -52,7 +52,12 @@ TEST_F(HttpTransportTest, EachTransportFailureAlertsOnceAndCallsTheFailureHandle
     serverError.status = 500;
     CapturingServer::Reply notJson = jsonReply("{\"code\":0,");
     CapturingServer::Reply arrayBody = jsonReply("[1,2]");
+    // A well-formed reply one byte past the cap on reply bodies.
+    QByteArray longBody = R"({"code":0,"desc":")";
+    longBody += QByteArray(kMaxReplyBytes + 1 - longBody.size() - 2, 'x') + "\"}";
+    CapturingServer::Reply tooLong = jsonReply(longBody);
     const Case cases[] = {
+        {"reply longer than the cap", tooLong, HttpError::Kind::MalformedReply},
         {"content type application/json", wrongType, HttpError::Kind::ContentType},
         {"status 500", serverError, HttpError::Kind::HttpStatus},
         {"malformed JSON", notJson, HttpError::Kind::MalformedReply},
