@@ -6,9 +6,11 @@
 #include "forum/ForumScreens.h"
 #include "imcontacts/ImContactsScreens.h"
 #include "services/ServicesScreens.h"
+#include "shell/ShellScreens.h"
 
 void FeatureScreens::registerAll()
 {
+    ShellScreens::registerScreens();
     ExhibitionScreens::registerScreens();
     ServicesScreens::registerScreens();
     CardsScreens::registerScreens();

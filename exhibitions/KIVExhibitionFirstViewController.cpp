@@ -12,11 +12,12 @@
 #include "core/net/ReplyEnvelope.h"
 #include "core/util/AppConfig.h"
 #include "exhibitions/ExhibitionStyle.h"
-#include "exhibitions/ExhibitionTargets.h"
 #include "exhibitions/PictureCarousel.h"
+#include "platform/ExternalUrl.h"
 #include "platform/UserDefaults.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/PhoneScreen.h"
+#include "platform/widgets/ScreenRegistry.h"
 #include "platform/widgets/ViewAnimation.h"
 #include "ui/SegmentView.h"
 
@@ -35,6 +36,13 @@ QString lotteryUrl(const Billboard &billboard)
 {
     return QStringLiteral("%1/app/getPointCard?p.id=%2")
         .arg(AppConfig::baseUrl(), RecordMapper::toText(targetValue(billboard, "act_id")));
+}
+
+ViewController *lotteryPage(const Billboard &billboard)
+{
+    return ScreenRegistry::make(QStringLiteral("KIVWebViewController"),
+                                {{QStringLiteral("webTitle"), QStringLiteral("抽奖活动")},
+                                 {QStringLiteral("url"), lotteryUrl(billboard)}});
 }
 
 QRect lerp(const QRect &a, const QRect &b, double t)
@@ -167,7 +175,7 @@ void KIVExhibitionFirstViewController::tableViewSelected(const Exhibition4List &
 {
     if (!ExhibitionStatus::isKnown(record.status))
         return;
-    push(ExhibitionTargets::hubPage(record.lId));
+    push(ScreenRegistry::make(QStringLiteral("KIVSceneViewController"), {{QStringLiteral("exhibitionId"), record.lId}}));
 }
 
 void KIVExhibitionFirstViewController::filterActionDone()
@@ -182,15 +190,16 @@ void KIVExhibitionFirstViewController::searchExhibition()
 {
     qDebug() << "searchExhibition";
     QPointer<KIVExhibitionFirstViewController> self(this);
-    push(ExhibitionTargets::quickFilter([self] {
-        if (self)
-            self->filterActionDone();
-    }));
+    push(ScreenRegistry::make(QStringLiteral("KIVFilterAndSearchExhibitionViewController"),
+                              {{QStringLiteral("onSaved"), ScreenRegistry::callback([self] {
+                                    if (self)
+                                        self->filterActionDone();
+                                })}}));
 }
 
 void KIVExhibitionFirstViewController::qrScanAction()
 {
-    push(ExhibitionTargets::qrScanner(0));
+    push(ScreenRegistry::make(QStringLiteral("KIVAVQRCodeScanViewController"), {{QStringLiteral("dActionOpt"), 0}}));
 }
 
 void KIVExhibitionFirstViewController::push(ViewController *screen)
@@ -269,19 +278,25 @@ void KIVExhibitionFirstViewController::onClickImage(int index)
     netRequestBB(billboard.lId);
     switch (billboard.page_id) {
     case WebAddress:
-        ExhibitionTargets::openExternalUrl(QUrl(RecordMapper::toText(targetValue(billboard, "url"))));
+        ExternalUrl::open(QUrl(RecordMapper::toText(targetValue(billboard, "url"))));
         break;
     case Exhibition:
-        push(ExhibitionTargets::hubPage(RecordMapper::toInt(targetValue(billboard, "exh_id"))));
+        push(ScreenRegistry::make(QStringLiteral("KIVSceneViewController"),
+                                  {{QStringLiteral("exhibitionId"), RecordMapper::toInt(targetValue(billboard, "exh_id"))}}));
         break;
     case Exhibitor:
-        push(ExhibitionTargets::exhibitorPage(RecordMapper::toInt(targetValue(billboard, "ee_id")), 0, 0));
+        push(ScreenRegistry::make(QStringLiteral("KIVExhibitorDetailViewController"),
+                                  {{QStringLiteral("ee_id"), RecordMapper::toInt(targetValue(billboard, "ee_id"))},
+                                   {QStringLiteral("enterprise_id"), 0},
+                                   {QStringLiteral("from_user_id"), 0}}));
         break;
     case Product:
-        push(ExhibitionTargets::productDetail(RecordMapper::toInt(targetValue(billboard, "id")), 0));
+        push(ScreenRegistry::make(QStringLiteral("KIVProductDetailWithoutActionViewController"),
+                                  {{QStringLiteral("productId"), RecordMapper::toInt(targetValue(billboard, "id"))},
+                                   {QStringLiteral("operationFlag"), 0}}));
         break;
     case Lottery:
-        push(ExhibitionTargets::webPage(QStringLiteral("抽奖活动"), lotteryUrl(billboard)));
+        push(lotteryPage(billboard));
         break;
     default:
         break;
@@ -303,5 +318,5 @@ void KIVExhibitionFirstViewController::pushToRewardView()
 {
     for (const Billboard &billboard : std::as_const(m_billboardDataArray))
         if (billboard.page_id == Lottery)
-            push(ExhibitionTargets::webPage(QStringLiteral("抽奖活动"), lotteryUrl(billboard)));
+            push(lotteryPage(billboard));
 }

@@ -12,6 +12,7 @@
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/Resources.h"
+#include "platform/widgets/ScreenRegistry.h"
 #include "shell/DesktopServices.h"
 #include "shell/PendingApplyList.h"
 #include "shell/ShellScreens.h"
@@ -105,18 +106,17 @@ void MainViewController::setupTabBarView()
 
 void MainViewController::setupAllChildViewControllers()
 {
-    const ShellScreenFactory &screens = ShellScreens::factory();
     m_building = true;
-    m_findingVC = screens.exhibitionHome();
+    m_findingVC = ShellScreens::exhibitionHome();
     setupChildViewController(m_findingVC, QStringLiteral("找"), QStringLiteral("icon_tabbar_01.png"),
                              QStringLiteral("icon_tabbar_hl_01.png"));
-    m_chatListVC = screens.chatList();
+    m_chatListVC = ShellScreens::chatList();
     setupChildViewController(m_chatListVC, QStringLiteral("消息"), QStringLiteral("icon_tabbar_03"),
                              QStringLiteral("icon_tabbar_hl_03"));
-    m_contactsVC = screens.contacts();
+    m_contactsVC = ShellScreens::contacts();
     setupChildViewController(m_contactsVC, QStringLiteral("通讯录"), QStringLiteral("icon_tabbar_02"),
                              QStringLiteral("icon_tabbar_hl_02"));
-    m_profileVC = screens.profile();
+    m_profileVC = ShellScreens::profile();
     setupChildViewController(m_profileVC, QStringLiteral("我"), QStringLiteral("icon_tabbar_04"),
                              QStringLiteral("icon_tabbar_hl_04"));
     m_building = false;
@@ -215,17 +215,16 @@ void MainViewController::openComposeEntry(int index)
     NavigationController *navigation = navigationController();
     if (!navigation)
         return;
-    const ShellScreenFactory &screens = ShellScreens::factory();
     ViewController *screen = nullptr;
     switch (index) {
     case 0:
-        screen = screens.contactsAction();
+        screen = ScreenRegistry::make(QStringLiteral("KIVContactsActionViewController"));
         break;
     case 1:
-        screen = screens.companyNews(0);
+        screen = ScreenRegistry::make(QStringLiteral("KIVCompanyNewsRootViewController"), {{QStringLiteral("exhibitionId"), 0}});
         break;
     case 2:
-        screen = screens.forumTypeList();
+        screen = ScreenRegistry::make(QStringLiteral("KIVForumTypeRootListViewController"));
         break;
     default:
         return;

@@ -390,7 +390,7 @@ void MainViewController::presentCallScreen(const ImCallSession &session, bool is
 {
     ImClient::shared().callManager().removeListener(static_cast<ImCallListener *>(this));
     m_listeningForCalls = false;
-    presentViewController(ShellScreens::factory().callScreen(session, isIncoming), false);
+    presentViewController(ShellScreens::callScreen(session, isIncoming), false);
 }
 
 void MainViewController::callControllerClose()

@@ -115,16 +115,16 @@ void PlaceholderScreen::rebuild()
 void PlaceholderScreen::openLogin()
 {
     NavigationController *navigation = navigationController();
-    if (!navigation || !ShellScreens::factory().login)
+    if (!navigation)
         return;
     ViewController *previous = tabBarController();
-    navigation->pushViewController(ShellScreens::factory().login(previous ? previous : this));
+    navigation->pushViewController(ShellScreens::login(previous ? previous : this));
 }
 
 void PlaceholderScreen::openRegistration()
 {
     NavigationController *navigation = navigationController();
-    if (!navigation || !ShellScreens::factory().phoneVerification)
+    if (!navigation)
         return;
-    navigation->pushViewController(ShellScreens::factory().phoneVerification(1));
+    navigation->pushViewController(ShellScreens::phoneVerification(1));
 }

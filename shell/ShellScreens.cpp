@@ -6,10 +6,14 @@
 #include "im/ImCallManager.h"
 #include "im/ImClient.h"
 #include "platform/NotificationCenter.h"
+#include "platform/widgets/ScreenRegistry.h"
+#include "shell/PlaceholderScreen.h"
+#include "shell/account/KIVMyRelationsViewController.h"
+#include "shell/account/KIVSettingsViewController.h"
 #include "shell/account/KIVVerifyPhoneNumberViewController.h"
 #include "shell/account/LoginViewController.h"
 #include "shell/me/KIVProfileViewController.h"
-#include "shell/PlaceholderScreen.h"
+#include "shell/me/MeScreens.h"
 
 namespace {
 
@@ -35,31 +39,17 @@ ViewController *callPlaceholder(const ImCallSession &session, bool isIncoming)
     return screen;
 }
 
-// The screens built so far, placeholders for the rest.
-ShellScreenFactory placeholders()
+ViewController *controllerIn(const QVariantMap &properties, const QString &key)
 {
-    ShellScreenFactory f;
-    f.exhibitionHome = [] { return new KIVExhibitionFirstViewController; };
-    f.chatList = [] { return new PlaceholderScreen(QStringLiteral("消息"), {}, true); };
-    f.contacts = [] { return new PlaceholderScreen(QStringLiteral("通讯录"), {}, true); };
-    f.profile = [] { return new KIVProfileViewController; };
-    f.login = [](ViewController *previous) {
-        auto *login = new LoginViewController;
-        login->setPreviousVC(previous);
-        return login;
-    };
-    f.phoneVerification = [](int operationFlag) {
-        auto *verification = new KIVVerifyPhoneNumberViewController;
-        verification->setOperationFlag(operationFlag);
-        return verification;
-    };
-    f.contactsAction = [] { return new PlaceholderScreen(QStringLiteral("交换名片")); };
-    f.companyNews = [](int exhibitionId) {
-        return new PlaceholderScreen(QStringLiteral("行业热点"), {{QStringLiteral("exhibitionId"), exhibitionId}});
-    };
-    f.forumTypeList = [] { return new PlaceholderScreen(QStringLiteral("企业论坛")); };
-    f.callScreen = callPlaceholder;
-    return f;
+    return qobject_cast<ViewController *>(ScreenRegistry::objectIn(properties, key));
+}
+
+// A tab that no area has registered yet shows its title and, logged out, "登录" and "注册".
+ViewController *tabOrPlaceholder(const QString &name, const QString &title, bool loginDependent)
+{
+    if (ScreenRegistry::has(name))
+        return ScreenRegistry::make(name);
+    return new PlaceholderScreen(title, {}, loginDependent);
 }
 
 std::function<bool()> &videoCheck()
@@ -70,15 +60,74 @@ std::function<bool()> &videoCheck()
 
 } // namespace
 
-ShellScreenFactory &ShellScreens::factory()
+void ShellScreens::registerScreens()
 {
-    static ShellScreenFactory instance = placeholders();
-    return instance;
+    ScreenRegistry::add(QStringLiteral("KIVProfileViewController"),
+                        [](const QVariantMap &) -> ViewController * { return new KIVProfileViewController; });
+    ScreenRegistry::add(QStringLiteral("LoginViewController"), [](const QVariantMap &properties) -> ViewController * {
+        auto *login = new LoginViewController;
+        login->setPreviousVC(controllerIn(properties, QStringLiteral("previousVC")));
+        return login;
+    });
+    ScreenRegistry::add(QStringLiteral("KIVVerifyPhoneNumberViewController"),
+                        [](const QVariantMap &properties) -> ViewController * {
+                            auto *verification = new KIVVerifyPhoneNumberViewController;
+                            verification->setOperationFlag(properties.value(QStringLiteral("operationFlag")).toInt());
+                            return verification;
+                        });
+    ScreenRegistry::add(QStringLiteral("KIVMyRelationsViewController"),
+                        [](const QVariantMap &properties) -> ViewController * {
+                            auto *relations = new KIVMyRelationsViewController;
+                            relations->setOperationFlag(properties.value(QStringLiteral("operationFlag")).toInt());
+                            return relations;
+                        });
+    ScreenRegistry::add(QStringLiteral("KIVSettingsViewController"),
+                        [](const QVariantMap &) -> ViewController * { return new KIVSettingsViewController; });
+    MeScreens::registerScreens();
 }
 
-void ShellScreens::resetFactory()
+ViewController *ShellScreens::exhibitionHome()
 {
-    factory() = placeholders();
+    return tabOrPlaceholder(QStringLiteral("KIVExhibitionFirstViewController"), QStringLiteral("找"), false);
+}
+
+ViewController *ShellScreens::chatList()
+{
+    return tabOrPlaceholder(QStringLiteral("ChatListViewController"), QStringLiteral("消息"), true);
+}
+
+ViewController *ShellScreens::contacts()
+{
+    return tabOrPlaceholder(QStringLiteral("ContactsViewController"), QStringLiteral("通讯录"), true);
+}
+
+ViewController *ShellScreens::profile()
+{
+    return tabOrPlaceholder(QStringLiteral("KIVProfileViewController"), QStringLiteral("我"), true);
+}
+
+ViewController *ShellScreens::login(ViewController *previous)
+{
+    return ScreenRegistry::make(QStringLiteral("LoginViewController"),
+                                {{QStringLiteral("previousVC"), ScreenRegistry::object(previous)}});
+}
+
+ViewController *ShellScreens::phoneVerification(int operationFlag)
+{
+    return ScreenRegistry::make(QStringLiteral("KIVVerifyPhoneNumberViewController"),
+                                {{QStringLiteral("operationFlag"), operationFlag}});
+}
+
+ViewController *ShellScreens::callScreen(const ImCallSession &session, bool isIncoming)
+{
+    if (!ScreenRegistry::has(QStringLiteral("CallViewController")))
+        return callPlaceholder(session, isIncoming);
+    return ScreenRegistry::make(
+        QStringLiteral("CallViewController"),
+        {{QStringLiteral("sessionId"), session.sessionId},
+         {QStringLiteral("chatter"), session.remoteUsername},
+         {QStringLiteral("type"), session.type == ImCallType::Video ? QStringLiteral("video") : QStringLiteral("voice")},
+         {QStringLiteral("isIncoming"), isIncoming}});
 }
 
 void ShellScreens::searchExhibition(ViewController *home)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QVariantMap>
 
 #include <functional>
 
@@ -65,27 +64,22 @@ Interface *screenAs(ViewController *controller)
     return dynamic_cast<Interface *>(controller);
 }
 
-// Makers of the screens the shell opens. Each starts as a placeholder; the part that
-// builds the real screen installs its maker.
-struct ShellScreenFactory
-{
-    std::function<ViewController *()> exhibitionHome;
-    std::function<ViewController *()> chatList;
-    std::function<ViewController *()> contacts;
-    std::function<ViewController *()> profile;
-    std::function<ViewController *(ViewController *previousVC)> login;
-    std::function<ViewController *(int operationFlag)> phoneVerification;
-    std::function<ViewController *()> contactsAction;
-    std::function<ViewController *(int exhibitionId)> companyNews;
-    std::function<ViewController *()> forumTypeList;
-    // The call screen posts "callControllerClose" when it closes.
-    std::function<ViewController *(const ImCallSession &session, bool isIncoming)> callScreen;
-};
-
+// The screens the shell opens come from the screen registry. The shell registers its own
+// (login, registration, the "me" tab and the account screens) and falls back to placeholders
+// for the tabs and the call screen that other areas build.
 namespace ShellScreens {
-ShellScreenFactory &factory();
-// Back to all placeholders (tests).
-void resetFactory();
+// Registers the shell's, the account area's and the "me" area's screens.
+void registerScreens();
+// The four tabs, in order; a tab no area registered is a login-dependent placeholder.
+ViewController *exhibitionHome();
+ViewController *chatList();
+ViewController *contacts();
+ViewController *profile();
+// The login screen, returning to `previous` (a tab controller as a rule).
+ViewController *login(ViewController *previous);
+ViewController *phoneVerification(int operationFlag);
+// The call screen; it posts "callControllerClose" when it closes.
+ViewController *callScreen(const ImCallSession &session, bool isIncoming);
 // The home tab's bar actions, on whichever home tab is installed.
 void searchExhibition(ViewController *home);
 void qrScanAction(ViewController *home);

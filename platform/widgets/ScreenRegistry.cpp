@@ -47,8 +47,16 @@ QStringList names()
     return out;
 }
 
+MakeObserver &makeObserver()
+{
+    static MakeObserver observer;
+    return observer;
+}
+
 ViewController *make(const QString &name, const QVariantMap &properties)
 {
+    if (makeObserver())
+        makeObserver()(name, properties);
     const auto it = makers().find(name);
     if (it != makers().end() && it->second) {
         if (ViewController *screen = it->second(properties))

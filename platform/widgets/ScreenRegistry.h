@@ -47,6 +47,11 @@ Callback callbackIn(const QVariantMap &properties, const QString &key);
 QVariant object(QObject *object);
 QObject *objectIn(const QVariantMap &properties, const QString &key);
 
+// Told of every make, with the name asked for and its properties (tests follow the roads
+// between screens with it); null by default.
+using MakeObserver = std::function<void(const QString &name, const QVariantMap &properties)>;
+MakeObserver &makeObserver();
+
 // Whether a screen is the placeholder (tests and the registry check).
 bool isPlaceholder(const ViewController *screen);
 

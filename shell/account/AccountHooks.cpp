@@ -2,7 +2,7 @@
 
 #include <QLoggingCategory>
 
-#include "platform/widgets/NavigationController.h"
+#include "platform/widgets/ScreenRegistry.h"
 
 Q_LOGGING_CATEGORY(lcAccountHooks, "exh.account")
 
@@ -25,12 +25,8 @@ ViewController *AccountHooksRegistry::mainController()
 
 ViewController *AccountHooksRegistry::pushScreen(ViewController *from, const QString &screen, const QVariantMap &properties)
 {
-    ViewController *made = hooks().makeScreen ? hooks().makeScreen(screen, properties) : nullptr;
-    if (!made) {
-        qCInfo(lcAccountHooks) << "no screen" << screen;
-        return nullptr;
-    }
-    if (NavigationController *navigation = from ? from->navigationController() : nullptr)
-        navigation->pushViewController(made, true);
+    ViewController *made = ScreenRegistry::push(from, screen, properties);
+    if (!made)
+        qCInfo(lcAccountHooks) << "no navigation stack to open" << screen;
     return made;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QUrl>
 #include <QVariantMap>
 
 #include <functional>
@@ -19,13 +18,6 @@ struct AccountHooks
     std::function<ViewController *()> mainController;
     // Empties the shared list of pending applications.
     std::function<void()> clearPendingApplies;
-    // Screens of other areas that account screens push, by name ("personFollowedList",
-    // "favorExhibitions", "exhibitionRelationList", "myForums", "orgDetail", "webView",
-    // "contactsAction", "bbsRoot", "lessonsRoot"), with their properties. Null when the
-    // area does not provide it.
-    std::function<ViewController *(const QString &screen, const QVariantMap &properties)> makeScreen;
-    // Opens an address outside the app (the download page of a newer version).
-    std::function<void(const QUrl &url)> openUrl;
 };
 
 namespace AccountHooksRegistry {
@@ -33,7 +25,9 @@ AccountHooks &hooks();
 // Refreshes the controller through the hook; nothing for null.
 void checkAndSetupSubviews(ViewController *controller);
 ViewController *mainController();
-// Pushes the named screen of another area, animated, on the controller's navigation stack;
-// returns it, or null when no area provides it.
+// Pushes the named screen of another area from the screen registry ("personFollowedList",
+// "favorExhibitions", "exhibitionRelationList", "myForums", "orgDetail", "webView",
+// "contactsAction", "bbsRoot", "lessonsRoot"), animated; returns it, or null when the
+// controller is on no navigation stack.
 ViewController *pushScreen(ViewController *from, const QString &screen, const QVariantMap &properties = {});
 } // namespace AccountHooksRegistry

@@ -9,6 +9,7 @@
 #include "core/net/ReplyEnvelope.h"
 #include "core/store/SyncTimeStamps.h"
 #include "platform/Alerts.h"
+#include "platform/ExternalUrl.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/StringTable.h"
@@ -85,8 +86,7 @@ void KIVSettingsViewController::netRequestGetLastVer()
         }
         const std::optional<VersionDigest> version = UtilBsn::sharedUtilBsn().getLastVerWithResponseObject(reply);
         if (version && version->app_code > kBuildNumber) {
-            if (const auto &open = AccountHooksRegistry::hooks().openUrl)
-                open(QUrl(version->download_url));
+            ExternalUrl::open(QUrl(version->download_url));
             return;
         }
         Alerts::presenter().present({QStringLiteral("提示"), QStringLiteral("目前已经是最新版本"), {QStringLiteral("好的")}, {}, false, {}});

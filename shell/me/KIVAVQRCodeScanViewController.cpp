@@ -23,7 +23,8 @@
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/SoundService.h"
 #include "shell/me/MeHud.h"
-#include "shell/me/MeTargets.h"
+#include "platform/widgets/ImagePicker.h"
+#include "platform/widgets/ScreenRegistry.h"
 #include "shell/me/QrPayload.h"
 #include "shell/me/ScanCamera.h"
 
@@ -80,7 +81,7 @@ void KIVAVQRCodeScanViewController::viewDidLoad()
     BarButtonItem album;
     album.title = QStringLiteral("相册");
     album.action = [this] {
-        MeTargets::pickImage(this, MeTargets::ImageSource::PhotoLibrary, [this](const QImage &image) { scanImage(image); });
+        ImagePicker::pick(this, ImagePicker::Source::PhotoLibrary, [this](const QImage &image) { scanImage(image); });
     };
     setRightBarButtonItem(album);
 }
@@ -115,9 +116,9 @@ void KIVAVQRCodeScanViewController::viewWillAppear(bool animated)
 {
     if (m_camera && m_scanning)
         return;
-    const MeTargets::CameraAccess access = MeTargets::cameraAccess();
-    if (access == MeTargets::CameraAccess::Restricted || access == MeTargets::CameraAccess::Denied) {
-        MeTargets::showCameraDeniedAlert();
+    const ImagePicker::CameraAccess access = ImagePicker::cameraAccess();
+    if (access == ImagePicker::CameraAccess::Restricted || access == ImagePicker::CameraAccess::Denied) {
+        ImagePicker::showCameraDeniedAlert();
         return;
     }
     defaultConfig();
@@ -239,7 +240,7 @@ void KIVAVQRCodeScanViewController::jumpToNextViewController(const QMap<QString,
         const std::optional<int> id = intValue("id");
         if (!id)
             return rejectCode();
-        push(MeTargets::make(MeTargets::kExhibitor, {{QStringLiteral("ee_id"), *id},
+        push(ScreenRegistry::make(QStringLiteral("KIVExhibitorDetailViewController"), {{QStringLiteral("ee_id"), *id},
                                                      {QStringLiteral("enterprise_id"), 0},
                                                      {QStringLiteral("from_user_id"), 0},
                                                      {QStringLiteral("operationFlag"), 1}}));
@@ -252,11 +253,11 @@ void KIVAVQRCodeScanViewController::jumpToNextViewController(const QMap<QString,
         const QList<ContactsDetail> rows =
             TableStore::shared().search<ContactsDetail>(TableCondition::where(QStringLiteral("user_id"), *userId), {}, 0, 100);
         if (!rows.isEmpty())
-            push(MeTargets::make(MeTargets::kContactCard,
+            push(ScreenRegistry::make(QStringLiteral("KIVContactsCardDetailViewController"),
                                  {{QStringLiteral("operationFlag"), 0},
                                   {QStringLiteral("contactsDetail"), RecordMapper::toJson(rows.first()).toVariantMap()}}));
         else
-            push(MeTargets::make(MeTargets::kUserCard, {{QStringLiteral("operationFlag"), 2}, {QStringLiteral("userId"), *userId}}));
+            push(ScreenRegistry::make(QStringLiteral("KIVUserCardDetailViewController"), {{QStringLiteral("operationFlag"), 2}, {QStringLiteral("userId"), *userId}}));
         return;
     }
     case QrPayload::Ticket: {
@@ -296,7 +297,7 @@ void KIVAVQRCodeScanViewController::rejectCode()
 
 void KIVAVQRCodeScanViewController::openWebPage(const QString &title, const QString &url)
 {
-    push(MeTargets::make(MeTargets::kWebPage, {{QStringLiteral("webTitle"), title}, {QStringLiteral("url"), url}}));
+    push(ScreenRegistry::make(QStringLiteral("KIVWebViewController"), {{QStringLiteral("webTitle"), title}, {QStringLiteral("url"), url}}));
 }
 
 void KIVAVQRCodeScanViewController::push(ViewController *screen)

@@ -19,7 +19,8 @@
 #include "platform/widgets/Resources.h"
 #include "platform/widgets/TabBarController.h"
 #include "shell/me/KIVUserInfoMeViewController.h"
-#include "shell/me/MeTargets.h"
+#include "platform/widgets/ImagePicker.h"
+#include "platform/widgets/ScreenRegistry.h"
 
 namespace {
 const QString kMyInfoTimeStamp = QStringLiteral("myInfoTimeStamp");
@@ -47,27 +48,27 @@ QList<MenuRow> menuRows()
 {
     QList<MenuRow> rows{
         {QStringLiteral("关注和动态"), QStringLiteral("icon_followed_exhibition"),
-         [](KIVProfileViewController *) { return MeTargets::make(MeTargets::kRelations, {{QStringLiteral("operationFlag"), 0}}); }},
+         [](KIVProfileViewController *) { return ScreenRegistry::make(QStringLiteral("KIVMyRelationsViewController"), {{QStringLiteral("operationFlag"), 0}}); }},
         {QStringLiteral("展会签证"), QStringLiteral("icon_my_tickets"),
-         [](KIVProfileViewController *) { return MeTargets::make(MeTargets::kTickets); }},
+         [](KIVProfileViewController *) { return ScreenRegistry::make(QStringLiteral("KIVTicketsListViewController")); }},
         {QStringLiteral("客服"), QStringLiteral("icon_online_service"),
          [](KIVProfileViewController *) {
-             return MeTargets::make(MeTargets::kChat, {{QStringLiteral("chatter"), QStringLiteral("1")},
+             return ScreenRegistry::make(QStringLiteral("ChatViewController"), {{QStringLiteral("chatter"), QStringLiteral("1")},
                                                        {QStringLiteral("conversationType"), 0},
                                                        {QStringLiteral("title"), QStringLiteral("在线客服")}});
          }},
     };
     if (KIVProfileViewController::showsManagement())
         rows.append({QStringLiteral("管理"), QStringLiteral("icon_notify"), [](KIVProfileViewController *) {
-                         return MeTargets::make(MeTargets::kWebPage, {{QStringLiteral("webTitle"), QStringLiteral("管理")},
+                         return ScreenRegistry::make(QStringLiteral("KIVWebViewController"), {{QStringLiteral("webTitle"), QStringLiteral("管理")},
                                                                       {QStringLiteral("url"), backendPage(QStringLiteral("/p/admin/index.html"))}});
                      }});
     rows.append({QStringLiteral("设置"), QStringLiteral("icon_setting"), [](KIVProfileViewController *self) {
-                     return MeTargets::make(MeTargets::kSettings,
+                     return ScreenRegistry::make(QStringLiteral("KIVSettingsViewController"),
                                             {{QStringLiteral("delegate"), QVariant::fromValue(static_cast<QObject *>(self))}});
                  }});
     rows.append({QStringLiteral("关于"), QStringLiteral("icon_about"), [](KIVProfileViewController *) {
-                     return MeTargets::make(MeTargets::kWebPage,
+                     return ScreenRegistry::make(QStringLiteral("KIVWebViewController"),
                                             {{QStringLiteral("webTitle"), QStringLiteral("关于我们")},
                                              {QStringLiteral("url"), backendPage(QStringLiteral("/p/about.html?v=") + AppConfig::appVersion())}});
                  }});
@@ -343,13 +344,13 @@ void KIVProfileViewController::push(ViewController *screen)
 
 void KIVProfileViewController::loginBtnClicked()
 {
-    push(MeTargets::make(MeTargets::kLogin,
+    push(ScreenRegistry::make(QStringLiteral("LoginViewController"),
                          {{QStringLiteral("previousVC"), QVariant::fromValue(static_cast<QObject *>(tabBarController()))}}));
 }
 
 void KIVProfileViewController::registerBtnClicked()
 {
-    push(MeTargets::make(MeTargets::kVerifyPhone, {{QStringLiteral("operationFlag"), 1}}));
+    push(ScreenRegistry::make(QStringLiteral("KIVVerifyPhoneNumberViewController"), {{QStringLiteral("operationFlag"), 1}}));
 }
 
 void KIVProfileViewController::showAvatar(QPushButton *avatarButton)
@@ -359,7 +360,7 @@ void KIVProfileViewController::showAvatar(QPushButton *avatarButton)
     for (ImageView *view : avatarButton->findChildren<ImageView *>()) {
         if (view->image().isNull() || view->objectName() == kVerifiedIcon || view->objectName() == kQrIcon)
             continue;
-        if (MeTargets::avatarBrowser())
-            MeTargets::avatarBrowser()(view);
+        if (ImagePicker::avatarBrowser())
+            ImagePicker::avatarBrowser()(view);
     }
 }

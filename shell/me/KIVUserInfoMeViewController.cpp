@@ -28,7 +28,8 @@
 #include "platform/widgets/Resources.h"
 #include "shell/me/KIVMyQRCodeViewController.h"
 #include "shell/me/MeDelegates.h"
-#include "shell/me/MeTargets.h"
+#include "platform/widgets/ImagePicker.h"
+#include "platform/widgets/ScreenRegistry.h"
 #include "shell/me/QrPayload.h"
 
 namespace {
@@ -354,7 +355,7 @@ void KIVUserInfoMeViewController::didSelectRow(TableView *table, const IndexPath
     if (indexPath.row == 0) {
         m_imageOperationFlag = 0;
         QPointer<KIVUserInfoMeViewController> self(this);
-        MeTargets::pickImage(this, MeTargets::ImageSource::PhotoLibrary, [self](const QImage &image) {
+        ImagePicker::pick(this, ImagePicker::Source::PhotoLibrary, [self](const QImage &image) {
             if (self)
                 self->uploadHeadIconWithImage(normalizedImage(image));
         });
@@ -555,7 +556,7 @@ void KIVUserInfoMeViewController::cardAction()
 {
     m_imageOperationFlag = 1;
     QPointer<KIVUserInfoMeViewController> self(this);
-    MeTargets::pickImage(this, MeTargets::ImageSource::Camera, [self](const QImage &image) {
+    ImagePicker::pick(this, ImagePicker::Source::Camera, [self](const QImage &image) {
         if (!self)
             return;
         self->netRequestAddContactsCard(UIImageExt::encoded(image, "JPEG", 50));

@@ -16,12 +16,14 @@
 #include "im/ImClient.h"
 #include "im/local/LocalImClient.h"
 #include "platform/Alerts.h"
+#include "platform/ExternalUrl.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SecureStore.h"
 #include "platform/UserDefaults.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/PhoneWindow.h"
+#include "platform/widgets/ScreenRegistry.h"
 #include "platform/widgets/TimerSource.h"
 #include "samplebackend/SampleBackend.h"
 #include "shell/account/AccountHooks.h"
@@ -79,13 +81,13 @@ protected:
         hooks.mainController = [this] { return root.data(); };
         hooks.checkAndSetupSubviews = [this](ViewController *controller) { refreshed << controller; };
         hooks.clearPendingApplies = [this] { ++pendingCleared; };
-        hooks.makeScreen = [this](const QString &screen, const QVariantMap &properties) {
+        ScreenRegistry::makeObserver() = [this](const QString &screen, const QVariantMap &properties) {
             opened << qMakePair(screen, properties);
-            auto *made = new ViewController;
-            made->setTitle(screen);
-            return made;
         };
-        hooks.openUrl = [this](const QUrl &url) { openedUrls << url; };
+        ExternalUrl::opener() = [this](const QUrl &url) {
+            openedUrls << url;
+            return true;
+        };
         NotificationCenter::defaultCenter().addObserver(&observer, QStringLiteral("loginStateChange"),
                                                         [this](const Notification &n) { loginStates << n.object.toBool(); });
     }
@@ -95,6 +97,8 @@ protected:
         NotificationCenter::defaultCenter().removeObserver(&observer);
         window.reset();
         AccountHooksRegistry::hooks() = {};
+        ScreenRegistry::makeObserver() = nullptr;
+        ExternalUrl::reset();
         ImClient::setShared(nullptr);
         Timers::install(nullptr);
         qunsetenv("EXH_BASE_URL");

@@ -1,4 +1,5 @@
 // The app starts headless: window, root tabs and their logged-out faces.
+#include "app/FeatureScreens.h"
 #include "core/net/KIVAccountUtilBsn.h"
 #include "core/store/TableStore.h"
 #include "im/local/LocalImClient.h"
@@ -38,6 +39,7 @@ TEST(AppSmokeTest, StartsWithFourTabsAndSwitchesFacesOnLoginState)
     TableStore::useDirectory(dir.filePath(QStringLiteral("db")));
     LocalImService service(dir.filePath(QStringLiteral("im")));
     ImClient::setShared(std::make_unique<LocalImClient>(service, dir.filePath(QStringLiteral("client"))));
+    FeatureScreens::registerAll();
     {
         AppDelegate delegate;
         ASSERT_TRUE(delegate.didFinishLaunchingWithOptions());

@@ -207,13 +207,15 @@ TEST_F(ExhibitionHomeTest, SearchAndScanButtonsOpenTheirScreens)
     openHome();
     int savedCalls = 0;
     std::function<void()> onSaved;
-    ExhibitionTargets::factories().quickFilter = [&](std::function<void()> saved) -> ViewController * {
-        onSaved = std::move(saved);
-        ++savedCalls;
-        return new PlaceholderViewController(QStringLiteral("filter"), {});
-    };
+    ScreenRegistry::add(QStringLiteral("KIVFilterAndSearchExhibitionViewController"),
+                        [&](const QVariantMap &properties) -> ViewController * {
+                            onSaved = ScreenRegistry::callbackIn(properties, QStringLiteral("onSaved"));
+                            ++savedCalls;
+                            return new PlaceholderViewController(QStringLiteral("filter"), {});
+                        });
     home->searchExhibition();
     ASSERT_EQ(savedCalls, 1);
+    ASSERT_TRUE(onSaved);
     EXPECT_EQ(topPlaceholder()->screenName(), QStringLiteral("filter"));
     const int before = int(searchRequests().size());
     onSaved();

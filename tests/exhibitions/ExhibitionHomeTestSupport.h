@@ -8,7 +8,8 @@
 #include <memory>
 
 #include "core/net/KIVAccountUtilBsn.h"
-#include "exhibitions/ExhibitionTargets.h"
+#include "platform/ExternalUrl.h"
+#include "platform/widgets/ScreenRegistry.h"
 #include "exhibitions/KIVExhibitionFirstViewController.h"
 #include "platform/widgets/PlaceholderViewController.h"
 #include "platform/Alerts.h"
@@ -40,8 +41,10 @@ protected:
         KIVAccountUtilBsn::sharedAccountUtilBsn().setIsLoginFlag(0);
         clock = std::make_shared<ManualTimerSource>();
         Timers::install(clock);
-        ExhibitionTargets::factories() = {};
-        ExhibitionTargets::factories().openExternalUrl = [this](const QUrl &url) { openedUrls << url; };
+        ExternalUrl::opener() = [this](const QUrl &url) {
+            openedUrls << url;
+            return true;
+        };
     }
 
     void TearDown() override
@@ -52,7 +55,8 @@ protected:
         QCoreApplication::processEvents();
         backend.stop();
         Timers::install(nullptr);
-        ExhibitionTargets::factories() = {};
+        ExternalUrl::reset();
+        ScreenRegistry::remove(QStringLiteral("KIVFilterAndSearchExhibitionViewController"));
         qunsetenv("EXH_BASE_URL");
     }
 

@@ -20,7 +20,8 @@
 #include "platform/widgets/TimerSource.h"
 #include "samplebackend/SampleBackend.h"
 #include "platform/widgets/PlaceholderViewController.h"
-#include "shell/me/MeTargets.h"
+#include "platform/widgets/ImagePicker.h"
+#include "platform/widgets/ScreenRegistry.h"
 #include "shell/me/ScanCamera.h"
 #include "support/TestUtil.h"
 
@@ -64,7 +65,7 @@ protected:
         UserDefaults::standard().clear();
         clock = std::make_shared<ManualTimerSource>();
         Timers::install(clock);
-        MeTargets::reset();
+        ImagePicker::reset();
         ScanCameras::factory() = [this] {
             auto camera = std::make_unique<FakeScanCamera>();
             lastCamera = camera.get();
@@ -77,7 +78,7 @@ protected:
     {
         window.reset();
         Timers::install(nullptr);
-        MeTargets::reset();
+        ImagePicker::reset();
         ScanCameras::factory() = ScanCameras::makeSystemCamera;
         KIVAccountUtilBsn::sharedAccountUtilBsn().setIsLoginFlag(0);
         Alerts::install(std::make_shared<RecordingAlertPresenter>());

@@ -142,8 +142,8 @@ TEST_F(OwnCardTest, PhotographedCardFillsTheFieldsWithProgress)
     card->rightBBIClicked();
     QImage photo(200, 120, QImage::Format_RGB32);
     photo.fill(Qt::white);
-    MeTargets::imagePicker() = [&](ViewController *, MeTargets::ImageSource source, std::function<void(const QImage &)> picked) {
-        EXPECT_EQ(source, MeTargets::ImageSource::Camera);
+    ImagePicker::picker() = [&](ViewController *, ImagePicker::Source source, std::function<void(const QImage &)> picked) {
+        EXPECT_EQ(source, ImagePicker::Source::Camera);
         picked(photo);
     };
     card->cardAction();

@@ -49,11 +49,11 @@ TEST_F(ProfileTest, LoggedOutFaceOpensLoginAndRegistration)
 
     button(profile, QStringLiteral("注册"))->click();
     ASSERT_NE(topPlaceholder(), nullptr);
-    EXPECT_EQ(topPlaceholder()->screenName(), MeTargets::kVerifyPhone);
+    EXPECT_EQ(topPlaceholder()->screenName(), QStringLiteral("KIVVerifyPhoneNumberViewController"));
     EXPECT_EQ(topPlaceholder()->properties().value(QStringLiteral("operationFlag")).toInt(), 1);
     nav->popViewController(false);
     button(profile, QStringLiteral("登录"))->click();
-    EXPECT_EQ(topPlaceholder()->screenName(), MeTargets::kLogin);
+    EXPECT_EQ(topPlaceholder()->screenName(), QStringLiteral("LoginViewController"));
     EXPECT_EQ(backend.requestCount(QStringLiteral("/app/getMyInfo")), 0);
 }
 
@@ -111,10 +111,10 @@ TEST_F(ProfileTest, MenuRowsOpenTheirScreens)
     struct Case { int row; QString screen; QString key; QVariant value; };
     const QString base = backend.baseUrl();
     const Case cases[] = {
-        {0, MeTargets::kRelations, QStringLiteral("operationFlag"), 0},
-        {2, MeTargets::kChat, QStringLiteral("chatter"), QStringLiteral("1")},
-        {3, MeTargets::kWebPage, QStringLiteral("url"), base + QStringLiteral("p/admin/index.html")},
-        {5, MeTargets::kWebPage, QStringLiteral("url"), base + QStringLiteral("p/about.html?v=1.6.0")},
+        {0, QStringLiteral("KIVMyRelationsViewController"), QStringLiteral("operationFlag"), 0},
+        {2, QStringLiteral("ChatViewController"), QStringLiteral("chatter"), QStringLiteral("1")},
+        {3, QStringLiteral("KIVWebViewController"), QStringLiteral("url"), base + QStringLiteral("p/admin/index.html")},
+        {5, QStringLiteral("KIVWebViewController"), QStringLiteral("url"), base + QStringLiteral("p/about.html?v=1.6.0")},
     };
     for (const Case &c : cases) {
         profile->tableView()->tapRow({1, c.row});
@@ -175,8 +175,8 @@ TEST_F(ProfileTest, AvatarUploadShowsProgressAndTheNewAvatar)
     ASSERT_NE(card, nullptr);
     QImage picture(300, 300, QImage::Format_RGB32);
     picture.fill(QColor(10, 200, 30));
-    MeTargets::imagePicker() = [&](ViewController *, MeTargets::ImageSource source, std::function<void(const QImage &)> picked) {
-        EXPECT_EQ(source, MeTargets::ImageSource::PhotoLibrary);
+    ImagePicker::picker() = [&](ViewController *, ImagePicker::Source source, std::function<void(const QImage &)> picked) {
+        EXPECT_EQ(source, ImagePicker::Source::PhotoLibrary);
         picked(picture);
     };
     card->tableView()->tapRow({0, 0});
@@ -230,7 +230,7 @@ TEST_F(ProfileTest, AvatarButtonEnlargesTheAvatarAndOwnCardGetsTheNewPath)
         return avatar && !avatar->image().isNull();
     }));
     ImageView *shown = nullptr;
-    MeTargets::avatarBrowser() = [&](ImageView *view) { shown = view; };
+    ImagePicker::avatarBrowser() = [&](ImageView *view) { shown = view; };
     profile->tableView()->cellForRow({0, 0})->findChild<QPushButton *>(QStringLiteral("avatarButton"))->click();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->objectName(), QStringLiteral("avatar"));

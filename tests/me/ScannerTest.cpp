@@ -46,7 +46,7 @@ TEST_F(ScannerTest, CameraPictureOfAPersonCodeOpensTheUserCard)
     lastCamera->deliver(frame);
 
     ASSERT_NE(topPlaceholder(), nullptr);
-    EXPECT_EQ(topPlaceholder()->screenName(), MeTargets::kUserCard);
+    EXPECT_EQ(topPlaceholder()->screenName(), QStringLiteral("KIVUserCardDetailViewController"));
     EXPECT_EQ(topPlaceholder()->properties().value(QStringLiteral("userId")).toInt(), 1025);
     EXPECT_EQ(topPlaceholder()->properties().value(QStringLiteral("operationFlag")).toInt(), 2);
     EXPECT_EQ(scanner->receiveUserId(), 1025);
@@ -62,7 +62,7 @@ TEST_F(ScannerTest, PersonAmongTheLocalContactsOpensTheContactCard)
     open();
     scan(payloadCode(QStringLiteral("action=3&userid=1025&id=78")));
     ASSERT_NE(topPlaceholder(), nullptr);
-    EXPECT_EQ(topPlaceholder()->screenName(), MeTargets::kContactCard);
+    EXPECT_EQ(topPlaceholder()->screenName(), QStringLiteral("KIVContactsCardDetailViewController"));
     EXPECT_EQ(topPlaceholder()->properties().value(QStringLiteral("contactsDetail")).toMap().value(QStringLiteral("lId")).toInt(), 31);
 }
 
@@ -71,9 +71,9 @@ TEST_F(ScannerTest, ActionsOpenTheirScreens)
     struct Case { QString plain; QString screen; QString key; QVariant value; };
     const QString pointCard = AppConfig::baseUrl() + QStringLiteral("app/collectPointCard?p.id1=4&p.id2=-8");
     const Case cases[] = {
-        {QStringLiteral("action=2&id=15"), MeTargets::kExhibitor, QStringLiteral("ee_id"), 15},
-        {QStringLiteral("action=6&act_id=4&ee_id=-8"), MeTargets::kWebPage, QStringLiteral("url"), pointCard},
-        {QStringLiteral("action=3&userid=1025&id=78"), MeTargets::kUserCard, QStringLiteral("userId"), 1025},
+        {QStringLiteral("action=2&id=15"), QStringLiteral("KIVExhibitorDetailViewController"), QStringLiteral("ee_id"), 15},
+        {QStringLiteral("action=6&act_id=4&ee_id=-8"), QStringLiteral("KIVWebViewController"), QStringLiteral("url"), pointCard},
+        {QStringLiteral("action=3&userid=1025&id=78"), QStringLiteral("KIVUserCardDetailViewController"), QStringLiteral("userId"), 1025},
     };
     for (const Case &c : cases) {
         open();
@@ -113,7 +113,7 @@ TEST_F(ScannerTest, OnlyWebAddressesOpenInThePage)
     open();
     scan(QStringLiteral("https://example.com/page?x=1"));
     ASSERT_NE(topPlaceholder(), nullptr);
-    EXPECT_EQ(topPlaceholder()->screenName(), MeTargets::kWebPage);
+    EXPECT_EQ(topPlaceholder()->screenName(), QStringLiteral("KIVWebViewController"));
     EXPECT_EQ(topPlaceholder()->properties().value(QStringLiteral("webTitle")), QStringLiteral("内容"));
     EXPECT_EQ(topPlaceholder()->properties().value(QStringLiteral("url")), QStringLiteral("https://example.com/page?x=1"));
 
@@ -178,8 +178,8 @@ TEST_F(ScannerTest, PictureFileIsReadWithoutACamera)
     open();
     const QString path = dir.filePath(QStringLiteral("code.png"));
     ASSERT_TRUE(KIVCreateQRCodeUtilBsn::sharedCreateQRCodeUtilBsn().colouredCode(QrPayload::codeText(2, 0, 21), 200, 0, 0, 0).save(path));
-    MeTargets::imagePicker() = [&](ViewController *, MeTargets::ImageSource source, std::function<void(const QImage &)> picked) {
-        EXPECT_EQ(source, MeTargets::ImageSource::PhotoLibrary);
+    ImagePicker::picker() = [&](ViewController *, ImagePicker::Source source, std::function<void(const QImage &)> picked) {
+        EXPECT_EQ(source, ImagePicker::Source::PhotoLibrary);
         picked(QImage(path));
     };
     ASSERT_EQ(nav->navigationBar()->rightButtons().size(), 1u);
@@ -196,7 +196,7 @@ TEST_F(ScannerTest, PictureFileIsReadWithoutACamera)
 
 TEST_F(ScannerTest, DeniedCameraShowsTheAlertAndStartsNothing)
 {
-    MeTargets::cameraAccessCheck() = [] { return MeTargets::CameraAccess::Denied; };
+    ImagePicker::cameraAccessCheck() = [] { return ImagePicker::CameraAccess::Denied; };
     scanner = new KIVAVQRCodeScanViewController;
     show(scanner);
     EXPECT_FALSE(scanner->isScanning());

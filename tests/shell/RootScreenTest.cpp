@@ -1,4 +1,5 @@
 // The root tab screen: tabs, faces by login state, bar items, badges and the compose entries.
+#include "platform/widgets/ScreenRegistry.h"
 #include "tests/shell/ShellFixture.h"
 
 #include "platform/NotificationCenter.h"
@@ -106,20 +107,27 @@ TEST_F(RootScreenTest, ComposeButtonOffersThreeEntriesThatPushTheirScreens)
     EXPECT_EQ(offered.at(0).first, "交换名片");
     EXPECT_EQ(offered.at(2).second, "icon_main_popview_03");
 
+    QList<QPair<QString, QVariantMap>> made;
+    ScreenRegistry::makeObserver() = [&](const QString &name, const QVariantMap &properties) { made << qMakePair(name, properties); };
     const struct
     {
         int index;
-        QString title;
-    } cases[] = {{0, "交换名片"}, {1, "行业热点"}, {2, "企业论坛"}};
+        QString screen;
+    } cases[] = {{0, "KIVContactsActionViewController"},
+                 {1, "KIVCompanyNewsRootViewController"},
+                 {2, "KIVForumTypeRootListViewController"}};
     for (const auto &c : cases) {
+        made.clear();
         choose(c.index);
         ASSERT_EQ(navigation()->viewControllers().size(), 2) << c.index;
-        EXPECT_EQ(navigation()->topViewController()->title(), c.title);
+        ASSERT_FALSE(made.isEmpty());
+        EXPECT_EQ(made.first().first, c.screen);
         if (c.index == 1) {
-            EXPECT_EQ(placeholder(navigation()->topViewController())->property("exhibitionId"), 0);
+            EXPECT_EQ(made.first().second.value("exhibitionId"), 0);
         }
         navigation()->popToRootViewController(false);
     }
+    ScreenRegistry::makeObserver() = nullptr;
     choose(7);
     EXPECT_EQ(navigation()->viewControllers().size(), 1);
 }

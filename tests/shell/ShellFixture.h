@@ -15,6 +15,7 @@
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/PhoneWindow.h"
 #include "platform/widgets/SoundService.h"
+#include "platform/widgets/ScreenRegistry.h"
 #include "shell/AppDelegate.h"
 #include "shell/DesktopServices.h"
 #include "shell/MainViewController.h"
@@ -41,10 +42,13 @@ protected:
         Sounds::install(sounds);
         AppState::setOverride(AppRunState::Active);
         Microphone::setPermitted({});
-        ShellScreens::resetFactory();
+        ShellScreens::registerScreens();
         // The real home tab would ask the back end for its lists.
-        ShellScreens::factory().exhibitionHome = [] { return new PlaceholderScreen(QStringLiteral("找")); };
-        ShellScreens::factory().profile = [] { return new PlaceholderScreen(QStringLiteral("我"), {}, true); };
+        ScreenRegistry::add(QStringLiteral("KIVExhibitionFirstViewController"),
+                            [](const QVariantMap &) -> ViewController * { return new PlaceholderScreen(QStringLiteral("找")); });
+        ScreenRegistry::add(QStringLiteral("KIVProfileViewController"), [](const QVariantMap &) -> ViewController * {
+            return new PlaceholderScreen(QStringLiteral("我"), {}, true);
+        });
         ShellScreens::setCanVideo({});
         PendingApplyList::shared().clear();
         KIVAccountUtilBsn::removeStoredCredentials();
@@ -62,6 +66,8 @@ protected:
     void TearDown() override
     {
         delegate.reset();
+        ScreenRegistry::remove(QStringLiteral("KIVExhibitionFirstViewController"));
+        ScreenRegistry::remove(QStringLiteral("KIVProfileViewController"));
         ImClient::setShared(nullptr);
         AppState::setOverride(std::nullopt);
         Alerts::install(std::make_shared<RecordingAlertPresenter>());

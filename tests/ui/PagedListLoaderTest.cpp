@@ -1,0 +1,202 @@
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/widgets/TableView.h"
+#include "ui/PagedListLoader.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+// A list whose requests wait until the test answers them, in any order.
+class PagedListLoaderTest : public ::testing::Test, private TableViewDataSource
+{
+protected:
+    struct Sent
+    {
+        PagedListLoader::Mode mode;
+        int page;
+        HttpSuccess success;
+        HttpFailure failure;
+    };
+
+    void SetUp() override
+    {
+        loader = std::make_unique<PagedListLoader>(
+            [this](PagedListLoader::Mode mode, int page, HttpSuccess success, HttpFailure failure) {
+                sent.push_back({mode, page, std::move(success), std::move(failure)});
+            },
+            [this](PagedListLoader::Mode mode, const QJsonObject &reply) {
+                const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
+                const qint64 count = data.value(QStringLiteral("list")).toArray().size();
+                rows = mode == PagedListLoader::Refresh ? count : rows + count;
+                ++applied;
+                return PagedListLoader::Loaded{rows, data.value(QStringLiteral("total")).toInteger()};
+            });
+        loader->setRefused([this](int code, const QString &desc) { refused.push_back({code, desc}); });
+        table.setDataSource(this);
+        table.addRefreshHeader([this] { loader->refresh(); });
+        table.addLoadMoreFooter([this] { loader->loadMore(); });
+        loader->setTableView(&table);
+    }
+
+    static QJsonObject page(int count, int total, int code = 0)
+    {
+        QJsonArray list;
+        for (int i = 0; i < count; ++i)
+            list.append(QJsonObject{{QStringLiteral("id"), i}});
+        return QJsonObject{{QStringLiteral("code"), code},
+                           {QStringLiteral("desc"), code ? QStringLiteral("服务器繁忙") : QString()},
+                           {QStringLiteral("data"), QJsonObject{{QStringLiteral("total"), total}, {QStringLiteral("list"), list}}}};
+    }
+
+    void answer(size_t index, const QJsonObject &reply) { sent.at(index).success(nullptr, reply); }
+    void fail(size_t index) { sent.at(index).failure(nullptr, HttpError{}); }
+
+    // A pull that the table's header runs (the table is off screen, so the test runs it).
+    void pull()
+    {
+        table.beginRefreshing();
+        loader->refresh();
+    }
+
+    int numberOfRows(TableView *, int) override { return 0; }
+    TableViewCell *cellForRow(TableView *, const IndexPath &) override { return nullptr; }
+
+    TableView table;
+    std::unique_ptr<PagedListLoader> loader;
+    std::vector<Sent> sent;
+    qint64 rows = 0;
+    int applied = 0;
+    std::vector<std::pair<int, QString>> refused;
+};
+} // namespace
+
+TEST_F(PagedListLoaderTest, PagesFollowRepliesAndStopAtTheTotal)
+{
+    pull();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].page, 1);
+    answer(0, page(5, 12));
+    EXPECT_FALSE(table.isRefreshing());
+    EXPECT_EQ(loader->pageIndex(), 1);
+
+    table.beginLoadingMore();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].mode, PagedListLoader::LoadMore);
+    EXPECT_EQ(sent[1].page, 2);
+    answer(1, page(5, 12));
+    table.beginLoadingMore();
+    EXPECT_EQ(sent[2].page, 3);
+    answer(2, page(2, 12));
+    EXPECT_EQ(rows, 12);
+    EXPECT_TRUE(loader->isComplete());
+    EXPECT_EQ(table.loadMoreState(), TableView::LoadMoreState::NoMoreData);
+
+    loader->loadMore();
+    EXPECT_EQ(sent.size(), 3u) << "nothing is asked past the total";
+
+    pull();
+    EXPECT_EQ(sent.back().page, 1) << "a refresh after paging starts again at page 1";
+    EXPECT_EQ(table.loadMoreState(), TableView::LoadMoreState::Idle);
+}
+
+TEST_F(PagedListLoaderTest, ARefusalOrFailedConnectionKeepsRowsAndPageAndEndsTheControl)
+{
+    struct Case
+    {
+        const char *name;
+        bool loadMore;
+        bool connectionFails;
+    };
+    for (const Case c : {Case{"refused refresh", false, false}, Case{"failed refresh", false, true},
+                         Case{"refused load-more", true, false}, Case{"failed load-more", true, true}}) {
+        SCOPED_TRACE(c.name);
+        sent.clear();
+        refused.clear();
+        SetUp();
+        pull();
+        answer(0, page(5, 20));
+        const int appliedBefore = applied;
+        if (c.loadMore)
+            table.beginLoadingMore();
+        else
+            pull();
+        ASSERT_EQ(sent.size(), 2u);
+        if (c.connectionFails)
+            fail(1);
+        else
+            answer(1, page(5, 20, 3));
+        EXPECT_EQ(applied, appliedBefore) << "the rows are left as they were";
+        EXPECT_EQ(loader->pageIndex(), 1);
+        EXPECT_FALSE(table.isRefreshing());
+        EXPECT_FALSE(table.isLoadingMore());
+        EXPECT_EQ(refused.size(), c.connectionFails ? 0u : 1u);
+        if (!c.connectionFails) {
+            EXPECT_EQ(refused.back().second, QStringLiteral("服务器繁忙"));
+        }
+
+        table.beginLoadingMore();
+        EXPECT_EQ(sent.back().page, 2) << "the page after the last one received is asked again";
+    }
+}
+
+TEST_F(PagedListLoaderTest, RepliesOvertakenByANewerRequestAreDropped)
+{
+    pull();
+    answer(0, page(5, 20));
+    table.beginLoadingMore(); // page 2 out
+    pull();                   // a refresh overtakes it
+    EXPECT_FALSE(table.isLoadingMore()) << "the overtaken footer stops at once";
+    pull();                   // and a second refresh the first
+    ASSERT_EQ(sent.size(), 4u);
+
+    answer(1, page(5, 20));
+    answer(2, page(3, 3));
+    EXPECT_EQ(applied, 1) << "late replies of older requests change nothing";
+    EXPECT_TRUE(table.isRefreshing());
+    answer(3, page(4, 20));
+    EXPECT_EQ(applied, 2);
+    EXPECT_EQ(rows, 4);
+    EXPECT_FALSE(table.isRefreshing());
+
+    pull();
+    table.beginLoadingMore();
+    EXPECT_EQ(sent.size(), 5u) << "no load-more while a refresh is out";
+    EXPECT_FALSE(table.isLoadingMore());
+}
+
+TEST_F(PagedListLoaderTest, AListWithoutTotalOrAnEmptyPageIsComplete)
+{
+    // Lists that come in one reply name no total: the footer then asks nothing.
+    auto single = std::make_unique<PagedListLoader>(
+        [this](PagedListLoader::Mode mode, int page, HttpSuccess success, HttpFailure failure) {
+            sent.push_back({mode, page, std::move(success), std::move(failure)});
+        },
+        [](PagedListLoader::Mode, const QJsonObject &) { return PagedListLoader::Loaded{3, std::nullopt}; });
+    single->refresh();
+    answer(0, page(3, 0));
+    single->loadMore();
+    EXPECT_EQ(sent.size(), 1u);
+
+    // A back end that names more rows than it gives cannot keep the footer asking forever.
+    sent.clear();
+    pull();
+    answer(0, page(5, 50));
+    table.beginLoadingMore();
+    answer(1, page(0, 50));
+    EXPECT_TRUE(loader->isComplete());
+    table.beginLoadingMore();
+    EXPECT_EQ(sent.size(), 2u);
+}
+
+TEST_F(PagedListLoaderTest, RepliesAfterTheListIsGoneAreIgnored)
+{
+    pull();
+    loader.reset();
+    answer(0, page(5, 5)); // must not reach the deleted loader
+    EXPECT_EQ(applied, 0);
+}
