@@ -2,6 +2,7 @@
 // (home lists with load more, the "me" tab logged in) while the back end answers like a
 // broken server. Nothing crashes, no touch-blocking hint is left up, no stored row is lost,
 // and the app works again once the back end does.
+#include "app/FeatureScreens.h"
 #include "core/model/RecordMeta.h"
 #include "core/model/TableRecords.h"
 #include "core/net/HttpUtil.h"
@@ -80,6 +81,7 @@ protected:
         // The IM account the back end would have made for the demo user.
         ASSERT_FALSE(service.registerUser(QStringLiteral("1024"), CredentialCipher::encrypt(kName + kPassword)));
         ImClient::setShared(std::make_unique<LocalImClient>(service, dir.filePath(QStringLiteral("client"))));
+        FeatureScreens::registerAll();
         delegate = std::make_unique<AppDelegate>();
         ASSERT_TRUE(delegate->didFinishLaunchingWithOptions());
         HttpUtil::sharedManager().setTimeoutMs(kTimeoutMs);
