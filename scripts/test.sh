@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds everything and runs every test headless.
+# The build has AddressSanitizer and UndefinedBehaviorSanitizer on (build-sanitize/), so
+# every test runs once, instrumented, and a sanitizer report fails its test. SANITIZE=0
+# builds and tests the plain tree (build/) instead. Extra arguments go to ctest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
+if [[ "${SANITIZE:-1}" != 0 ]]; then
+  export BUILD_DIR=${BUILD_DIR:-$root/build-sanitize}
+  source "$root/scripts/sanitize-env.sh"
+fi
 "$root/scripts/build.sh"
 build=${BUILD_DIR:-$root/build}
 export QT_QPA_PLATFORM=offscreen
