@@ -427,8 +427,10 @@ void SampleBackend::installHandlers()
                 continue;
             if (const auto file = action(*this, path.mid(prefix.size()))) {
                 const bool picture = file->contentType.startsWith("image/");
-                const auto fault = picture ? d->nextFault(path, true) : std::nullopt;
                 using Fault = BackendFaults::Fault;
+                std::optional<std::pair<Fault, int>> fault;
+                if (picture)
+                    fault = d->nextFault(path, true);
                 if (fault && fault->first == Fault::NeverReplies)
                     d->hold(lock);
                 if (fault && fault->first == Fault::Http500) {

@@ -2,6 +2,8 @@
 
 #include <QJsonDocument>
 
+#include "platform/JsonDepth.h"
+
 int replyCode(const QJsonObject &reply)
 {
     const QJsonValue code = reply.value(QStringLiteral("code"));
@@ -20,7 +22,7 @@ QString replyDesc(const QJsonObject &reply)
 
 std::optional<QJsonObject> readReplyBody(const QByteArray &body)
 {
-    if (body.size() > kMaxReplyBytes)
+    if (body.size() > kMaxReplyBytes || !jsonWithinDepth(body))
         return std::nullopt;
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);

@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include "platform/JsonDepth.h"
+
 namespace ImJson {
 
 QJsonObject fromBody(const ImMessageBody &b)
@@ -201,6 +203,8 @@ QByteArray toText(const QJsonObject &json)
 
 QJsonObject parseObject(const QByteArray &text)
 {
+    if (!jsonWithinDepth(text))
+        return {};
     const QJsonDocument doc = QJsonDocument::fromJson(text);
     return doc.isObject() ? doc.object() : QJsonObject();
 }
