@@ -66,7 +66,6 @@ TEST(PictureLimits, DecodesOnlyWithinTheLimits)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const QImage image = PictureLimits::decode(c.data);
-        EXPECT_EQ(image.size(), c.expected.isValid() ? c.expected : QSize());
-        EXPECT_EQ(image.isNull(), !c.expected.isValid());
+        EXPECT_EQ(image.isNull() ? QSize() : image.size(), c.expected);
     }
 }
