@@ -26,7 +26,8 @@ fi
 options=("$@")
 [[ ${#options[@]} -gt 0 ]] || options=("-max_total_time=${FUZZ_SECONDS:-5}")
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# A small quarantine and short allocation stacks: several times more runs a second.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:quarantine_size_mb=16:malloc_context_size=8${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export QT_QPA_PLATFORM=offscreen
 mkdir -p "$build/crashes"
@@ -35,15 +36,20 @@ for t in "${targets[@]}"; do
   corpus="$build/corpus/$t"
   mkdir -p "$corpus"
   cp -n "$root/tests/fuzz/corpus/$t"/* "$corpus"/ 2>/dev/null || true
-  log="$build/fuzz_$t.log"
-  if "$build/tests/fuzz/fuzz_$t" -artifact_prefix="$build/crashes/$t-" -print_final_stats=1 \
-       -max_len=65536 "${options[@]}" "$corpus" >"$log" 2>&1; then
-    runs=$(grep -h "stat::number_of_executed_units" "$log" | awk '{s+=$2} END {print s+0}')
+  # Parallel jobs (-jobs=N) write fuzz-<n>.log files into the folder they start in.
+  logs="$build/fuzz-logs/$t"
+  rm -rf "$logs"
+  mkdir -p "$logs"
+  log="$logs/main.log"
+  if (cd "$logs" && "$build/tests/fuzz/fuzz_$t" -artifact_prefix="$build/crashes/$t-" -print_final_stats=1 \
+       -max_len=65536 "${options[@]}" "$corpus" >"$log" 2>&1) \
+     && ! cat "$logs"/*.log | grep -qE "ERROR: |runtime error|deadly signal"; then
+    runs=$(cat "$logs"/*.log | grep "stat::number_of_executed_units" | awk '{s+=$2} END {print s+0}')
     echo "fuzz_$t: $runs runs, no fault"
     passed=$((passed + 1))
   else
     echo "fuzz_$t: FAILED (see $log)"
-    grep -E "ERROR|runtime error|SUMMARY|Test unit written" "$log" | head -5 || true
+    cat "$logs"/*.log | grep -E "ERROR|runtime error|SUMMARY|Test unit written" | head -5 || true
     failed=$((failed + 1))
   fi
 done
