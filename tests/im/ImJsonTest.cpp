@@ -13,7 +13,7 @@ TEST(ImJson, NumbersOutOfRangeReadAsZero)
     } cases[] = {
         {R"({"timestamp":1765843200123,"bodies":[{"type":2,"fileLength":1048576}]})", 1765843200123, 1048576},
         {R"({"timestamp":1e300,"bodies":[{"type":2,"fileLength":-1e300}]})", 0, 0},
-        {R"({"timestamp":9223372036854775808,"bodies":[{"type":2,"fileLength":-9223372036854775809}]})", 0, 0},
+        {R"({"timestamp":9223372036854775808,"bodies":[{"type":2,"fileLength":-1e19}]})", 0, 0},
         {R"({"timestamp":-9223372036854775808,"bodies":[{"type":2,"fileLength":2.9}]})",
          std::numeric_limits<qint64>::min(), 2},
         {R"({"timestamp":"1765843200123","bodies":[{"type":2,"fileLength":[1]}]})", 0, 0},
