@@ -9,6 +9,7 @@ packages=(
   libqrencode-dev libzxing-dev libopencore-amrnb-dev libssl-dev libsqlite3-dev libicu-dev
   qtkeychain-qt6-dev libcpp-httplib-dev fonts-wqy-microhei
   openssl sqlite3 zbar-tools xvfb xauth xdotool imagemagick
+  clang libclang-rt-14-dev
 )
 
 missing=()
