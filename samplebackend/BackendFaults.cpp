@@ -123,8 +123,8 @@ QJsonValue badTotal(QRandomGenerator &rng)
 
 QByteArray pngClaiming(quint32 width, quint32 height)
 {
-    // A real header whose IHDR claims the size, then nothing: decoders must refuse the
-    // size before they allocate.
+    // A real header whose IHDR claims the size, then a picture's worth of data for one
+    // pixel: decoders must refuse the size before they allocate.
     QImage small(1, 1, QImage::Format_RGB32);
     small.fill(Qt::red);
     QByteArray png;
@@ -133,7 +133,15 @@ QByteArray pngClaiming(quint32 width, quint32 height)
     small.save(&buffer, "PNG");
     qToBigEndian(width, png.data() + 16);
     qToBigEndian(height, png.data() + 20);
-    return png; // the CRC no longer matches the header
+    // The header's check sum over "IHDR" and its 13 bytes, so readers believe the size.
+    quint32 crc = 0xFFFFFFFFu;
+    for (qsizetype i = 12; i < 12 + 4 + 13; ++i) {
+        crc ^= uchar(png.at(i));
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    qToBigEndian(crc ^ 0xFFFFFFFFu, png.data() + 29);
+    return png;
 }
 
 QByteArray jpegClaiming(quint16 width, quint16 height)

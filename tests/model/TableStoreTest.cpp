@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -533,7 +534,12 @@ TEST_F(TableStoreTest, MergeOntoAFailingDiskKeepsRowsAndStamp)
         ASSERT_EQ(after.size(), before.size());
         for (qsizetype i = 0; i < after.size(); ++i)
             EXPECT_EQ(RecordMapper::toJson(after[i]), RecordMapper::toJson(before[i]));
-        EXPECT_TRUE(log.contains(QStringLiteral("rolled back at row 1001 of 2000"))) << log.lines().join('\n').toStdString();
+        // Rows fill the last page before the limit bites, so the failing row is a little later.
+        const QRegularExpression rolledBack(QStringLiteral("rolled back at row (\\d+) of 2000"));
+        const QRegularExpressionMatch at = rolledBack.match(log.lines().join('\n'));
+        ASSERT_TRUE(at.hasMatch()) << log.lines().join('\n').toStdString();
+        EXPECT_GE(at.captured(1).toInt(), 1001);
+        EXPECT_LT(at.captured(1).toInt(), 1100);
         EXPECT_TRUE(log.contains(QLatin1String(f.reason))) << log.lines().join('\n').toStdString();
     }
 }

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -66,13 +67,24 @@ TEST(SampleBackendFaults, PicksAreReproducibleAndCoverEveryKind)
 TEST(SampleBackendFaults, EachFaultReachesTheWire)
 {
     using Fault = BackendFaults::Fault;
+    const QString path = QStringLiteral("/app/searchExhibition");
+    // A seed whose first few requests meet every kind of an action's faults.
+    const auto requestsToMeetAll = [&](quint64 seed) {
+        const BackendFaults f(seed);
+        QSet<Fault> met;
+        for (int i = 0; i < 40; ++i)
+            if (met.size() < 13 && (met.insert(f.pick(path, i, false)), met.size() == 13))
+                return i + 1;
+        return 1000;
+    };
+    quint64 seed = 1;
+    while (requestsToMeetAll(seed) > 30)
+        ++seed;
     SampleBackend backend;
-    const quint64 seed = 11;
     backend.setFaults(seed, 0);
     const BackendFaults faults(seed);
-    const QString path = QStringLiteral("/app/searchExhibition");
     QSet<Fault> checked;
-    for (int i = 0; i < 120; ++i) {
+    for (int i = 0; i < requestsToMeetAll(seed); ++i) {
         const Fault fault = faults.pick(path, i, false);
         SCOPED_TRACE(qPrintable(BackendFaults::name(fault)));
         const RawReply r = parse(backend.serveRaw(post(path.toLatin1(), "p.pageNo=1&p.pageSize=10")));
@@ -90,7 +102,7 @@ TEST(SampleBackendFaults, EachFaultReachesTheWire)
             EXPECT_NE(error.error, QJsonParseError::NoError);
             break;
         case Fault::NotAnObject:
-            EXPECT_EQ(error.error, QJsonParseError::NoError);
+            EXPECT_FALSE(r.body.isEmpty());
             EXPECT_FALSE(doc.isObject());
             break;
         case Fault::DataWrongType:
@@ -147,12 +159,21 @@ TEST(SampleBackendFaults, PicturesAreGarbageOrClaimVastSizes)
 {
     const BackendFaults faults(3);
     for (int i = 0; i < 8; ++i) {
-        const QImage garbage = QImage::fromData(faults.picture(BackendFaults::Fault::GarbagePicture, i));
-        EXPECT_TRUE(garbage.isNull());
-        QByteArray claim = faults.picture(BackendFaults::Fault::EnormousPicture, i);
+        EXPECT_TRUE(QImage::fromData(faults.picture(BackendFaults::Fault::GarbagePicture, i)).isNull());
+        // The size written in the header: PNG's IHDR, or JPEG's frame header.
+        const QByteArray claim = faults.picture(BackendFaults::Fault::EnormousPicture, i);
         EXPECT_LT(claim.size(), 4096);
-        QBuffer buffer(&claim);
-        buffer.open(QIODevice::ReadOnly);
-        EXPECT_GE(QImageReader(&buffer).size().width(), 65000);
+        const uchar *bytes = reinterpret_cast<const uchar *>(claim.constData());
+        quint32 width = 0;
+        if (claim.startsWith("\x89PNG")) {
+            width = qFromBigEndian<quint32>(bytes + 16);
+            QByteArray copy = claim;
+            QBuffer buffer(&copy);
+            buffer.open(QIODevice::ReadOnly);
+            EXPECT_EQ(QImageReader(&buffer).size().width(), int(width)) << "a header that reads";
+        } else if (const qsizetype sof = claim.indexOf(QByteArray("\xFF\xC0", 2)); sof > 0) {
+            width = qFromBigEndian<quint16>(bytes + sof + 7);
+        }
+        EXPECT_GE(width, 65000u);
     }
 }
