@@ -519,8 +519,9 @@ TEST_F(TableStoreTest, MergeOntoAFailingDiskKeepsRowsAndStamp)
         LogCapture log;
         const bool merged = m_store.merge(recordMeta<ContactsDetail>(), incoming.size(), [&](qsizetype i) -> const void * {
             // Half way: no page beyond those in use (the limit cannot go lower), or no writes.
-            if (i == incoming.size() / 2)
+            if (i == incoming.size() / 2) {
                 EXPECT_TRUE(m_store.setPragma(QLatin1String(f.pragma)));
+            }
             return &incoming[i];
         }, {});
         EXPECT_FALSE(merged);
