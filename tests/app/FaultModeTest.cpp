@@ -159,8 +159,11 @@ TEST_F(FaultModeTest, EveryTabSurvivesABrokenServerAndWorksAgainAfterwards)
     ASSERT_NE(home(), nullptr);
     ASSERT_TRUE(logIn()) << alerts->messages().join('|').toStdString();
     walkTabs();
-    ASSERT_TRUE(waitUntil([&] { return !home()->vc1()->dataArray().isEmpty(); }));
+    // The first page of the running exhibitions, as the normal back end sends it.
+    home()->vc1()->loadNewData();
+    waitUntil([] { return false; }, 4 * kStepMs);
     const qsizetype homeRows = home()->vc1()->dataArray().size();
+    ASSERT_GT(homeRows, 0);
     // Rows the app keeps, stored before the faults begin.
     QList<ContactsDetail> contacts;
     for (int id = 1; id <= 3; ++id) {
