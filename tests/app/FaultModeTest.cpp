@@ -192,8 +192,9 @@ TEST_F(FaultModeTest, EveryTabSurvivesABrokenServerAndWorksAgainAfterwards)
 
     // The normal back end again: logged in (again, if a storm of expired logins ended the
     // session) and the home list back to its rows.
-    if (KIVAccountUtilBsn::sharedAccountUtilBsn().isLoginFlag() != 1)
+    if (KIVAccountUtilBsn::sharedAccountUtilBsn().isLoginFlag() != 1) {
         ASSERT_TRUE(logIn());
+    }
     home()->vc1()->loadNewData();
     EXPECT_TRUE(waitUntil([&] { return home()->vc1()->dataArray().size() == homeRows; }))
         << home()->vc1()->dataArray().size() << " rows";
