@@ -1,4 +1,5 @@
 #include "app/FeatureScreens.h"
+#include "app/StartProbe.h"
 #include "core/net/SessionKeys.h"
 #include "platform/SecureStore.h"
 #include "platform/widgets/WidgetAlertPresenter.h"
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
     ActionSheets::install(std::make_shared<WidgetActionSheetPresenter>());
     LocalNotifications::install(std::make_shared<TrayNotificationPresenter>());
 
+    StartProbe::installIfAsked();
     FeatureScreens::registerAll();
     AppDelegate delegate;
     delegate.didFinishLaunchingWithOptions();

@@ -47,10 +47,10 @@ HttpParams ExhibitionRows::searchParams(const Query4Exh &query, int page, int pa
     };
 }
 
-QString ExhibitionRows::dateText(qint64 msecs, const QTimeZone &zone)
+QString ExhibitionRows::dateText(qint64 msecs, const QTimeZone &zone, const QString &format)
 {
     // Whole seconds, the remainder dropped, as the back end's clients always did.
-    return QDateTime::fromSecsSinceEpoch(msecs / 1000, zone).toString(QStringLiteral("yyyy/MM/dd"));
+    return QDateTime::fromSecsSinceEpoch(msecs / 1000, zone).toString(format);
 }
 
 QString ExhibitionRows::pavilionText(const QString &pavilion, const QString &city)
@@ -72,4 +72,17 @@ void ExhibitionRows::fillCell(KIVExhibitionTableViewCell *cell, const Exhibition
     cell->subtitleLabel01()->setText(
         QStringLiteral("时间: %1 - %2").arg(dateText(record.startdate, zone), dateText(record.enddate, zone)));
     cell->imageView()->setImageWithUrl(pictureUrl(record.pic), ExhibitionStyle::image(QStringLiteral("icon_image_default")));
+}
+
+void ExhibitionRows::fillSearchedCell(KIVExhibitionTableViewCell *cell, const Exhibition4List &record,
+                                      const QTimeZone &zone, PavilionLine pavilion)
+{
+    fillCell(cell, record, zone);
+    if (pavilion == PavilionLine::PavilionOnly)
+        cell->subtitleLabel()->setText(record.pavilion);
+    const QString format = QStringLiteral("yyyy.MM.dd");
+    cell->subtitleLabel01()->setText(
+        QStringLiteral("%1 ~ %2").arg(dateText(record.startdate, zone, format), dateText(record.enddate, zone, format)));
+    // A reused row must not keep the status of the exhibition it showed before.
+    cell->statusLabel()->setText(ExhibitionStatus::tabTitle(record.status));
 }

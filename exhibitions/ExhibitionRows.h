@@ -20,8 +20,9 @@ Query4Exh statusQuery(int status);
 // other query keys empty.
 HttpParams searchParams(const Query4Exh &query, int page, int pageSize = 5);
 
-// "yyyy/MM/dd" of a time in milliseconds, in the given zone.
-QString dateText(qint64 msecs, const QTimeZone &zone);
+// A time in milliseconds as a date ("yyyy/MM/dd" unless another format is given), in the
+// given zone.
+QString dateText(qint64 msecs, const QTimeZone &zone, const QString &format = QStringLiteral("yyyy/MM/dd"));
 // "展馆: <pavilion> " when the pavilion names its city (or no city is known), otherwise
 // "展馆: <pavilion> (<city>)".
 QString pavilionText(const QString &pavilion, const QString &city);
@@ -30,4 +31,11 @@ QString pictureUrl(const QString &path);
 
 // Fills the standard row from a record; the status text is left alone.
 void fillCell(KIVExhibitionTableViewCell *cell, const Exhibition4List &record, const QTimeZone &zone);
+
+// How the search results and the lists that follow them show the pavilion.
+enum class PavilionLine { WithCity, PavilionOnly };
+// Fills the row of a search result: "yyyy.MM.dd ~ yyyy.MM.dd", and the status text of the
+// three known codes (none for any other).
+void fillSearchedCell(KIVExhibitionTableViewCell *cell, const Exhibition4List &record, const QTimeZone &zone,
+                      PavilionLine pavilion = PavilionLine::WithCity);
 } // namespace ExhibitionRows

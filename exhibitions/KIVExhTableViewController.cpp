@@ -42,8 +42,9 @@ void KIVExhTableViewController::viewDidLoad()
         if (self)
             self->loadNewData();
     });
-    // The refresh waits until the list is first on screen.
-    m_tableView->beginRefreshing();
+    // The first page is asked for at once, while the home is still being built, rather than
+    // when the list is first on screen.
+    m_tableView->beginRefreshingNow();
     m_tableView->addLoadMoreFooter([self] {
         if (self)
             self->loadMoreData();

@@ -3,17 +3,15 @@
 #include <QDebug>
 #include <QJsonObject>
 #include <QPointer>
-#include <QUrl>
 
 #include "core/model/RecordMapper.h"
 #include "core/model/UtilBsn.h"
 #include "core/net/HttpUtil.h"
-#include "core/net/KIVAccountUtilBsn.h"
 #include "core/net/ReplyEnvelope.h"
 #include "core/util/AppConfig.h"
+#include "exhibitions/BillboardTargets.h"
 #include "exhibitions/ExhibitionStyle.h"
 #include "exhibitions/PictureCarousel.h"
-#include "platform/ExternalUrl.h"
 #include "platform/UserDefaults.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/PhoneScreen.h"
@@ -25,7 +23,8 @@ namespace {
 // The home page's place among the back end's billboard places.
 constexpr int kHomeBillboardPlace = 1;
 
-enum BillboardTarget { WebAddress = 0, Exhibition = 1, Exhibitor = 3, Product = 5, Lottery = 7 };
+// The lottery billboards only the home shows.
+constexpr int Lottery = 7;
 
 QJsonValue targetValue(const Billboard &billboard, const char *key)
 {
@@ -107,8 +106,7 @@ void KIVExhibitionFirstViewController::viewDidLoad()
     m_pageSegment = new SegmentView(m_topBGView);
     m_pageSegment->setGeometry(0, carouselHeight, W, 44);
 
-    // Loading each list's view asks its refresh header to begin; the requests go out when
-    // the lists are first on screen.
+    // Loading each list's view begins its refresh: the three requests go out now.
     for (KIVExhTableViewController *list : {m_vc1, m_vc2, m_vc3})
         list->loadViewIfNeeded();
     m_pageView->setPages({m_vc1, m_vc2, m_vc3});
@@ -275,43 +273,14 @@ void KIVExhibitionFirstViewController::onClickImage(int index)
     if (index < 0 || index >= m_billboardDataArray.size())
         return;
     const Billboard billboard = m_billboardDataArray.at(index);
-    netRequestBB(billboard.lId);
-    switch (billboard.page_id) {
-    case WebAddress:
-        ExternalUrl::open(QUrl(RecordMapper::toText(targetValue(billboard, "url"))));
-        break;
-    case Exhibition:
-        push(ScreenRegistry::make(QStringLiteral("KIVSceneViewController"),
-                                  {{QStringLiteral("exhibitionId"), RecordMapper::toInt(targetValue(billboard, "exh_id"))}}));
-        break;
-    case Exhibitor:
-        push(ScreenRegistry::make(QStringLiteral("KIVExhibitorDetailViewController"),
-                                  {{QStringLiteral("ee_id"), RecordMapper::toInt(targetValue(billboard, "ee_id"))},
-                                   {QStringLiteral("enterprise_id"), 0},
-                                   {QStringLiteral("from_user_id"), 0}}));
-        break;
-    case Product:
-        push(ScreenRegistry::make(QStringLiteral("KIVProductDetailWithoutActionViewController"),
-                                  {{QStringLiteral("productId"), RecordMapper::toInt(targetValue(billboard, "id"))},
-                                   {QStringLiteral("operationFlag"), 0}}));
-        break;
-    case Lottery:
+    // The lottery is the home's own kind; the others open as on every carousel.
+    if (!BillboardTargets::open(this, billboard) && billboard.page_id == Lottery)
         push(lotteryPage(billboard));
-        break;
-    default:
-        break;
-    }
 }
 
 void KIVExhibitionFirstViewController::netRequestBB(int billboardId)
 {
-    HttpUtil::sharedManager().bb(HttpParams{{QStringLiteral("p.id"), QString::number(billboardId)}},
-                                 [](HttpOperation *, const QJsonObject &reply) {
-                                     const int code = replyCode(reply);
-                                     if (code != kReplyCodeSuccess)
-                                         KIVAccountUtilBsn::sharedAccountUtilBsn().showAlertWhenGotWrongResultWithCode(
-                                             code, replyDesc(reply));
-                                 });
+    BillboardTargets::report(billboardId);
 }
 
 void KIVExhibitionFirstViewController::pushToRewardView()

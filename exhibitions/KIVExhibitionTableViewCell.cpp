@@ -25,6 +25,8 @@ QLabel *ExhibitionCellBase::makeLabel(QWidget *parent, const QRect &frame, const
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Names and places come from the back end: never read as markup.
+    label->setTextFormat(Qt::PlainText);
     // Two-line labels wrap and lose what does not fit their height.
     label->setWordWrap(lines > 1);
     label->show();

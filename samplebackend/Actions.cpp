@@ -13,4 +13,5 @@ void registerAllSampleActions(SampleBackend &backend)
     registerForumActions(backend);
     registerChatActions(backend);
     registerImContactsActions(backend);
+    registerFilterActions(backend);
 }

@@ -444,7 +444,7 @@ void SampleBackend::installHandlers()
                 }
                 return;
             }
-            break;
+            // Areas share prefixes ("/pic/" and "/pic/forum"): the next one may know the path.
         }
         res.status = 404;
         res.set_content("unknown page", "text/plain");

@@ -118,6 +118,8 @@ AppDelegate *AppDelegate::shared()
 
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions)
 {
+    // The home tab's requests are the first thing the user waits for.
+    HttpUtil::sharedManager().warmUp();
     FeatureWiring::install();
     m_window = std::make_unique<PhoneWindow>();
     AppBadge::setBaseTitle(QStringLiteral("展会"));

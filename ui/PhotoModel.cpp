@@ -1,5 +1,7 @@
 #include "ui/PhotoModel.h"
 
+#include <cmath>
+
 #include <QCryptographicHash>
 #include <QMouseEvent>
 
@@ -94,11 +96,28 @@ void PhotoCotentView::touchImage(int tag)
         m_click(tag);
 }
 
+void PhotoCotentView::setRowPitch(double pitch)
+{
+    m_rowPitch = pitch;
+    resizeEvent(nullptr);
+}
+
+double PhotoCotentView::rowPitch() const
+{
+    return m_rowPitch > 0 ? m_rowPitch : height() / 3.0;
+}
+
+int PhotoCotentView::rowsHeight() const
+{
+    const int rows = int((m_thumbs.size() + 2) / 3);
+    return rows == 0 ? 0 : int(std::ceil((rows - 1) * rowPitch() + width() / 3.0));
+}
+
 void PhotoCotentView::resizeEvent(QResizeEvent *)
 {
-    const double W = width(), H = height();
+    const double W = width(), pitch = rowPitch();
     for (int i = 0; i < m_thumbs.size(); ++i)
-        m_thumbs.at(i)->setGeometry(QRectF((i % 3) * W / 3, (i / 3) * H / 3, W / 3, W / 3).toRect());
+        m_thumbs.at(i)->setGeometry(QRectF((i % 3) * W / 3, (i / 3) * pitch, W / 3, W / 3).toRect());
 }
 
 bool PhotoCotentView::eventFilter(QObject *watched, QEvent *event)

@@ -57,6 +57,12 @@ public:
     void setClickImageBlock(std::function<void(int)> block) { m_click = std::move(block); }
     QList<ImageView *> thumbnails() const { return m_thumbs; }
     void touchImage(int tag);
+    // The distance between two rows; a third of the view's height unless set. A grid with
+    // more rows than fit is then laid out over rowsHeight() (for a scrolling host).
+    void setRowPitch(double pitch);
+    double rowPitch() const;
+    // Top of the first row to the bottom of the last.
+    int rowsHeight() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -66,4 +72,5 @@ private:
     QVariantList m_images;
     QList<ImageView *> m_thumbs;
     std::function<void(int)> m_click;
+    double m_rowPitch = 0;
 };

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchGoals.h"
+
 #include "core/model/UtilBsn.h"
 
 namespace {
@@ -96,3 +98,11 @@ BENCHMARK(BM_ExhibitionPage_ParseOnly)->Arg(1000);
 BENCHMARK(BM_ExhibitionPage_ParseAndConvert)->Arg(1000);
 BENCHMARK(BM_ContactsEx_ParseOnly)->Arg(1000);
 BENCHMARK(BM_ContactsEx_ParseAndConvert)->Arg(1000);
+
+namespace {
+const bool kMapperGoals =
+    BenchGoals::add({"reply JSON to records, exhibition page of 1,000", BenchGoals::Kind::ThroughputAtLeast,
+                     "BM_ExhibitionPage_ParseAndConvert/1000", "BM_ExhibitionPage_ParseOnly/1000", 0.8})
+    && BenchGoals::add({"reply JSON to records, 1,000 contact changes", BenchGoals::Kind::ThroughputAtLeast,
+                        "BM_ContactsEx_ParseAndConvert/1000", "BM_ContactsEx_ParseOnly/1000", 0.8});
+} // namespace

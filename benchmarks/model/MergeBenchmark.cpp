@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchGoals.h"
+
 #include <sqlite3.h>
 
 #include "core/model/RecordMapper.h"
@@ -155,3 +157,8 @@ void BM_Merge_RawSqliteUpsert(benchmark::State &state)
 
 BENCHMARK(BM_Merge_TableStore)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Merge_RawSqliteUpsert)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+namespace {
+const bool kMergeGoal = BenchGoals::add({"merge of 20,000 contacts into 10,000", BenchGoals::Kind::ThroughputAtLeast,
+                                         "BM_Merge_TableStore/min_time:2.000", "BM_Merge_RawSqliteUpsert/min_time:2.000", 0.9});
+} // namespace

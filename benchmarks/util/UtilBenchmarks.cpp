@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchGoals.h"
+
 namespace {
 
 // 10,000 names of a surname and one or two given characters, some with Latin letters.
@@ -39,23 +41,81 @@ void BM_PinyinOfTenThousandNames(benchmark::State &state)
 }
 BENCHMARK(BM_PinyinOfTenThousandNames)->Unit(benchmark::kMillisecond);
 
-// From the request on the main thread to the result back on it.
-void BM_RealtimeSearchTenThousandRows(benchmark::State &state)
+// Search rows as a list screen hands them over: maps with the name and its pinyin, N rows.
+QVariantList searchRows(int count)
 {
+    const QStringList base = names();
     QVariantList rows;
-    for (const QString &name : names())
+    rows.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QString &name = base.at(i % base.size());
         rows.append(QVariantMap{{QStringLiteral("name"), name + ChineseToPinyin::pinyinFromChineseString(name)}});
+    }
+    return rows;
+}
+
+// The work the main thread does per keystroke: hand the request over (the match runs on the
+// search queue, waited for outside the timing).
+void BM_RealtimeSearch_MainThread(benchmark::State &state)
+{
+    const QVariantList rows = searchRows(int(state.range(0)));
     RealtimeSearchUtil util;
     qsizetype found = 0;
+    const QStringList keys{QStringLiteral("z"), QStringLiteral("zh"), QStringLiteral("zha"), QStringLiteral("zhan")};
+    int k = 0;
     for (auto _ : state) {
-        util.realtimeSearchWithSource(rows, QStringLiteral("zhang"), QStringLiteral("name"),
+        util.realtimeSearchWithSource(rows, keys.at(k++ % keys.size()), QStringLiteral("name"),
+                                      [&found](const QVariantList &result) { found = result.size(); });
+        state.PauseTiming();
+        util.waitForDone();
+        state.ResumeTiming();
+    }
+    state.counters["matches"] = double(found);
+}
+BENCHMARK(BM_RealtimeSearch_MainThread)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// From the request on the main thread to the result back on it.
+void BM_RealtimeSearch_RequestToResult(benchmark::State &state)
+{
+    const QVariantList rows = searchRows(int(state.range(0)));
+    RealtimeSearchUtil util;
+    qsizetype found = 0;
+    const QStringList keys{QStringLiteral("z"), QStringLiteral("zh"), QStringLiteral("zha"), QStringLiteral("zhan")};
+    int k = 0;
+    for (auto _ : state) {
+        util.realtimeSearchWithSource(rows, keys.at(k++ % keys.size()), QStringLiteral("name"),
                                       [&found](const QVariantList &result) { found = result.size(); });
         util.waitForDone();
     }
     state.counters["matches"] = double(found);
     state.SetItemsProcessed(state.iterations() * rows.size());
 }
-BENCHMARK(BM_RealtimeSearchTenThousandRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RealtimeSearch_RequestToResult)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The raw side: one case-insensitive scan of the same texts on one thread.
+void BM_RawContainsScan(benchmark::State &state)
+{
+    QStringList texts;
+    for (const QVariant &row : searchRows(int(state.range(0))))
+        texts.append(row.toMap().value(QStringLiteral("name")).toString());
+    const QStringList keys{QStringLiteral("z"), QStringLiteral("zh"), QStringLiteral("zha"), QStringLiteral("zhan")};
+    int k = 0;
+    for (auto _ : state) {
+        const QString &key = keys.at(k++ % keys.size());
+        QList<int> matches;
+        for (int i = 0; i < texts.size(); ++i)
+            if (texts.at(i).contains(key, Qt::CaseInsensitive))
+                matches.append(i);
+        benchmark::DoNotOptimize(matches);
+    }
+}
+BENCHMARK(BM_RawContainsScan)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+const bool kSearchGoals =
+    BenchGoals::add({"real-time search, main thread per keystroke, 10,000 rows",
+                     BenchGoals::Kind::MillisecondsAtMost, "BM_RealtimeSearch_MainThread/10000", "BM_RawContainsScan/10000", 1.0})
+    && BenchGoals::add({"real-time search, request to result, 100,000 rows", BenchGoals::Kind::MillisecondsAtMost,
+                        "BM_RealtimeSearch_RequestToResult/100000", "BM_RawContainsScan/100000", 10.0});
 
 const QString kPersonCode = QStringLiteral("exh://qr?act=1&id=10086&p=U2FsdGVkX1+q8Yc3vL0n2k5Zl8Jw0b3xQ==");
 
@@ -77,12 +137,3 @@ void BM_QrPersonCodeImage(benchmark::State &state)
 BENCHMARK(BM_QrPersonCodeImage)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

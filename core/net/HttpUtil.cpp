@@ -133,6 +133,17 @@ QNetworkAccessManager *HttpUtil::network()
     return m_network;
 }
 
+void HttpUtil::warmUp()
+{
+    const QUrl base(AppConfig::baseUrl());
+    if (!base.isValid() || base.host().isEmpty())
+        return;
+    if (base.scheme() == QLatin1String("https"))
+        network()->connectToHostEncrypted(base.host(), quint16(base.port(443)));
+    else if (base.scheme() == QLatin1String("http"))
+        network()->connectToHost(base.host(), quint16(base.port(80)));
+}
+
 void HttpUtil::errorFunction(const HttpError &error)
 {
     qCWarning(lcHttp) << "Error:" << error.message;

@@ -60,6 +60,10 @@ public:
 #undef EXH_DECLARE_ACTION
 #undef EXH_DECLARE_UPLOAD
 
+    // Opens the connection to the back end ahead of the first request, so the first screen's
+    // requests do not wait for the network stack and the connection to start.
+    void warmUp();
+
     // How long a request may go without progress before it counts as timed out.
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
     int timeoutMs() const { return m_timeoutMs; }

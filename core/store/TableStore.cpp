@@ -452,6 +452,33 @@ struct TableStore::Impl
         return true;
     }
 
+    // The statement that inserts the whole row, or overwrites only the given fields of the row
+    // stored under its key: one statement per row, as a merge writes row after row.
+    QString upsertStatement(const RecordMeta &meta, const std::vector<const FieldMeta *> &fields)
+    {
+        QStringList sets;
+        for (const FieldMeta *f : fields)
+            sets << quoted(f->name) + QStringLiteral("=excluded.") + quoted(f->name);
+        const QString conflict = sets.isEmpty() ? QStringLiteral(" DO NOTHING")
+                                                : QStringLiteral(" DO UPDATE SET ") + sets.join(QLatin1Char(','));
+        return sqlFor(meta).insert + QStringLiteral(" ON CONFLICT(") + quoted(meta.table.primaryKey) + QLatin1Char(')')
+             + conflict;
+    }
+
+    // Binds every field of the record (or its key alone) and runs the prepared statement.
+    bool runWithRecord(sqlite3_stmt *stmt, const RecordMeta &meta, const void *record, bool keyOnly)
+    {
+        StatementUse use{stmt};
+        if (keyOnly) {
+            bindField(stmt, 1, *meta.primaryKeyField(), record);
+        } else {
+            int index = 1;
+            for (const FieldMeta &f : meta.fields)
+                bindField(stmt, index++, f, record);
+        }
+        return sqlite3_step(stmt) == SQLITE_DONE;
+    }
+
     // Overwrites the named fields (all but the key when none are named) of the stored row.
     bool updateRow(const RecordMeta &meta, const void *record, const std::vector<const FieldMeta *> &fields)
     {
@@ -703,15 +730,17 @@ bool TableStore::merge(const RecordMeta &meta, qsizetype size,
     if (!d->exec("SAVEPOINT exh_merge"))
         return d->logFailure("merge", meta), false;
     const FieldMeta *del = meta.field(QLatin1String("del"));
+    sqlite3_stmt *upsert = meta.primaryKeyField() ? d->prepare(d->upsertStatement(meta, copy)) : nullptr;
+    sqlite3_stmt *remove = upsert ? d->prepare(d->sqlFor(meta).remove) : nullptr;
+    if (!upsert || !remove) {
+        d->rollbackTo("exh_merge");
+        return d->logFailure("merge", meta), false;
+    }
     for (qsizetype i = 0; i < size; ++i) {
         const void *record = recordAt(i);
         const bool deleted = del && *static_cast<const int *>(del->constMember(record)) == 1;
-        bool stored = false;
-        bool ok = d->existsRow(meta, record, &stored);
-        if (ok && stored)
-            ok = deleted ? d->deleteRow(meta, record) : d->updateRow(meta, record, copy);
-        else if (ok && !deleted)
-            ok = d->insertRow(meta, record);
+        const bool ok = deleted ? d->runWithRecord(remove, meta, record, true)
+                                : d->runWithRecord(upsert, meta, record, false);
         if (!ok) {
             // The reason first: rolling back replaces SQLite's last message.
             const QByteArray reason = d->db ? QByteArray(sqlite3_errmsg(d->db)) : QByteArray("no database");

@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QMetaProperty>
 #include <QObject>
+#include <QStringMatcher>
 #include <QThread>
 #include <QThreadPool>
 #include <QVariantMap>
@@ -94,11 +95,27 @@ void RealtimeSearchUtil::realtimeSearchWithSource(const QVariantList &source, co
     }
 
     // Texts are read here, on the caller's thread; the worker sees only its own copies and
-    // never a row or the block.
-    QStringList texts;
-    texts.reserve(source.size());
-    for (const QVariant &row : source)
-        texts.append(rowText(row, collationStringSelector));
+    // never a row or the block. A list screen hands the same rows for every keystroke: their
+    // texts are read once and kept while the list is the same one (a changed list is a copy,
+    // since lists share their data until written).
+    // Rows that are objects may change their texts in place, so theirs are read every time.
+    if (!m_textsReusable || !source.isSharedWith(m_textsSource) || collationStringSelector != m_textsSelector
+        || m_textsSource.isEmpty()) {
+        QStringList texts;
+        texts.reserve(source.size());
+        bool reusable = true;
+        for (const QVariant &row : source) {
+            // Kept case-folded, so each keystroke's match is a plain search for the folded key.
+            const QString text = rowText(row, collationStringSelector);
+            texts.append(text.isNull() ? QString() : text.toCaseFolded());
+            reusable = reusable && !(row.metaType().flags() & QMetaType::PointerToQObject);
+        }
+        m_texts = std::move(texts);
+        m_textsSource = source;
+        m_textsSelector = collationStringSelector;
+        m_textsReusable = reusable;
+    }
+    QStringList texts = m_texts;
 
     const auto latest = m_latest;
     QObject *receiver = m_receiver.get();
@@ -106,11 +123,12 @@ void RealtimeSearchUtil::realtimeSearchWithSource(const QVariantList &source, co
         if (latest->load() != generation)
             return; // superseded before it started
         QList<int> matches;
+        const QStringMatcher matcher(needle.toCaseFolded(), Qt::CaseSensitive);
         for (int i = 0; i < texts.size(); ++i) {
             if (i % kCancelCheckRows == 0 && latest->load() != generation)
                 return;
             const QString &text = texts.at(i);
-            if (!text.isNull() && text.contains(needle, Qt::CaseInsensitive))
+            if (!text.isNull() && matcher.indexIn(text) >= 0)
                 matches.append(i);
         }
         QMetaObject::invokeMethod(receiver, [this, generation, matches] { deliver(generation, matches); },

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <atomic>
@@ -46,6 +47,11 @@ private:
     quint64 m_generation = 0;
     QVariantList m_source;
     ResultBlock m_resultBlock;
+    // The texts of the rows last searched, kept while the same list comes again.
+    QVariantList m_textsSource;
+    QString m_textsSelector;
+    QStringList m_texts;
+    bool m_textsReusable = false;
 
     std::unique_ptr<QThreadPool> m_searchQueue;
     std::unique_ptr<QObject> m_receiver;

@@ -627,6 +627,15 @@ void TableView::beginRefreshing()
         m_refreshPending = true;
 }
 
+void TableView::beginRefreshingNow()
+{
+    if (!m_refreshAction || m_refreshing)
+        return;
+    beginRefreshing();
+    if (m_refreshPending)
+        runRefreshAction();
+}
+
 void TableView::runRefreshAction()
 {
     m_refreshPending = false;

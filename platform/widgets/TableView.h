@@ -140,6 +140,9 @@ public:
     void addRefreshHeader(std::function<void()> action);
     bool hasRefreshHeader() const { return bool(m_refreshAction); }
     void beginRefreshing();
+    // Begins at once, even while the table is not on screen yet (a list that the first screen
+    // shows asks for its rows while its widgets are still being laid out).
+    void beginRefreshingNow();
     void endRefreshing();
     bool isRefreshing() const { return m_refreshing; }
 

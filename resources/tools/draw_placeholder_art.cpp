@@ -214,7 +214,168 @@ int main(int argc, char **argv)
             p.drawPolyline(QPolygonF({QPointF(7, 11), QPointF(13, 17), QPointF(19, 11)}));
             p.drawPolyline(QPolygonF({QPointF(3, 16), QPointF(3, 23), QPointF(23, 23), QPointF(23, 16)}));
         });
+    // The exhibition hub's function grid: a coloured disc with a white glyph each.
+    const struct
+    {
+        const char *name;
+        QColor colour;
+        int glyph;
+    } scene[] = {
+        {"icon_scene_brief", QColor(66, 160, 240), 0},    {"icon_scene_invest", QColor(250, 160, 40), 1},
+        {"icon_scene_exhibitor", QColor(254, 88, 43), 2}, {"icon_scene_road", QColor(90, 190, 110), 3},
+        {"icon_scene_position", QColor(150, 110, 220), 4}, {"icon_scene_meetingbbs", QColor(240, 90, 120), 5},
+        {"icon_scene_news", QColor(40, 180, 190), 6},     {"icon_scene_notification", QColor(240, 190, 40), 7},
+    };
+    for (const auto &entry : scene)
+        icon(entry.name, 40, 40, [&](QPainter &p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(entry.colour);
+            p.drawEllipse(QRectF(1, 1, 38, 38));
+            p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setBrush(Qt::NoBrush);
+            switch (entry.glyph) {
+            case 0: // a page of text
+                p.drawRect(QRectF(13, 10, 14, 20));
+                for (int y : {15, 20, 25})
+                    p.drawLine(QPointF(16, y), QPointF(24, y));
+                break;
+            case 1: // a coin
+                p.drawEllipse(QRectF(11, 11, 18, 18));
+                p.drawLine(QPointF(20, 14), QPointF(20, 26));
+                break;
+            case 2: // a stand with an awning
+                p.drawRect(QRectF(11, 19, 18, 11));
+                p.drawPolyline(QPolygonF({QPointF(9, 19), QPointF(13, 12), QPointF(27, 12), QPointF(31, 19)}));
+                break;
+            case 3: // a winding road to a pin
+                p.drawPolyline(QPolygonF({QPointF(11, 30), QPointF(20, 24), QPointF(14, 18), QPointF(24, 14)}));
+                p.drawEllipse(QRectF(23, 9, 7, 7));
+                break;
+            case 4: // a floor grid
+                p.drawRect(QRectF(11, 11, 18, 18));
+                p.drawLine(QPointF(20, 11), QPointF(20, 29));
+                p.drawLine(QPointF(11, 20), QPointF(29, 20));
+                break;
+            case 5: // two speech bubbles
+                p.drawRoundedRect(QRectF(9, 11, 15, 10), 3, 3);
+                p.drawRoundedRect(QRectF(16, 18, 15, 10), 3, 3);
+                break;
+            case 6: // a newspaper
+                p.drawRect(QRectF(10, 12, 20, 16));
+                p.drawRect(QRectF(13, 15, 6, 5));
+                p.drawLine(QPointF(22, 16), QPointF(27, 16));
+                p.drawLine(QPointF(13, 24), QPointF(27, 24));
+                break;
+            default: // a bell
+                p.drawPolyline(QPolygonF({QPointF(12, 26), QPointF(14, 22), QPointF(14, 17), QPointF(20, 11),
+                                          QPointF(26, 17), QPointF(26, 22), QPointF(28, 26), QPointF(12, 26)}));
+                p.drawLine(QPointF(18, 29), QPointF(22, 29));
+                break;
+            }
+        });
+    {
+        // The followed exhibitor's stand-in logo, a photo-like JPEG.
+        QImage photo(88, 88, QImage::Format_RGB32);
+        QPainter p(&photo);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient sky(0, 0, 0, 88);
+        sky.setColorAt(0, QColor(250, 214, 190));
+        sky.setColorAt(1, QColor(254, 88, 43));
+        p.fillRect(photo.rect(), sky);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 230));
+        p.drawRect(QRectF(18, 40, 52, 34));
+        p.drawPolygon(QPolygonF({QPointF(12, 42), QPointF(44, 18), QPointF(76, 42)}));
+        p.end();
+        photo.save(g_root + "/1-1.jpg", "JPG", 90);
+    }
+    // The forum: counters, bar buttons, the followed row and the picture placeholder.
+    const QColor forumGrey(134, 134, 134), forumRed(240, 70, 60);
+    icon("time", 20, 20, [&](QPainter &p) {
+        p.setPen(QPen(forumGrey, 1.4, Qt::SolidLine, Qt::RoundCap));
+        p.drawEllipse(QRectF(3, 3, 14, 14));
+        p.drawLine(QPointF(10, 10), QPointF(10, 6));
+        p.drawLine(QPointF(10, 10), QPointF(13, 12));
+    });
+    icon("icon_forum_reply", 20, 20, [&](QPainter &p) {
+        p.setPen(QPen(forumGrey, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawRoundedRect(QRectF(2.5, 3.5, 15, 10), 3, 3);
+        p.drawPolyline(QPolygonF({QPointF(6, 13.5), QPointF(5, 17), QPointF(9.5, 13.5)}));
+    });
+    icon("icon_forum_look", 20, 20, [&](QPainter &p) {
+        p.setPen(QPen(forumGrey, 1.4));
+        QPainterPath eye;
+        eye.moveTo(2, 10);
+        eye.quadTo(10, 2, 18, 10);
+        eye.quadTo(10, 18, 2, 10);
+        p.drawPath(eye);
+        p.setBrush(forumGrey);
+        p.drawEllipse(QPointF(10, 10), 2.5, 2.5);
+    });
+    auto heart = [](QPainter &p, const QColor &pen, const QBrush &fill) {
+        QPainterPath path;
+        path.moveTo(10, 17);
+        path.cubicTo(1, 11, 2, 3, 7, 4);
+        path.cubicTo(9, 4.5, 10, 6, 10, 7);
+        path.cubicTo(10, 6, 11, 4.5, 13, 4);
+        path.cubicTo(18, 3, 19, 11, 10, 17);
+        p.setPen(QPen(pen, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(fill);
+        p.drawPath(path);
+    };
+    icon("icon_forum_unlike", 20, 20, [&](QPainter &p) { heart(p, forumGrey, Qt::NoBrush); });
+    icon("icon_forum_liked", 20, 20, [&](QPainter &p) { heart(p, forumRed, forumRed); });
+    icon("icon_forum_more", 30, 30, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        for (int i = 0; i < 3; ++i)
+            p.drawEllipse(QPointF(8 + i * 7, 15), 2.2, 2.2);
+    });
+    icon("icon_forum_create", 30, 30, [](QPainter &p) {
+        p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(14, 7), QPointF(7, 7), QPointF(7, 23), QPointF(23, 23), QPointF(23, 16)}));
+        p.drawLine(QPointF(13, 17), QPointF(23, 7));
+    });
+    icon("icon_forum_down_tri", 10, 10, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(90, 90, 90));
+        p.drawPolygon(QPolygonF({QPointF(1, 3), QPointF(9, 3), QPointF(5, 8)}));
+    });
+    icon("icon_my_follow", 50, 50, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(254, 88, 43));
+        p.drawRoundedRect(QRectF(0, 0, 50, 50), 10, 10);
+        QPolygonF star;
+        for (int i = 0; i < 10; ++i) {
+            const double r = i % 2 ? 7 : 16, a = M_PI / 2 + i * M_PI / 5;
+            star << QPointF(25 + r * std::cos(a), 27 - r * std::sin(a));
+        }
+        p.setBrush(Qt::white);
+        p.drawPolygon(star);
+    });
+    icon("icon_attachment_jpg_png_jpeg_bmp01", 90, 80, [](QPainter &p) {
+        p.fillRect(QRectF(0, 0, 90, 80), QColor(238, 238, 238));
+        p.setPen(QPen(QColor(190, 190, 190), 2));
+        p.drawRect(QRectF(27, 24, 36, 28));
+        p.drawEllipse(QRectF(33, 29, 7, 7));
+        p.drawPolyline(QPolygonF({QPointF(29, 50), QPointF(41, 39), QPointF(49, 45), QPointF(54, 41), QPointF(61, 50)}));
+    });
     wav("music.bundle/composer_open.wav", 660, 990, 120);
     wav("music.bundle/composer_close.wav", 880, 550, 120);
+    // IM avatars: a grey head and shoulders, square for lists, round-cornered for profiles.
+    const auto person = [](QPainter &p, double size, const QColor &back) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(back);
+        p.drawRoundedRect(QRectF(0, 0, size, size), size * 0.12, size * 0.12);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(size * 0.34, size * 0.18, size * 0.32, size * 0.32));
+        p.drawChord(QRectF(size * 0.18, size * 0.56, size * 0.64, size * 0.64), 0, 180 * 16);
+    };
+    icon("chatListCellHead", 42, 42, [&](QPainter &p) { person(p, 42, QColor(190, 200, 210)); });
+    icon("icon_user_default", 50, 50, [&](QPainter &p) { person(p, 50, QColor(205, 205, 205)); });
+    icon("back", 22, 22, [](QPainter &p) {
+        p.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(14, 3), QPointF(6, 11), QPointF(14, 19)}));
+    });
     return 0;
 }

@@ -13,3 +13,4 @@ void registerCardActions(SampleBackend &backend);
 void registerForumActions(SampleBackend &backend);
 void registerChatActions(SampleBackend &backend);
 void registerImContactsActions(SampleBackend &backend);
+void registerFilterActions(SampleBackend &backend);

@@ -66,7 +66,7 @@ BackendReply searchExhibition(SampleBackend &backend, const BackendRequest &requ
 {
     const ExhibitionQuery query = parseQuery(request.field(QStringLiteral("p.q.k")));
     const qint64 page = std::max<qint64>(1, request.intField(QStringLiteral("p.q.no"), 1));
-    const qint64 size = std::clamp<qint64>(request.intField(QStringLiteral("p.q.size"), 10), 1, 100);
+    const qint64 size = std::clamp<qint64>(request.intField(QStringLiteral("p.q.size"), 10), 1, 1000);
 
     QJsonArray found;
     for (const QJsonValue &v : backend.fixture(QStringLiteral("exhibitions")).toArray())
@@ -86,10 +86,16 @@ BackendReply searchExhibition(SampleBackend &backend, const BackendRequest &requ
 BackendReply listBillboard(SampleBackend &backend, const BackendRequest &request)
 {
     const qint64 place = request.intField(QStringLiteral("p.id1"), 1);
+    // Place 2 is one exhibitor category's list: "p.id2" names the category; a billboard
+    // without a category shows in every one.
+    const qint64 category = place == 2 ? request.intField(QStringLiteral("p.id2"), 0) : 0;
     QJsonArray list;
-    for (const QJsonValue &v : backend.fixture(QStringLiteral("billboards")).toArray())
-        if (v.toObject().value(QStringLiteral("place")).toInteger() == place)
+    for (const QJsonValue &v : backend.fixture(QStringLiteral("billboards")).toArray()) {
+        const QJsonObject bb = v.toObject();
+        const QJsonValue own = bb.value(QStringLiteral("category"));
+        if (bb.value(QStringLiteral("place")).toInteger() == place && (own.isUndefined() || own.toInteger() == category))
             list.append(v);
+    }
     return BackendReply::ok(list);
 }
 

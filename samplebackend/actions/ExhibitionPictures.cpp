@@ -1,14 +1,13 @@
 #include "samplebackend/actions/ExhibitionPictures.h"
+#include "samplebackend/actions/DrawnPictures.h"
 
-#include <QHash>
 #include <QImage>
 #include <QLinearGradient>
-#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
 
-#include "core/util/ImageExtend.h"
+#include "samplebackend/actions/ServicePictures.h"
 
 namespace {
 // Shapes only: drawing text needs a GUI application, and the back end runs without one.
@@ -106,18 +105,12 @@ QByteArray ExhibitionPictures::png(const QString &path)
     static const QRegularExpression pattern(QStringLiteral("^(exh|bb|reward)/(\\d{1,6})\\.png$"));
     const QRegularExpressionMatch m = pattern.match(path);
     if (!m.hasMatch())
-        return {};
-    static QMutex mutex;
-    static QHash<QString, QByteArray> cache;
-    QMutexLocker lock(&mutex);
-    if (auto it = cache.constFind(path); it != cache.constEnd())
-        return *it;
+        return ServicePictures::png(path);
     const int id = m.captured(2).toInt();
     const QString kind = m.captured(1);
-    const QImage image = kind == QLatin1String("exh") ? exhibitionPicture(id)
-                         : kind == QLatin1String("bb") ? billboardPicture(id)
-                                                       : rewardPicture(id);
-    const QByteArray bytes = UIImageExt::encoded(image, "PNG");
-    cache.insert(path, bytes);
-    return bytes;
+    return DrawnPictures::cachedPng(path, [&] {
+        return kind == QLatin1String("exh") ? exhibitionPicture(id)
+               : kind == QLatin1String("bb") ? billboardPicture(id)
+                                             : rewardPicture(id);
+    });
 }

@@ -1,7 +1,126 @@
+// Card-exchange requests between users. State: "relations" maps "<from>:<to>" to the
+// relation id, "pending" maps a user id to the applications waiting for that user
+// (each a ContactsPendingBean in reply form), "nextId" the next relation id.
 #include "samplebackend/SampleBackend.h"
 #include "samplebackend/actions/ActionModules.h"
+#include "samplebackend/actions/ContactsSampleState.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <optional>
+
+namespace {
+
+const QString kArea = QStringLiteral("contacts");
+constexpr int kNoSuchUser = 104001;
+constexpr int kRefused = 108001;
+
+// A user's public card data: an account's or a sample person's.
+std::optional<QJsonObject> person(SampleBackend &backend, qint64 id)
+{
+    if (SampleBackend::Account *account = backend.findAccount(id)) {
+        const QJsonObject record = account->profile();
+        const QJsonObject enterprise = record.value(QStringLiteral("enterprise")).toObject();
+        return QJsonObject{{QStringLiteral("id"), id},
+                           {QStringLiteral("name"), record.value(QStringLiteral("realname"))},
+                           {QStringLiteral("avatar"), record.value(QStringLiteral("avatar"))},
+                           {QStringLiteral("org"), enterprise.value(QStringLiteral("name"))},
+                           {QStringLiteral("title"), QString()},
+                           {QStringLiteral("mobile"), record.value(QStringLiteral("mobile"))},
+                           {QStringLiteral("enterprise_id"), enterprise.value(QStringLiteral("id")).toInteger()}};
+    }
+    const QJsonArray people =
+        backend.fixture(QStringLiteral("imcontacts")).toObject().value(QStringLiteral("people")).toArray();
+    for (const QJsonValue &p : people)
+        if (p.toObject().value(QStringLiteral("id")).toInteger() == id)
+            return p.toObject();
+    return std::nullopt;
+}
+
+// The relation id of one user's card-exchange request to another, made on first use.
+int relationId(SampleBackend &backend, QJsonObject &state, qint64 from, qint64 to)
+{
+    QJsonObject relations = state.value(QStringLiteral("relations")).toObject();
+    const QString key = QStringLiteral("%1:%2").arg(from).arg(to);
+    if (!relations.contains(key)) {
+        int next = state.value(QStringLiteral("nextId")).toInt();
+        if (next <= 0)
+            next = backend.fixture(QStringLiteral("imcontacts")).toObject().value(QStringLiteral("firstContactId")).toInt(5000);
+        relations.insert(key, next);
+        state.insert(QStringLiteral("nextId"), next + 1);
+        state.insert(QStringLiteral("relations"), relations);
+    }
+    return relations.value(key).toInt();
+}
+
+// Puts (or refreshes) the application at the top of the receiver's pending list.
+void addPending(QJsonObject &state, qint64 receiver, const QJsonObject &application)
+{
+    QJsonObject pending = state.value(QStringLiteral("pending")).toObject();
+    const QString key = QString::number(receiver);
+    QJsonArray list = pending.value(key).toArray();
+    for (qsizetype i = list.size() - 1; i >= 0; --i)
+        if (list.at(i).toObject().value(QStringLiteral("user_id")) == application.value(QStringLiteral("user_id")))
+            list.removeAt(i);
+    list.prepend(application);
+    pending.insert(key, list);
+    state.insert(QStringLiteral("pending"), pending);
+}
+
+BackendReply addContacts(SampleBackend &backend, const BackendRequest &request)
+{
+    const qint64 me = *request.userId;
+    const qint64 other = request.intField(QStringLiteral("p.id"));
+    if (request.intField(QStringLiteral("p.option")) != 1)
+        return BackendReply::error(kRefused, QStringLiteral("不支持的操作"));
+    if (other == me)
+        return BackendReply::error(kRefused, QStringLiteral("不能与自己交换名片"));
+    const std::optional<QJsonObject> target = person(backend, other);
+    const std::optional<QJsonObject> sender = person(backend, me);
+    if (!target || !sender)
+        return BackendReply::error(kNoSuchUser, QStringLiteral("用户不存在"));
+
+    QJsonObject &state = backend.areaState(kArea);
+    const int id = relationId(backend, state, me, other);
+    addPending(state, other,
+               {{QStringLiteral("id"), id},
+                {QStringLiteral("user_id"), me},
+                {QStringLiteral("name"), sender->value(QStringLiteral("name"))},
+                {QStringLiteral("avatar"), sender->value(QStringLiteral("avatar"))},
+                {QStringLiteral("memo"), request.field(QStringLiteral("p.str1"))},
+                {QStringLiteral("del"), 0}});
+    const QJsonObject card{{QStringLiteral("id"), other},
+                           {QStringLiteral("org"), target->value(QStringLiteral("org"))},
+                           {QStringLiteral("name"), target->value(QStringLiteral("name"))},
+                           {QStringLiteral("title"), target->value(QStringLiteral("title"))},
+                           {QStringLiteral("avatar"), target->value(QStringLiteral("avatar"))},
+                           {QStringLiteral("mobile"), target->value(QStringLiteral("mobile"))}};
+    BackendReply reply = BackendReply::ok(QJsonObject{{QStringLiteral("id"), id},
+                                                      {QStringLiteral("user_id"), other},
+                                                      {QStringLiteral("enterprise_id"), target->value(QStringLiteral("enterprise_id"))},
+                                                      {QStringLiteral("memo"), QString()},
+                                                      {QStringLiteral("usercard"), card},
+                                                      {QStringLiteral("del"), 0},
+                                                      {QStringLiteral("group_ids"), QStringLiteral("[]")},
+                                                      {QStringLiteral("inviteFlag"), 0}});
+    reply.ts = backend.nowMs();
+    return reply;
+}
+
+} // namespace
+
+QJsonArray sampleContactsPending(SampleBackend &backend, qint64 userId)
+{
+    QJsonArray list;
+    backend.withLock([&] {
+        list = backend.areaState(kArea).value(QStringLiteral("pending")).toObject()
+                   .value(QString::number(userId)).toArray();
+    });
+    return list;
+}
 
 void registerImContactsActions(SampleBackend &backend)
 {
-    (void)backend;
+    backend.registerAction(QStringLiteral("/app/addContacts"), true, addContacts);
 }

@@ -13,6 +13,7 @@
 #include "im/ImClient.h"
 #include "im/ImError.h"
 #include "platform/NotificationCenter.h"
+#include "platform/SessionLogout.h"
 #include "platform/UserDefaults.h"
 #include "shell/account/AccountHooks.h"
 
@@ -79,3 +80,19 @@ void KIVLogoutUtilBsn::finishSession(bool tellBackEnd, BackendDone backendDone)
     baasClient().setCurrentUser(QString());
     NotificationCenter::defaultCenter().post(QStringLiteral("loginStateChange"), false);
 }
+
+namespace {
+// Areas that cannot link the account screens (the IM settings) log out through this.
+[[maybe_unused]] const bool g_sessionLogoutInstalled = [] {
+    SessionLogout::install([](bool notLoggedInCounts, SessionLogout::Done done) {
+        KIVLogoutUtilBsn::logout(
+            notLoggedInCounts,
+            [done = std::move(done)](const ImError &error, bool loggedOff) {
+                if (done)
+                    done({error.code, error.description, loggedOff});
+            },
+            {});
+    });
+    return true;
+}();
+} // namespace

@@ -72,6 +72,36 @@ TEST_F(RealtimeSearch, PropertyMatchIgnoresCaseKeepsOrderAndSkipsRowsWithoutIt)
     EXPECT_TRUE(m_results.allOnMainThread);
 }
 
+// Texts read for one list are kept for the next keystroke over the same list, but a changed
+// list, another selector, or an object whose property changed is read afresh.
+TEST_F(RealtimeSearch, KeptTextsFollowChangesToTheRows)
+{
+    QVariantList source = {QVariant(row("name", "Zhang")), QVariant(row("name", "Li"))};
+    m_util.realtimeSearchWithSource(source, QStringLiteral("zh"), QStringLiteral("name"), m_results.block());
+    finish();
+    source[1] = row("name", "Zhao");
+    m_util.realtimeSearchWithSource(source, QStringLiteral("zh"), QStringLiteral("name"), m_results.block());
+    finish();
+    m_util.realtimeSearchWithSource(source, QStringLiteral("zh"), QStringLiteral("subject"), m_results.block());
+    finish();
+
+    QObject person;
+    person.setProperty("name", QStringLiteral("Li"));
+    const QVariantList objects = {QVariant::fromValue(&person)};
+    m_util.realtimeSearchWithSource(objects, QStringLiteral("zh"), QStringLiteral("name"), m_results.block());
+    finish();
+    person.setProperty("name", QStringLiteral("Zhou"));
+    m_util.realtimeSearchWithSource(objects, QStringLiteral("zh"), QStringLiteral("name"), m_results.block());
+    finish();
+
+    ASSERT_EQ(m_results.lists.size(), 5);
+    EXPECT_EQ(m_results.lists.at(0).size(), 1);
+    EXPECT_EQ(m_results.lists.at(1).size(), 2);
+    EXPECT_EQ(m_results.lists.at(2).size(), 0);
+    EXPECT_EQ(m_results.lists.at(3).size(), 0);
+    EXPECT_EQ(m_results.lists.at(4).size(), 1);
+}
+
 TEST_F(RealtimeSearch, WithoutPropertyOnlyTextsMatch)
 {
     const QVariantList source = {QStringLiteral("Zhang"), 42, QVariant(row("name", "zhao")), QStringLiteral("bozh")};

@@ -1,0 +1,94 @@
+// The IM list cell and the profile-store views it is made of.
+#include "ImContactsFixture.h"
+
+#include <QTest>
+
+#include "baas/BaasObject.h"
+#include "imcontacts/BaseTableViewCell.h"
+#include "imcontacts/ChatProfileViews.h"
+#include "platform/widgets/ImageView.h"
+
+namespace {
+struct RecordingCellDelegate : BaseTableCellDelegate
+{
+    QList<IndexPath> pressed;
+    void cellImageViewLongPressAtIndexPath(const IndexPath &indexPath) override { pressed << indexPath; }
+};
+} // namespace
+
+class ListCellTest : public ImContactsFixture
+{
+};
+
+TEST_F(ListCellTest, LongPressTellsTheDelegateOnceWhenItBegins)
+{
+    RecordingCellDelegate delegate;
+    BaseTableViewCell cell;
+    cell.resize(320, 50);
+    // Without an index path the press is ignored.
+    cell.setDelegate(&delegate);
+    cell.headerLongPress(BaseTableViewCell::PressState::Began);
+    EXPECT_TRUE(delegate.pressed.isEmpty());
+
+    cell.setIndexPath({2, 3});
+    for (auto state : {BaseTableViewCell::PressState::Began, BaseTableViewCell::PressState::Changed,
+                       BaseTableViewCell::PressState::Ended, BaseTableViewCell::PressState::Cancelled})
+        cell.headerLongPress(state);
+    EXPECT_EQ(delegate.pressed, (QList<IndexPath>{IndexPath{2, 3}}));
+
+    // A held press begins after the long-press time, a short tap never does.
+    QTest::mousePress(&cell, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseRelease(&cell, Qt::LeftButton, {}, QPoint(20, 20));
+    timers->advance(BaseTableViewCell::kLongPressMs * 2);
+    EXPECT_EQ(delegate.pressed.size(), 1);
+    QTest::mousePress(&cell, Qt::LeftButton, {}, QPoint(20, 20));
+    timers->advance(BaseTableViewCell::kLongPressMs);
+    QTest::mouseRelease(&cell, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(delegate.pressed.size(), 2);
+
+    cell.setDelegate(nullptr);
+    cell.headerLongPress(BaseTableViewCell::PressState::Began);
+    EXPECT_EQ(delegate.pressed.size(), 2);
+}
+
+TEST_F(ListCellTest, NamesComeFromCachedProfilesAndFallBackToTheUserName)
+{
+    BaasObject named(QStringLiteral("chatuser"));
+    named.setValue(QStringLiteral("username"), QStringLiteral("2003"));
+    named.setValue(QStringLiteral("nickname"), QStringLiteral("<i>多多</i>"));
+    BaasObject unnamed(QStringLiteral("chatuser"));
+    unnamed.setValue(QStringLiteral("username"), QStringLiteral("2002"));
+    unnamed.setValue(QStringLiteral("nickname"), QString());
+    UserProfileManager::sharedInstance().saveProfileObjectInMemory(named);
+    UserProfileManager::sharedInstance().saveProfileObjectInMemory(unnamed);
+
+    const QList<QPair<QString, QString>> cases{{QStringLiteral("2003"), QStringLiteral("<i>多多</i>")},
+                                               {QStringLiteral("2002"), QStringLiteral("2002")},
+                                               {QStringLiteral("9999"), QStringLiteral("9999")}};
+    for (const auto &[user, shown] : cases) {
+        BaseTableViewCell cell;
+        QImage icon(8, 8, QImage::Format_RGB32);
+        icon.fill(Qt::red);
+        cell.imageView()->setImage(icon);
+        cell.setUsername(user);
+        EXPECT_EQ(cell.textLabel()->text(), shown);
+        EXPECT_EQ(cell.textLabel()->textFormat(), Qt::PlainText);
+        // No avatar in any of these profiles: the icon set before stays, nothing loads.
+        EXPECT_EQ(cell.imageView()->image(), icon) << user.toStdString();
+        EXPECT_TRUE(cell.imageView()->loadingUrl().isEmpty());
+    }
+}
+
+TEST_F(ListCellTest, AvatarPathsStayOnTheBackEnd)
+{
+    const QString base = backend.baseUrl();
+    const QList<QPair<QString, QString>> cases{
+        {QStringLiteral("upload/avatar/2003.png"), base + QStringLiteral("upload/avatar/2003.png")},
+        {QStringLiteral("/upload/a.png"), base + QStringLiteral("upload/a.png")},
+        {QString(), QString()},
+        {QStringLiteral("http://elsewhere.example/a.png"), QString()},
+        {QStringLiteral("file:///etc/passwd"), QString()},
+    };
+    for (const auto &[path, url] : cases)
+        EXPECT_EQ(ChatProfileViews::backEndAvatarUrl(path), url) << path.toStdString();
+}
