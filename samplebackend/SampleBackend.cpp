@@ -9,12 +9,60 @@
 
 #include <httplib.h>
 
+#include <condition_variable>
 #include <thread>
+
+#include "samplebackend/BackendFaults.h"
+
+namespace {
+// One raw request held in memory, the reply collected: the server's parsing and handlers
+// without a socket.
+class MemoryStream : public httplib::Stream
+{
+public:
+    explicit MemoryStream(const std::string &in) : m_in(in) {}
+    bool is_readable() const override { return true; }
+    bool is_writable() const override { return true; }
+    ssize_t read(char *ptr, size_t size) override
+    {
+        const size_t n = std::min(size, m_in.size() - m_pos);
+        std::copy_n(m_in.data() + m_pos, n, ptr);
+        m_pos += n;
+        return ssize_t(n);
+    }
+    ssize_t write(const char *ptr, size_t size) override
+    {
+        m_out.append(ptr, size);
+        return ssize_t(size);
+    }
+    void get_remote_ip_and_port(std::string &ip, int &port) const override { ip = "127.0.0.1"; port = 1; }
+    void get_local_ip_and_port(std::string &ip, int &port) const override { ip = "127.0.0.1"; port = 2; }
+    socket_t socket() const override { return INVALID_SOCKET; }
+    const std::string &written() const { return m_out; }
+
+private:
+    const std::string &m_in;
+    size_t m_pos = 0;
+    std::string m_out;
+};
+
+class BackendServer : public httplib::Server
+{
+public:
+    std::string serve(const std::string &raw)
+    {
+        MemoryStream stream(raw);
+        bool closed = false;
+        process_request(stream, true, closed, nullptr);
+        return stream.written();
+    }
+};
+} // namespace
 
 struct SampleBackend::Impl
 {
     QString fixturesDir;
-    httplib::Server server;
+    BackendServer server;
     std::thread thread;
     mutable std::recursive_mutex mutex;
     QHash<QString, std::pair<bool, BackendAction>> actions;
@@ -27,6 +75,27 @@ struct SampleBackend::Impl
     std::function<qint64()> clock;
     ImAccountHook imAccountHook;
     QHash<QString, QJsonObject> areas;
+    std::optional<BackendFaults> faults;
+    QHash<QString, int> faultIndex; // requests per path seen in fault mode
+    int faultHoldMs = 60000;
+    bool stopping = false;
+    std::condition_variable_any released;
+
+    // The fault for the next request to the path, and its index; none outside fault mode.
+    std::optional<std::pair<BackendFaults::Fault, int>> nextFault(const QString &path, bool picture)
+    {
+        if (!faults)
+            return std::nullopt;
+        const int index = faultIndex[path]++;
+        const BackendFaults::Fault fault = faults->pick(path, index, picture);
+        qInfo("sample back end: %s #%d: %s", qPrintable(path), index, qPrintable(BackendFaults::name(fault)));
+        return std::pair{fault, index};
+    }
+    // Holds a "never answered" request until the back end stops or the hold time is up.
+    void hold(std::unique_lock<std::recursive_mutex> &lock)
+    {
+        released.wait_for(lock, std::chrono::milliseconds(faultHoldMs), [this] { return stopping || !faults; });
+    }
 };
 
 qint64 BackendRequest::intField(const QString &name, qint64 fallback) const
@@ -62,6 +131,7 @@ SampleBackend::SampleBackend(QString fixturesDir)
         d->accounts.append(a);
     }
     registerAllSampleActions(*this);
+    installHandlers();
 }
 
 SampleBackend::~SampleBackend()
@@ -267,8 +337,10 @@ QString cookiePair(const std::string &header)
     return {};
 }
 
-void writeReply(httplib::Response &res, const BackendReply &reply)
+void writeReply(httplib::Response &res, const BackendReply &reply, const BackendFaults *faults = nullptr,
+                BackendFaults::Fault fault = BackendFaults::Fault::None, int index = 0)
 {
+    using Fault = BackendFaults::Fault;
     QJsonObject body{{QStringLiteral("code"), reply.code}, {QStringLiteral("desc"), reply.desc}};
     if (!reply.data.isUndefined() && !reply.data.isNull())
         body.insert(QStringLiteral("data"), reply.data);
@@ -277,11 +349,33 @@ void writeReply(httplib::Response &res, const BackendReply &reply)
     res.status = reply.httpStatus;
     for (const auto &[name, value] : reply.headers)
         res.set_header(name.toStdString(), value.toStdString());
-    res.set_content(QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString(), "text/javascript; charset=utf-8");
+    std::string contentType = "text/javascript; charset=utf-8";
+    if (!faults || fault == Fault::None) {
+        res.set_content(QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString(), contentType);
+        return;
+    }
+    QByteArray text = QJsonDocument(faults->alter(fault, body, index)).toJson(QJsonDocument::Compact);
+    if (const std::optional<QByteArray> raw = faults->rawBody(fault, text, index))
+        text = *raw;
+    if (fault == Fault::Http500) {
+        res.status = 500;
+        contentType = "text/html";
+    } else if (fault == Fault::WrongContentType) {
+        contentType = "text/html; charset=utf-8";
+    } else if (fault == Fault::TruncatedBody) {
+        // Content-Length promises the whole body; half of it comes, then the connection ends.
+        auto whole = std::make_shared<std::string>(text.toStdString());
+        res.set_content_provider(whole->size(), contentType, [whole](size_t, size_t, httplib::DataSink &sink) {
+            sink.write(whole->data(), whole->size() / 2);
+            return false;
+        });
+        return;
+    }
+    res.set_content(text.toStdString(), contentType);
 }
 } // namespace
 
-int SampleBackend::start(int port)
+void SampleBackend::installHandlers()
 {
     auto serve = [this](const httplib::Request &req, const httplib::Params &params, httplib::Response &res) {
         BackendRequest request;
@@ -299,7 +393,12 @@ int SampleBackend::start(int port)
         for (const auto &[name, value] : req.headers)
             request.headers.insert(QString::fromStdString(name).toLower(), QString::fromStdString(value));
 
-        std::lock_guard lock(d->mutex);
+        std::unique_lock lock(d->mutex);
+        const auto fault = d->nextFault(request.path, false);
+        const BackendFaults *faults = fault ? &*d->faults : nullptr;
+        const auto [faultKind, faultIndex] = fault.value_or(std::pair{BackendFaults::Fault::None, 0});
+        if (faultKind == BackendFaults::Fault::NeverReplies)
+            d->hold(lock);
         const QString cookie = cookiePair(req.get_header_value("Cookie"));
         if (!cookie.isEmpty() && d->sessions.contains(cookie))
             request.userId = d->sessions.value(cookie);
@@ -313,12 +412,12 @@ int SampleBackend::start(int port)
             return;
         }
         if (it->first && !request.userId) {
-            writeReply(res, BackendReply::error(kLoginExpiredCode, QStringLiteral("登录已过期")));
+            writeReply(res, BackendReply::error(kLoginExpiredCode, QStringLiteral("登录已过期")), faults, faultKind, faultIndex);
             return;
         }
         // Log the action and its code only: replies carry personal data.
         const BackendReply reply = it->second(*this, request);
-        writeReply(res, reply);
+        writeReply(res, reply, faults, faultKind, faultIndex);
     };
     // One request per connection, so stopping never waits for an idle keep-alive.
     d->server.set_keep_alive_max_count(1);
@@ -348,7 +447,7 @@ int SampleBackend::start(int port)
             request.fields.insert(QString::fromStdString(name), QString::fromStdString(value));
         for (const auto &[name, value] : req.headers)
             request.headers.insert(QString::fromStdString(name).toLower(), QString::fromStdString(value));
-        std::lock_guard lock(d->mutex);
+        std::unique_lock lock(d->mutex);
         const QString cookie = cookiePair(req.get_header_value("Cookie"));
         if (!cookie.isEmpty() && d->sessions.contains(cookie))
             request.userId = d->sessions.value(cookie);
@@ -357,7 +456,22 @@ int SampleBackend::start(int port)
             if (!path.startsWith(prefix))
                 continue;
             if (const auto file = action(*this, path.mid(prefix.size()), request)) {
-                res.set_content(file->content.toStdString(), file->contentType.toStdString());
+                const bool picture = file->contentType.startsWith("image/");
+                using Fault = BackendFaults::Fault;
+                std::optional<std::pair<Fault, int>> fault;
+                if (picture)
+                    fault = d->nextFault(path, true);
+                if (fault && fault->first == Fault::NeverReplies)
+                    d->hold(lock);
+                if (fault && fault->first == Fault::Http500) {
+                    res.status = 500;
+                    res.set_content("<html>500</html>", "text/html");
+                } else if (fault && fault->first != Fault::None) {
+                    res.set_content(d->faults->picture(fault->first, fault->second).toStdString(),
+                                    file->contentType.toStdString());
+                } else {
+                    res.set_content(file->content.toStdString(), file->contentType.toStdString());
+                }
                 return;
             }
             // Areas share prefixes ("/pic/" and "/pic/forum"): the next one may know the path.
@@ -365,6 +479,22 @@ int SampleBackend::start(int port)
         res.status = 404;
         res.set_content("unknown page", "text/plain");
     });
+}
+
+QByteArray SampleBackend::serveRaw(const QByteArray &request)
+{
+    return QByteArray::fromStdString(d->server.serve(request.toStdString()));
+}
+
+void SampleBackend::clearRequests()
+{
+    std::lock_guard lock(d->mutex);
+    d->seen.clear();
+}
+
+int SampleBackend::start(int port)
+{
+    d->stopping = false;
     if (port == 0)
         m_port = d->server.bind_to_any_port("127.0.0.1");
     else
@@ -377,8 +507,22 @@ int SampleBackend::start(int port)
     return m_port;
 }
 
+void SampleBackend::setFaults(std::optional<quint64> seed, int holdMs)
+{
+    std::lock_guard lock(d->mutex);
+    d->faults = seed ? std::optional<BackendFaults>(BackendFaults(*seed)) : std::nullopt;
+    d->faultIndex.clear();
+    d->faultHoldMs = holdMs;
+    d->released.notify_all();
+}
+
 void SampleBackend::stop()
 {
+    {
+        std::lock_guard lock(d->mutex);
+        d->stopping = true;
+        d->released.notify_all();
+    }
     if (d->thread.joinable()) {
         // The accept loop may not have begun yet; stopping before it starts would be lost.
         for (int i = 0; i < 200 && !d->server.is_running(); ++i)

@@ -144,10 +144,23 @@ public:
     QList<Seen> requests(const QString &path) const;
     int requestCount(const QString &path) const;
 
+    void clearRequests();
+
+    // Fault mode: with a seed, each request is answered in one of the ways a broken server
+    // answers (see BackendFaults), chosen reproducibly; none answers as usual again. A
+    // request picked to get no reply is held for `holdMs` or until stop().
+    void setFaults(std::optional<quint64> seed, int holdMs = 60000);
+
+    // Answers one raw HTTP request (request line, headers, body) as the server would,
+    // without a socket, and returns the raw reply.
+    QByteArray serveRaw(const QByteArray &request);
+
     // Runs fn with the backend's lock held (tests seeding state while it serves).
     void withLock(const std::function<void()> &fn);
 
 private:
+    void installHandlers();
+
     struct Impl;
     std::unique_ptr<Impl> d;
     int m_port = -1;

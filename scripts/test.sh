@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds everything and runs every test headless.
+# SANITIZE=1 builds with AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/),
+# so every test runs once, instrumented, and a sanitizer report fails its test; the default
+# builds and tests the plain tree (build/). Extra arguments go to ctest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
+if [[ "${SANITIZE:-0}" != 0 ]]; then
+  export BUILD_DIR=${BUILD_DIR:-$root/build-sanitize}
+  source "$root/scripts/sanitize-env.sh"
+fi
 "$root/scripts/build.sh"
 build=${BUILD_DIR:-$root/build}
 export QT_QPA_PLATFORM=offscreen

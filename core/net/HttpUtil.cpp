@@ -20,6 +20,9 @@
 Q_LOGGING_CATEGORY(lcHttp, "exh.http")
 
 namespace {
+// Set on a reply cut off for its length.
+constexpr char kTooLargeProperty[] = "exhTooLarge";
+
 constexpr HttpUtil::Action kActions[] = {
 #define EXH_ACTION_ROW(name, group, path) {#name, HttpUtil::Group::group, path, false},
 #define EXH_UPLOAD_ROW(name, group, path) {#name, HttpUtil::Group::group, path, true},
@@ -241,6 +244,13 @@ HttpOperation *HttpUtil::send(Method method, const QString &url, const HttpParam
         QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
         return operation;
     }
+    // A broken or hostile server cannot fill the memory: a longer reply is cut off.
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > kMaxReplyBytes || total > kMaxReplyBytes) {
+            reply->setProperty(kTooLargeProperty, true);
+            reply->abort();
+        }
+    });
     QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, operation, isUpload, url,
                                                               success = std::move(success),
                                                               failure = std::move(failure)] {
@@ -248,7 +258,10 @@ HttpOperation *HttpUtil::send(Method method, const QString &url, const HttpParam
         const QString action = actionName(url);
         std::optional<HttpError> error;
         QJsonObject object;
-        if (reply->error() != QNetworkReply::NoError && operation->httpStatus() == 0) {
+        if (reply->property(kTooLargeProperty).toBool()) {
+            error = HttpError{HttpError::Kind::MalformedReply, operation->httpStatus(),
+                              QStringLiteral("reply longer than %1 bytes").arg(kMaxReplyBytes)};
+        } else if (reply->error() != QNetworkReply::NoError && operation->httpStatus() == 0) {
             const bool timedOut = reply->error() == QNetworkReply::OperationCanceledError
                                   || reply->error() == QNetworkReply::TimeoutError;
             error = HttpError{timedOut ? HttpError::Kind::Timeout : HttpError::Kind::Connection, 0, reply->errorString()};
@@ -260,13 +273,11 @@ HttpOperation *HttpUtil::send(Method method, const QString &url, const HttpParam
                               QStringLiteral("unacceptable content type %1")
                                   .arg(reply->header(QNetworkRequest::ContentTypeHeader).toString())};
         } else {
-            QJsonParseError parseError{};
-            const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll(), &parseError);
-            if (parseError.error != QJsonParseError::NoError || !doc.isObject())
+            if (const std::optional<QJsonObject> read = readReplyBody(reply->readAll()))
+                object = *read;
+            else
                 error = HttpError{HttpError::Kind::MalformedReply, operation->httpStatus(),
                                   QStringLiteral("reply is no JSON object")};
-            else
-                object = doc.object();
         }
 
         if (error) {

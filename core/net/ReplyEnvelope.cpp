@@ -1,5 +1,9 @@
 #include "core/net/ReplyEnvelope.h"
 
+#include <QJsonDocument>
+
+#include "platform/JsonDepth.h"
+
 int replyCode(const QJsonObject &reply)
 {
     const QJsonValue code = reply.value(QStringLiteral("code"));
@@ -14,4 +18,15 @@ QString replyDesc(const QJsonObject &reply)
 {
     const QJsonValue desc = reply.value(QStringLiteral("desc"));
     return desc.isString() ? desc.toString() : QString();
+}
+
+std::optional<QJsonObject> readReplyBody(const QByteArray &body)
+{
+    if (body.size() > kMaxReplyBytes || !jsonWithinDepth(body))
+        return std::nullopt;
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return doc.object();
 }

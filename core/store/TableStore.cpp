@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QThreadPool>
@@ -741,9 +742,11 @@ bool TableStore::merge(const RecordMeta &meta, qsizetype size,
         const bool ok = deleted ? d->runWithRecord(remove, meta, record, true)
                                 : d->runWithRecord(upsert, meta, record, false);
         if (!ok) {
+            // The reason first: rolling back replaces SQLite's last message.
+            const QByteArray reason = d->db ? QByteArray(sqlite3_errmsg(d->db)) : QByteArray("no database");
             d->rollbackTo("exh_merge");
-            qCWarning(lcTableStore, "merge into %s rolled back at row %lld of %lld", meta.table.tableName.data(),
-                      qlonglong(i + 1), qlonglong(size));
+            qCWarning(lcTableStore, "merge into %s rolled back at row %lld of %lld (%s); the stored rows are kept",
+                      meta.table.tableName.data(), qlonglong(i + 1), qlonglong(size), reason.constData());
             return false;
         }
     }
@@ -753,6 +756,15 @@ bool TableStore::merge(const RecordMeta &meta, qsizetype size,
         return false;
     }
     return true;
+}
+
+bool TableStore::setPragma(const QString &assignment)
+{
+    static const QRegularExpression shape(QStringLiteral("^[a-z_]+ = [0-9]+$"));
+    std::lock_guard lock(d->mutex);
+    if (!shape.match(assignment).hasMatch() || !d->ensureOpen())
+        return false;
+    return d->exec((QStringLiteral("PRAGMA ") + assignment).toUtf8().constData());
 }
 
 bool TableStore::transaction(const std::function<bool()> &work)

@@ -105,6 +105,11 @@ public:
     // card-holder reply together.
     bool transaction(const std::function<bool()> &work);
 
+    // Sets a number PRAGMA of the open database ("max_page_count = 8", "query_only = 1"):
+    // how tests make the disk full or the file read-only part way through. False for any
+    // other text.
+    bool setPragma(const QString &assignment);
+
     // Runs on the serial background queue.
     void enqueue(std::function<void()> job);
     // Waits until the background queue is idle.

@@ -1,5 +1,7 @@
 #include "core/util/ImageExtend.h"
 
+#include "platform/PictureLimits.h"
+
 #include <QBuffer>
 #include <QDebug>
 #include <QImageReader>
@@ -40,6 +42,8 @@ QImage UIImageExt::decodeDownloadedImage(const QByteArray &data)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);
+    if (!PictureLimits::allows(reader, data.size()))
+        return {};
     const bool gif = reader.format() == "gif";
     const QImageIOHandler::Transformations transformation = reader.transformation();
     QImage image = reader.read();

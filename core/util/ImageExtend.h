@@ -15,7 +15,8 @@ constexpr int kCompressedWidth = 640;
 // The image redrawn 640 wide, its height kept in proportion (single-precision arithmetic).
 QImage compressImageWith(const QImage &image);
 // Decodes downloaded data: above the threshold (and not a GIF) the picture is shrunk, then
-// the orientation the data records is applied. Null for data that is no picture.
+// the orientation the data records is applied. Null for data that is no picture or past
+// the picture limits (platform/PictureLimits.h).
 QImage decodeDownloadedImage(const QByteArray &data);
 // Scaled to fill the target, centred and cropped to it. Null when there is nothing to draw.
 QImage imageByScalingAndCroppingForSize(const QImage &image, const QSize &target);

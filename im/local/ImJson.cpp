@@ -6,6 +6,28 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include <cmath>
+#include <limits>
+
+#include "platform/JsonDepth.h"
+
+namespace {
+// A JSON number as a whole 64-bit number: exact integers as they are, fractions cut, and
+// anything past the range (or no number) as 0. Other users' clients write these values.
+qint64 wholeNumber(const QJsonValue &v)
+{
+    constexpr qint64 notWhole = std::numeric_limits<qint64>::min();
+    const qint64 whole = v.toInteger(notWhole);
+    if (whole != notWhole)
+        return whole;
+    const double d = v.toDouble();
+    // 2^63 is the first double past the range; the lowest value itself is representable.
+    if (!std::isfinite(d) || d >= 9223372036854775808.0 || d < -9223372036854775808.0)
+        return 0;
+    return qint64(d);
+}
+} // namespace
+
 namespace ImJson {
 
 QJsonObject fromBody(const ImMessageBody &b)
@@ -59,7 +81,7 @@ ImMessageBody toBody(const QJsonObject &o)
     b.thumbnailRemoteKey = o["thumbnailRemoteKey"].toString();
     b.downloadStatus = ImDownloadStatus(qBound(0, o["downloadStatus"].toInt(1), 3));
     b.thumbnailDownloadStatus = ImDownloadStatus(qBound(0, o["thumbnailDownloadStatus"].toInt(1), 3));
-    b.fileLength = qint64(o["fileLength"].toDouble());
+    b.fileLength = wholeNumber(o["fileLength"]);
     b.duration = o["duration"].toInt();
     b.width = o["width"].toInt();
     b.height = o["height"].toInt();
@@ -110,7 +132,7 @@ ImMessage toMessage(const QJsonObject &o)
     m.conversationChatter = o["chatter"].toString();
     m.messageType = ImConversationType(qBound(0, o["chatType"].toInt(), 2));
     m.groupSenderName = o["groupSenderName"].toString();
-    m.timestamp = qint64(o["timestamp"].toDouble());
+    m.timestamp = wholeNumber(o["timestamp"]);
     m.isRead = o["isRead"].toBool();
     m.isReadAcked = o["isReadAcked"].toBool();
     m.deliveryState = ImDeliveryState(qBound(0, o["deliveryState"].toInt(), 3));
@@ -201,6 +223,8 @@ QByteArray toText(const QJsonObject &json)
 
 QJsonObject parseObject(const QByteArray &text)
 {
+    if (!jsonWithinDepth(text))
+        return {};
     const QJsonDocument doc = QJsonDocument::fromJson(text);
     return doc.isObject() ? doc.object() : QJsonObject();
 }

@@ -23,7 +23,7 @@ QJsonObject fromPushOptions(const ImPushOptions &options);
 ImPushOptions toPushOptions(const QJsonObject &json);
 
 QByteArray toText(const QJsonObject &json);
-QJsonObject parseObject(const QByteArray &text); // empty on malformed input
+QJsonObject parseObject(const QByteArray &text); // empty on malformed or too deeply nested input
 QJsonArray fromStrings(const QStringList &list);
 QStringList toStrings(const QJsonArray &json);
 

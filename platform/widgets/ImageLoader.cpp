@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include "platform/PictureLimits.h"
+
 struct ImageLoader::Private
 {
     QNetworkAccessManager network;
@@ -88,20 +90,29 @@ int ImageLoader::load(const QUrl &url, int options, Progress progress, Completio
     QNetworkReply *reply = d->network.get(request);
     const int id = d->nextId++;
     d->replies.insert(id, reply);
-    if (progress)
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [progress](qint64 r, qint64 t) { progress(r, t); });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, progress](qint64 r, qint64 t) {
+        if (r > PictureLimits::kMaxDownloadBytes || t > PictureLimits::kMaxDownloadBytes) {
+            reply->setProperty("exhTooLarge", true);
+            reply->abort();
+            return;
+        }
+        if (progress)
+            progress(r, t);
+    });
     QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, id, url, completion] {
         reply->deleteLater();
         if (!d->replies.remove(id))
             return; // cancelled
         QImage image;
         QString error;
-        if (reply->error() != QNetworkReply::NoError) {
+        if (reply->property("exhTooLarge").toBool()) {
+            error = QStringLiteral("picture longer than %1 bytes").arg(PictureLimits::kMaxDownloadBytes);
+        } else if (reply->error() != QNetworkReply::NoError) {
             error = reply->errorString();
         } else {
-            image = QImage::fromData(reply->readAll());
+            image = PictureLimits::decode(reply->readAll());
             if (image.isNull())
-                error = QStringLiteral("not a picture");
+                error = QStringLiteral("not a picture, or past the picture limits");
         }
         if (image.isNull()) {
             d->failed.insert(url);

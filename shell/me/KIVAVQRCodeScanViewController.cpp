@@ -5,7 +5,6 @@
 #include <QTimer>
 #include <QLabel>
 #include <QPointer>
-#include <QUrl>
 
 #include <utility>
 
@@ -15,8 +14,6 @@
 #include "core/model/TableRecords.h"
 #include "core/store/TableCondition.h"
 #include "core/store/TableStore.h"
-#include "core/util/AppConfig.h"
-#include "core/util/UrlEncodeAndDecodeUtilBsn.h"
 #include "platform/Alerts.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/NavigationController.h"
@@ -26,6 +23,7 @@
 #include "platform/widgets/ImagePicker.h"
 #include "platform/widgets/ScreenRegistry.h"
 #include "core/util/QrPayload.h"
+#include "shell/me/QrScanRoute.h"
 #include "shell/me/ScanCamera.h"
 
 namespace {
@@ -34,15 +32,6 @@ constexpr unsigned kErrorSound = 1009;
 // How long an unreadable code keeps the scanner paused: the time its hint is up.
 constexpr int kResumeAfterRejectMs = 2000;
 const QString kUnreadableHint = QStringLiteral("无法识别的二维码");
-
-// Only web addresses open in the in-app page; any other text could name a local file or a
-// scheme the page would hand to the system.
-bool isWebAddress(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-           && !url.host().isEmpty();
-}
 } // namespace
 
 KIVAVQRCodeScanViewController::KIVAVQRCodeScanViewController(QWidget *parent)
@@ -204,82 +193,48 @@ void KIVAVQRCodeScanViewController::scanFinished(const QString &text)
 {
     const std::optional<QString> plain = QrPayload::readPlain(text);
     qDebug().noquote() << "payload:" << plain.value_or(QString());
-    if (!plain) {
-        const QUrl url(text.trimmed(), QUrl::StrictMode);
-        if (isWebAddress(url))
-            openWebPage(QStringLiteral("内容"), url.toString(QUrl::FullyEncoded));
-        else
-            rejectCode();
-        return;
-    }
-    const QMap<QString, QString> payload = QrPayload::fields(*plain);
-    qDebug() << "mDic =" << payload;
-    m_receiveUserId = QrPayload::checkedInt(payload.value(QStringLiteral("userid"))).value_or(0);
-    jumpToNextViewController(payload);
+    if (plain)
+        m_receiveUserId = QrPayload::checkedInt(QrPayload::fields(*plain).value(QStringLiteral("userid"))).value_or(0);
+    follow(QrScanRoute::forText(text, dActionOpt, lId));
 }
 
 void KIVAVQRCodeScanViewController::jumpToNextViewController(const QMap<QString, QString> &payload)
 {
-    const auto intValue = [&payload](const char *key) { return QrPayload::checkedInt(payload.value(QLatin1String(key))); };
-    const int action = intValue("action").value_or(0);
+    follow(QrScanRoute::forPayload(payload, dActionOpt, lId));
+}
 
-    if (dActionOpt == 1) {
-        const std::optional<int> userId = intValue("userid");
-        if (userId && *userId != 0)
-            netRequestVerifyCheckin({{QStringLiteral("p.id"), QString::number(*userId)},
-                                     {QStringLiteral("p.id1"), QString::number(lId)}});
-        else
-            startSession();
+void KIVAVQRCodeScanViewController::follow(const QrScanRoute &route)
+{
+    switch (route.kind) {
+    case QrScanRoute::Nothing:
         return;
-    }
-    if (dActionOpt != 0)
-        return;
-
-    switch (action) {
-    case QrPayload::Exhibitor: {
-        const std::optional<int> id = intValue("id");
-        if (!id)
-            return rejectCode();
-        push(ScreenRegistry::make(QStringLiteral("KIVExhibitorDetailViewController"), {{QStringLiteral("ee_id"), *id},
+    case QrScanRoute::Reject:
+        return rejectCode();
+    case QrScanRoute::ResumeScan:
+        return startSession();
+    case QrScanRoute::WebPage:
+        return openWebPage(route.title, route.url);
+    case QrScanRoute::Exhibitor:
+        push(ScreenRegistry::make(QStringLiteral("KIVExhibitorDetailViewController"), {{QStringLiteral("ee_id"), route.id},
                                                      {QStringLiteral("enterprise_id"), 0},
                                                      {QStringLiteral("from_user_id"), 0},
                                                      {QStringLiteral("operationFlag"), 1}}));
         return;
-    }
-    case QrPayload::PersonCard: {
-        const std::optional<int> userId = intValue("userid");
-        if (!userId)
-            return rejectCode();
+    case QrScanRoute::PersonCard: {
         const QList<ContactsDetail> rows =
-            TableStore::shared().search<ContactsDetail>(TableCondition::where(QStringLiteral("user_id"), *userId), {}, 0, 100);
+            TableStore::shared().search<ContactsDetail>(TableCondition::where(QStringLiteral("user_id"), route.userId), {}, 0, 100);
         if (!rows.isEmpty())
             push(ScreenRegistry::make(QStringLiteral("KIVContactsCardDetailViewController"),
                                  {{QStringLiteral("operationFlag"), 0},
                                   {QStringLiteral("contactsDetail"), RecordMapper::toJson(rows.first()).toVariantMap()}}));
         else
-            push(ScreenRegistry::make(QStringLiteral("KIVUserCardDetailViewController"), {{QStringLiteral("operationFlag"), 2}, {QStringLiteral("userId"), *userId}}));
+            push(ScreenRegistry::make(QStringLiteral("KIVUserCardDetailViewController"), {{QStringLiteral("operationFlag"), 2}, {QStringLiteral("userId"), route.userId}}));
         return;
     }
-    case QrPayload::Ticket: {
-        const std::optional<int> id = intValue("id");
-        if (!id)
-            return rejectCode();
-        netRequestVerifyExhTicket({{QStringLiteral("p.id"), QString::number(*id)}});
-        return;
-    }
-    case QrPayload::PointCard: {
-        const std::optional<int> activity = intValue("act_id");
-        const std::optional<int> exhibitor = intValue("ee_id");
-        if (!activity || !exhibitor)
-            return rejectCode();
-        const QString url = AppConfig::baseUrl() + QStringLiteral("app") + QStringLiteral("/collectPointCard?p.id1=%1&p.id2=%2")
-                                .arg(UrlEncodeAndDecodeUtilBsn::encodeString(QString::number(*activity)),
-                                     UrlEncodeAndDecodeUtilBsn::encodeString(QString::number(*exhibitor)));
-        openWebPage(QStringLiteral("抽奖活动"), url);
-        return;
-    }
-    default:
-        return;
+    case QrScanRoute::VerifyCheckin:
+        return netRequestVerifyCheckin(route.form);
+    case QrScanRoute::VerifyTicket:
+        return netRequestVerifyExhTicket(route.form);
     }
 }
 

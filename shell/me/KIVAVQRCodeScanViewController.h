@@ -14,6 +14,7 @@
 class ImageView;
 class QLabel;
 class ScanCamera;
+struct QrScanRoute;
 
 // The camera screen "扫一扫": recognises QR codes and acts on the application's payloads
 // (exhibitor page, person's card, ticket check, point-card page); in check-in mode every
@@ -66,6 +67,8 @@ private:
     void stopSession();
     // An unreadable code: a hint, nothing opened; scanning resumes after the hint.
     void rejectCode();
+    // Opens, sends or rejects what the scanned code asks for.
+    void follow(const QrScanRoute &route);
     void openWebPage(const QString &title, const QString &url);
     void push(ViewController *screen);
     void staffCheck(const char *action, const QVariantMap &form, const QString &passedText);

@@ -86,7 +86,7 @@ TEST_F(BaasStoreTest, KeysAndClassNamesCannotInjectIntoQueries)
 
 TEST_F(BaasStoreTest, FilesRoundTripUnderStoreMadeNames)
 {
-    const QByteArray jpeg("\xff\xd8\xff\xe0 not much of a picture", 28);
+    const QByteArray jpeg("\xff\xd8\xff\xe0 not much of a picture");
     BaasObject object = chatUser(QStringLiteral("101"));
     object.setFile(QStringLiteral("avatar"), BaasFile(QStringLiteral("image.png"), jpeg));
     const BaasObject saved = saveAs(QStringLiteral("101"), object);

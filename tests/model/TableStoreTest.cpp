@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -488,4 +489,65 @@ TEST_F(TableStoreTest, EveryTableRecordGetsItsTable)
                                   QStringLiteral("ExhibitionTypeTable"), QStringLiteral("ForumTypeDigestTable"),
                                   QStringLiteral("FriendsDetailTable"), QStringLiteral("FriendsUserTable"),
                                   QStringLiteral("UserCardDetailTable"), QStringLiteral("UserMini4ListTable")}));
+}
+
+// The disk fills up, or the file turns read-only, while a merge is half done: the rows
+// stored before stay as they were, the sync stamp is kept, and the log says why.
+TEST_F(TableStoreTest, MergeOntoAFailingDiskKeepsRowsAndStamp)
+{
+    const struct
+    {
+        const char *what;
+        const char *pragma;
+        const char *reason;
+    } faults[] = {
+        {"disk full", "max_page_count = 1", "full"},
+        {"read-only", "query_only = 1", "readonly"},
+    };
+    for (const auto &f : faults) {
+        SCOPED_TRACE(f.what);
+        ASSERT_TRUE(m_store.clear<ContactsDetail>());
+        QList<ContactsDetail> before;
+        for (int id = 1; id <= 5; ++id)
+            before << contact(id);
+        ASSERT_TRUE(m_store.merge(before));
+        UserDefaults::standard().setValue(SyncTimeStamps::listContacts, 100);
+
+        QList<ContactsDetail> incoming;
+        for (int id = 1; id <= 2000; ++id)
+            incoming << contact(id, 0, QString(200, QChar(0x5B57)));
+        LogCapture log;
+        const bool merged = m_store.merge(recordMeta<ContactsDetail>(), incoming.size(), [&](qsizetype i) -> const void * {
+            // Half way: no page beyond those in use (the limit cannot go lower), or no writes.
+            if (i == incoming.size() / 2) {
+                EXPECT_TRUE(m_store.setPragma(QLatin1String(f.pragma)));
+            }
+            return &incoming[i];
+        }, {});
+        EXPECT_FALSE(merged);
+        const QJsonObject reply{{QStringLiteral("code"), 0}, {QStringLiteral("ts"), 200}};
+        EXPECT_FALSE(SyncTimeStamps::storeAfterMerge(SyncTimeStamps::listContacts, reply, merged));
+        EXPECT_EQ(SyncTimeStamps::value(SyncTimeStamps::listContacts), 100);
+
+        ASSERT_TRUE(m_store.setPragma(QStringLiteral("query_only = 0")));
+        ASSERT_TRUE(m_store.setPragma(QStringLiteral("max_page_count = 1073741823")));
+        const QList<ContactsDetail> after = m_store.search<ContactsDetail>();
+        ASSERT_EQ(after.size(), before.size());
+        for (qsizetype i = 0; i < after.size(); ++i)
+            EXPECT_EQ(RecordMapper::toJson(after[i]), RecordMapper::toJson(before[i]));
+        // Rows fill the last page before the limit bites, so the failing row is a little later.
+        const QRegularExpression rolledBack(QStringLiteral("rolled back at row (\\d+) of 2000"));
+        const QRegularExpressionMatch at = rolledBack.match(log.lines().join('\n'));
+        ASSERT_TRUE(at.hasMatch()) << log.lines().join('\n').toStdString();
+        EXPECT_GE(at.captured(1).toInt(), 1001);
+        EXPECT_LT(at.captured(1).toInt(), 1100);
+        EXPECT_TRUE(log.contains(QLatin1String(f.reason))) << log.lines().join('\n').toStdString();
+    }
+}
+
+TEST_F(TableStoreTest, PragmaTakesOnlyANameAndANumber)
+{
+    for (const char *bad : {"query_only = 1; DROP TABLE x", "journal_mode = WAL", "max_page_count=1", ""})
+        EXPECT_FALSE(m_store.setPragma(QString::fromLatin1(bad))) << bad;
+    EXPECT_TRUE(m_store.setPragma(QStringLiteral("query_only = 0")));
 }

@@ -5,6 +5,8 @@
 #include "core/net/ReplyEnvelope.h"
 #include "core/net/SessionKeys.h"
 
+#include <memory>
+
 namespace {
 struct Outcome
 {
@@ -15,15 +17,16 @@ struct Outcome
 
 Outcome runGetMyInfo(int waitMs = 5000)
 {
-    Outcome o;
+    // Shared with the handlers, which may still run after a wait that timed out.
+    auto o = std::make_shared<Outcome>();
     HttpUtil::sharedManager().getMyInfo(
-        {}, [&](HttpOperation *, const QJsonObject &) { ++o.successes; },
-        [&](HttpOperation *, const HttpError &e) {
-            ++o.failures;
-            o.kind = e.kind;
+        {}, [o](HttpOperation *, const QJsonObject &) { ++o->successes; },
+        [o](HttpOperation *, const HttpError &e) {
+            ++o->failures;
+            o->kind = e.kind;
         });
-    waitUntil([&] { return o.successes + o.failures > 0; }, waitMs);
-    return o;
+    waitUntil([&] { return o->successes + o->failures > 0; }, waitMs);
+    return *o;
 }
 
 CapturingServer::Reply jsonReply(const QByteArray &body)
@@ -68,6 +71,19 @@ TEST_F(HttpTransportTest, EachTransportFailureAlertsOnceAndCallsTheFailureHandle
         EXPECT_EQ(o.kind, c.kind);
         EXPECT_EQ(alerts->messages(), QStringList{HttpUtil::networkErrorText()});
     }
+}
+
+TEST_F(HttpTransportTest, ReplyLongerThanTheCapFailsAsMalformed)
+{
+    // A well-formed reply one byte past the cap on reply bodies.
+    QByteArray body = R"({"code":0,"desc":")";
+    body += QByteArray(kMaxReplyBytes + 1 - body.size() - 2, 'x') + "\"}";
+    server.setReply(jsonReply(body));
+    const Outcome o = runGetMyInfo(30000);
+    EXPECT_EQ(o.successes, 0);
+    EXPECT_EQ(o.failures, 1);
+    EXPECT_EQ(o.kind, HttpError::Kind::MalformedReply);
+    EXPECT_EQ(alerts->messages(), QStringList{HttpUtil::networkErrorText()});
 }
 
 TEST_F(HttpTransportTest, RefusedConnectionAlertsOnce)
