@@ -14,4 +14,5 @@ void registerAllSampleActions(SampleBackend &backend)
     registerChatActions(backend);
     registerImContactsActions(backend);
     registerFilterActions(backend);
+    registerExhibitorActions(backend);
 }

@@ -14,3 +14,4 @@ void registerForumActions(SampleBackend &backend);
 void registerChatActions(SampleBackend &backend);
 void registerImContactsActions(SampleBackend &backend);
 void registerFilterActions(SampleBackend &backend);
+void registerExhibitorActions(SampleBackend &backend);

@@ -24,7 +24,6 @@ const QSet<QString> kNotBuiltYet{
     QStringLiteral("KIVContactsActionViewController"),
     QStringLiteral("KIVContactsCardDetailViewController"),
     QStringLiteral("KIVExhibitionDetailViewController"),
-    QStringLiteral("KIVExhibitorDetailViewController"),
     QStringLiteral("KIVPavilionDetailViewController"),
     QStringLiteral("KIVProductDetailViewController"),
     QStringLiteral("KIVCreateMyBBSViewController"),
