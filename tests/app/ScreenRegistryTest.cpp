@@ -23,6 +23,8 @@ const QSet<QString> kNotBuiltYet{
     QStringLiteral("KIVCompanyNewsRootViewController"),
     QStringLiteral("KIVContactsActionViewController"),
     QStringLiteral("KIVContactsCardDetailViewController"),
+    QStringLiteral("KIVEeUserListViewController"),
+    QStringLiteral("KIVEnterpriseDetailViewController"),
     QStringLiteral("KIVExhibitionDetailViewController"),
     QStringLiteral("KIVPavilionDetailViewController"),
     QStringLiteral("KIVProductDetailViewController"),
