@@ -16,4 +16,5 @@ void registerAllSampleActions(SampleBackend &backend)
     registerFilterActions(backend);
     registerWebActions(backend);
     registerTicketActions(backend);
+    registerExhibitorActions(backend);
 }

@@ -20,6 +20,7 @@
 #include "platform/widgets/ScreenRegistry.h"
 #include "platform/widgets/WidgetAlertPresenter.h"
 #include "services/SceneRoute.h"
+#include "services/ServiceLabels.h"
 
 namespace {
 const QColor kGridTitle(91, 91, 91);
@@ -27,18 +28,6 @@ const QColor kNameText(85, 85, 85);   // dark grey
 const QColor kDetailText(170, 170, 170); // light grey
 constexpr int kInfoHeight = 100;
 constexpr int kPanelGap = 9;
-
-QLabel *plainLabel(QWidget *parent, const QRect &frame, const QFont &font, const QColor &colour)
-{
-    auto *label = new QLabel(parent);
-    label->setGeometry(frame);
-    label->setFont(font);
-    label->setTextFormat(Qt::PlainText);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
-}
 
 QWidget *whitePanel(QWidget *parent, const QRect &frame)
 {
@@ -157,10 +146,10 @@ void KIVSceneViewController::buildInfoPanel(int W, int top)
     QWidget *panel = whitePanel(m_scrollView->parentWidget(), QRect(0, top, W, kInfoHeight));
     QFont bold = ExhibitionStyle::systemFont(18);
     bold.setBold(true);
-    m_nameLabel = plainLabel(panel, QRect(10, 0, W - 20, 60), bold, kNameText);
+    m_nameLabel = ServiceLabels::plainLabel(panel, QRect(10, 0, W - 20, 60), bold, kNameText);
     m_nameLabel->setWordWrap(true);
-    m_pavilionLabel = plainLabel(panel, QRect(10, 60, W - 90, 20), ExhibitionStyle::systemFont(13), kDetailText);
-    m_dateTimeLabel = plainLabel(panel, QRect(10, 80, W - 90, 20), ExhibitionStyle::systemFont(13), kDetailText);
+    m_pavilionLabel = ServiceLabels::plainLabel(panel, QRect(10, 60, W - 90, 20), ExhibitionStyle::systemFont(13), kDetailText);
+    m_dateTimeLabel = ServiceLabels::plainLabel(panel, QRect(10, 80, W - 90, 20), ExhibitionStyle::systemFont(13), kDetailText);
     m_collectBtn = new QPushButton(panel);
     m_collectBtn->setGeometry(W - 80, 60, 70, 30);
     m_collectBtn->setFont(ExhibitionStyle::systemFont(15));
@@ -187,7 +176,7 @@ void KIVSceneViewController::buildGridPanel(int W, int top)
         icon->setContentMode(ImageView::ContentMode::ScaleAspectFit);
         icon->setImage(ExhibitionStyle::image(entry.icon));
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-        QLabel *title = plainLabel(button, QRect(0, side - 20, side, 20), ExhibitionStyle::systemFont(14), kGridTitle);
+        QLabel *title = ServiceLabels::plainLabel(button, QRect(0, side - 20, side, 20), ExhibitionStyle::systemFont(14), kGridTitle);
         title->setAlignment(Qt::AlignCenter);
         title->setText(entry.title);
         title->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -4,6 +4,7 @@
 #include "services/KIVCompanyNewsRootViewController.h"
 #include "services/KIVOrgDetailViewController.h"
 #include "services/KIVSceneForumViewController.h"
+#include "services/KIVExhibitorDetailViewController.h"
 #include "services/KIVSceneViewController.h"
 #include "services/KIVTicketDetailViewController.h"
 #include "services/KIVTicketsListViewController.h"
@@ -46,4 +47,14 @@ void ServicesScreens::registerScreens()
         return screen;
     });
     ScreenRegistry::addAlias(QStringLiteral("orgDetail"), KIVOrgDetailViewController::kScreenName);
+    ScreenRegistry::add(QStringLiteral("KIVExhibitorDetailViewController"), [](const QVariantMap &p) {
+        auto *screen = new KIVExhibitorDetailViewController;
+        screen->ee_id = p.value(QStringLiteral("ee_id")).toInt();
+        screen->enterprise_id = p.value(QStringLiteral("enterprise_id")).toInt();
+        screen->from_user_id = p.value(QStringLiteral("from_user_id")).toInt();
+        screen->operationFlag = p.value(QStringLiteral("operationFlag")).toInt();
+        screen->opt = p.value(QStringLiteral("opt")).toInt();
+        screen->booth_no = p.value(QStringLiteral("booth_no")).toString();
+        return screen;
+    });
 }

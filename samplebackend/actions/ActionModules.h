@@ -16,3 +16,4 @@ void registerImContactsActions(SampleBackend &backend);
 void registerFilterActions(SampleBackend &backend);
 void registerWebActions(SampleBackend &backend);
 void registerTicketActions(SampleBackend &backend);
+void registerExhibitorActions(SampleBackend &backend);

@@ -9,6 +9,7 @@
 #include "exhibitions/KIVExhibitionTypeListViewController.h"
 #include "exhibitions/PictureCarousel.h"
 #include "services/DesktopMapsOpener.h"
+#include "services/KIVExhibitorDetailViewController.h"
 #include "services/KIVSceneViewController.h"
 #include "services/MapsOpener.h"
 #include "services/SceneRoute.h"
@@ -278,9 +279,9 @@ TEST_F(SceneTest, BillboardsOpenTheirTargetsAndTheTimerEndsWithThePage)
     hub->scrollView()->tapPicture(2);
     EXPECT_EQ(nav->topViewController(), hub);
     hub->scrollView()->tapPicture(3);
-    ASSERT_NE(topPlaceholder(), nullptr);
-    EXPECT_EQ(topPlaceholder()->screenName(), QStringLiteral("KIVExhibitorDetailViewController"));
-    EXPECT_EQ(topPlaceholder()->property(QStringLiteral("ee_id")), 5001);
+    auto *exhibitor = dynamic_cast<KIVExhibitorDetailViewController *>(nav->topViewController());
+    ASSERT_NE(exhibitor, nullptr);
+    EXPECT_EQ(exhibitor->ee_id, 5001);
     nav->popViewController(false);
     hub->scrollView()->tapPicture(1);
     auto *next = dynamic_cast<KIVSceneViewController *>(nav->topViewController());
