@@ -27,7 +27,6 @@ const QSet<QString> kNotBuiltYet{
     QStringLiteral("KIVExhibitorDetailViewController"),
     QStringLiteral("KIVPavilionDetailViewController"),
     QStringLiteral("KIVProductDetailViewController"),
-    QStringLiteral("KIVCreateMyBBSViewController"),
     QStringLiteral("KIVMyForumsViewController"),
     QStringLiteral("KIVProductDetailWithoutActionViewController"),
     QStringLiteral("KIVSceneForumViewController"),
