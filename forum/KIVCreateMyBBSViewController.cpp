@@ -27,8 +27,8 @@
 
 namespace {
 const QColor kAccent{254, 88, 43};
-constexpr int kTitleRowY = 10;
-constexpr int kContentRowY = 20; // tiles lie at y 200 and below, inside the content row
+constexpr int kTitleRowY = 0;
+constexpr int kContentRowY = 0; // tiles lie at y 200 and below, inside the content row
 
 void showTip(const QString &message)
 {
@@ -102,7 +102,7 @@ void KIVCreateMyBBSViewController::viewDidLoad()
         m_contentTV->setPlainText(m_oldContent);
     }
     m_subjectTF->setGeometry(0, kTitleRowY, W, 40);
-    contentBg->setGeometry(0, kTitleRowY + 40 + 10, W, 170);
+    contentBg->setGeometry(0, kTitleRowY + 40 + 2, W, 170);
 
     QPushButton *typeRow = rowButton(m_form, QStringLiteral("选择文章分类"));
     m_typeRow = typeRow;

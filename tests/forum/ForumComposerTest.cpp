@@ -165,6 +165,8 @@ TEST_F(ForumComposerTest, NewPostSendsFieldsAnonymityAndPhotosThenCloses)
     c->albumBtnClicked();
     ASSERT_EQ(c->tiles().size(), 2);
     EXPECT_EQ(c->picWallHeight(), 100);
+    if (qEnvironmentVariableIsSet("EXH_SHOTS"))
+        window->grab().save(qEnvironmentVariable("EXH_SHOTS") + QStringLiteral("/composer.png"));
     c->rightBBiClicked();
     EXPECT_FALSE(c->sendButton()->isEnabled());
     EXPECT_EQ(c->progressView()->value(), 100);
