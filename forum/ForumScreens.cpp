@@ -3,6 +3,7 @@
 #include "forum/KIVBBSDetailViewController.h"
 #include "forum/KIVBBSRootViewController.h"
 #include "forum/KIVBBSWriteCommentsViewController.h"
+#include "forum/KIVCreateMyBBSViewController.h"
 #include "forum/KIVForumTypeRootListViewController.h"
 #include "forum/KIVSearchWithTypesViewController.h"
 #include "platform/widgets/ScreenRegistry.h"
@@ -42,5 +43,14 @@ void ForumScreens::registerScreens()
         writer->setOperationFlag(intIn(p, QStringLiteral("operationFlag")));
         writer->setCommentsId(intIn(p, QStringLiteral("commentsId")));
         return writer;
+    });
+    ScreenRegistry::add(QStringLiteral("KIVCreateMyBBSViewController"), [](const QVariantMap &p) {
+        auto *composer = new KIVCreateMyBBSViewController;
+        composer->setOperationFlag(intIn(p, QStringLiteral("operationFlag")));
+        composer->setOldForumBBSId(intIn(p, QStringLiteral("oldForumBBSId")));
+        composer->setOldTitle(p.value(QStringLiteral("oldTitle")).toString());
+        composer->setOldContent(p.value(QStringLiteral("oldContent")).toString());
+        composer->setOldPicUrlList(p.value(QStringLiteral("oldPicUrlList")).toStringList());
+        return composer;
     });
 }

@@ -12,6 +12,7 @@
 #include "core/net/KIVAccountUtilBsn.h"
 #include "core/net/ReplyEnvelope.h"
 #include "forum/ForumForms.h"
+#include "forum/ForumBarButton.h"
 #include "forum/ForumStyle.h"
 #include "forum/ForumText.h"
 #include "platform/widgets/NavigationController.h"
@@ -21,15 +22,6 @@
 namespace {
 const QColor kCountdownGrey = Qt::lightGray;
 
-QPushButton *barButton(const QString &title)
-{
-    auto *button = new QPushButton(title);
-    button->resize(40, 20);
-    button->setFlat(true);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: white; font-size: 15px; }"
-                                         "QPushButton:disabled { color: rgba(255,255,255,120); }"));
-    return button;
-}
 } // namespace
 
 KIVBBSWriteCommentsViewController::KIVBBSWriteCommentsViewController(QWidget *parent)
@@ -43,12 +35,12 @@ void KIVBBSWriteCommentsViewController::viewDidLoad()
     const int H = PhoneScreen::height();
     ForumStyle::setUpScreen(this, QStringLiteral("添加评论"), Qt::white);
 
-    QPushButton *cancel = barButton(QStringLiteral("取消"));
+    QPushButton *cancel = ForumBarButton::make(QStringLiteral("取消"));
     connect(cancel, &QPushButton::clicked, this, [this] { leftBBiClicked(); });
     BarButtonItem left;
     left.customView = cancel;
     setLeftBarButtonItem(left);
-    m_rightBBi = barButton(QStringLiteral("提交"));
+    m_rightBBi = ForumBarButton::make(QStringLiteral("提交"));
     connect(m_rightBBi, &QPushButton::clicked, this, [this] { rightBBiClicked(); });
     BarButtonItem right;
     right.customView = m_rightBBi;
@@ -122,10 +114,7 @@ void KIVBBSWriteCommentsViewController::leftBBiClicked()
 
 void KIVBBSWriteCommentsViewController::close()
 {
-    if (NavigationController *nav = navigationController())
-        nav->dismissViewController(true);
-    else
-        dismissViewController(true);
+    ForumBarButton::dismissModal(this);
 }
 
 void KIVBBSWriteCommentsViewController::setSending(bool sending)

@@ -5,6 +5,8 @@
 #include "samplebackend/actions/ForumPictures.h"
 
 #include <QHash>
+#include <QImage>
+#include <QJsonDocument>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
@@ -64,6 +66,8 @@ struct ForumState
     QList<Reply> replies;
     QJsonArray orgs;
     int nextReplyId = 1;
+    QHash<QString, QByteArray> uploads; // "upload/forum/<name>" -> bytes
+    int nextUploadId = 1;
 };
 
 std::mutex &stateLock()
@@ -433,6 +437,100 @@ BackendReply delForumReply(SampleBackend &backend, const BackendRequest &request
     return BackendReply::ok();
 }
 
+constexpr int kBadPost = 109005;
+const QString kUploadPrefix = QStringLiteral("upload/forum/");
+
+bool typeExists(const ForumState &state, int typeId)
+{
+    for (const QJsonValue &t : state.types)
+        if (t.toObject().value(QStringLiteral("id")).toInt() == typeId && typeId != 0)
+            return true;
+    return false;
+}
+
+// Checks the fields both writes need and stores the files under names of the back end's own.
+std::optional<BackendReply> checkPostFields(const ForumState &state, const BackendRequest &request)
+{
+    if (request.field(QStringLiteral("p.forum.title")).isEmpty())
+        return BackendReply::error(kBadPost, QStringLiteral("主题不能为空"));
+    if (request.field(QStringLiteral("p.forum.cont")).isEmpty())
+        return BackendReply::error(kBadPost, QStringLiteral("内容不能为空"));
+    if (!typeExists(state, int(request.intField(QStringLiteral("p.forum.type"), 0))))
+        return BackendReply::error(kBadPost, QStringLiteral("文章分类不存在"));
+    for (const BackendFilePart &file : request.files) {
+        const bool movie = file.contentType.startsWith(QLatin1String("video/"));
+        if (!movie && QImage::fromData(file.content).isNull())
+            return BackendReply::error(kBadPost, QStringLiteral("附件不是图片"));
+    }
+    return std::nullopt;
+}
+
+QStringList storeUploads(ForumState &state, const BackendRequest &request)
+{
+    QStringList paths;
+    for (const BackendFilePart &file : request.files) {
+        const bool movie = file.contentType.startsWith(QLatin1String("video/"));
+        const QString path = kUploadPrefix + QStringLiteral("f%1.%2").arg(state.nextUploadId++).arg(movie ? "mov" : "jpg");
+        state.uploads.insert(path, file.content);
+        paths << path;
+    }
+    return paths;
+}
+
+int nextPostId(const ForumState &state)
+{
+    int id = 0;
+    for (const Post &post : state.posts)
+        id = std::max(id, post.id);
+    return id + 1;
+}
+
+BackendReply addForum(SampleBackend &backend, const BackendRequest &request)
+{
+    std::lock_guard lock(stateLock());
+    ForumState &state = stateOf(backend);
+    if (auto bad = checkPostFields(state, request))
+        return *bad;
+    Post post;
+    post.id = nextPostId(state);
+    post.typeId = int(request.intField(QStringLiteral("p.forum.type"), 0));
+    post.creatorId = request.userId.value_or(0);
+    post.hidden = request.field(QStringLiteral("p.forum.is_hide")) == QLatin1String("1");
+    post.title = request.field(QStringLiteral("p.forum.title"));
+    post.cont = request.field(QStringLiteral("p.forum.cont"));
+    post.pics = storeUploads(state, request);
+    post.createtime = backend.nowMs();
+    state.posts.prepend(post);
+    return BackendReply::ok(QJsonObject{{QStringLiteral("id"), post.id}});
+}
+
+BackendReply updateForum(SampleBackend &backend, const BackendRequest &request)
+{
+    std::lock_guard lock(stateLock());
+    ForumState &state = stateOf(backend);
+    Post *post = findPost(state, int(request.intField(QStringLiteral("p.forum.id"), 0)));
+    if (!post)
+        return BackendReply::error(kNoSuchPost, QStringLiteral("帖子不存在"));
+    if (post->creatorId != request.userId.value_or(0))
+        return BackendReply::error(kNotAuthor, QStringLiteral("只能修改自己的帖子"));
+    if (auto bad = checkPostFields(state, request))
+        return *bad;
+    const QJsonDocument pics = QJsonDocument::fromJson(request.field(QStringLiteral("p.forum.pics")).toUtf8());
+    if (!pics.isArray())
+        return BackendReply::error(kBadPost, QStringLiteral("图片列表不正确"));
+    QStringList kept;
+    for (const QJsonValue &v : pics.array()) {
+        if (!v.isString() || !post->pics.contains(v.toString()))
+            return BackendReply::error(kBadPost, QStringLiteral("图片列表不正确"));
+        kept << v.toString();
+    }
+    post->typeId = int(request.intField(QStringLiteral("p.forum.type"), 0));
+    post->title = request.field(QStringLiteral("p.forum.title"));
+    post->cont = request.field(QStringLiteral("p.forum.cont"));
+    post->pics = kept + storeUploads(state, request);
+    return BackendReply::ok(QJsonObject{{QStringLiteral("id"), post->id}});
+}
+
 } // namespace
 
 void registerForumActions(SampleBackend &backend)
@@ -447,6 +545,16 @@ void registerForumActions(SampleBackend &backend)
     backend.registerAction(QStringLiteral("/app/addForumReply"), true, addForumReply);
     backend.registerAction(QStringLiteral("/app/delForum"), true, delForum);
     backend.registerAction(QStringLiteral("/app/delForumReply"), true, delForumReply);
+    backend.registerAction(QStringLiteral("/app/addForum"), true, addForum);
+    backend.registerAction(QStringLiteral("/app/updateForum"), true, updateForum);
+    backend.registerGet(QLatin1Char('/') + kUploadPrefix, [](SampleBackend &b, const QString &rest) -> std::optional<BackendFile> {
+        std::lock_guard lock(stateLock());
+        const auto &uploads = stateOf(b).uploads;
+        const auto it = uploads.find(kUploadPrefix + rest);
+        if (it == uploads.end())
+            return std::nullopt;
+        return BackendFile{it.value(), rest.endsWith(QLatin1String(".mov")) ? "video/quicktime" : "image/jpeg"};
+    });
     backend.registerGet(QStringLiteral("/pic/forum"), [](SampleBackend &, const QString &rest) -> std::optional<BackendFile> {
         // "/pic/forum/..." and "/pic/forumtype/...": rest starts with "/" or "type/".
         QByteArray png = ForumPictures::png(QStringLiteral("forum") + rest);

@@ -28,7 +28,6 @@ const QSet<QString> kNotBuiltYet{
     QStringLiteral("KIVExhibitionDetailViewController"),
     QStringLiteral("KIVPavilionDetailViewController"),
     QStringLiteral("KIVProductDetailViewController"),
-    QStringLiteral("KIVCreateMyBBSViewController"),
     QStringLiteral("KIVMyForumsViewController"),
     QStringLiteral("KIVFilterAndSearchExhibitionViewController"),
     QStringLiteral("KIVForumTypeRootListViewController"),
