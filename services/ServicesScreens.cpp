@@ -2,9 +2,9 @@
 
 #include "platform/widgets/ScreenRegistry.h"
 #include "services/KIVCompanyNewsRootViewController.h"
+#include "services/KIVExhibitorDetailViewController.h"
 #include "services/KIVOrgDetailViewController.h"
 #include "services/KIVSceneForumViewController.h"
-#include "services/KIVExhibitorDetailViewController.h"
 #include "services/KIVSceneViewController.h"
 #include "services/KIVTicketDetailViewController.h"
 #include "services/KIVTicketsListViewController.h"
