@@ -60,8 +60,8 @@ TEST_F(FavorExhibitionsTest, AsksOnEveryAppearanceAndDropsAnUnfollowedExhibition
         << cell->subtitleLabel01()->text().toStdString();
     window->grab().save(QDir::temp().filePath(QStringLiteral("favor_exhibitions.png")));
 
-    // The hub of the second row; it unfollows there, and the page asks again on return.
-    page->tableView()->tapRow({1, 0});
+    // The hub of the first row; it unfollows there, and the page asks again on return.
+    page->tableView()->tapRow({0, 0});
     auto *hub = dynamic_cast<PlaceholderViewController *>(nav->topViewController());
     ASSERT_NE(hub, nullptr);
     EXPECT_EQ(hub->properties().value(QStringLiteral("exhibitionId")).toInt(), 104);

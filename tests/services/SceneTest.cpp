@@ -8,6 +8,7 @@
 #include "exhibitions/ExhibitionScreens.h"
 #include "exhibitions/KIVExhibitionTypeListViewController.h"
 #include "exhibitions/PictureCarousel.h"
+#include "platform/widgets/ScreenRegistry.h"
 #include "services/DesktopMapsOpener.h"
 #include "services/KIVExhibitorDetailViewController.h"
 #include "services/KIVSceneViewController.h"
@@ -37,6 +38,11 @@ protected:
         ScreenTestFixture::SetUp();
         ServicesScreens::registerScreens();
         ExhibitionScreens::registerScreens();
+        // The grid's web, news and event pages have tests of their own; here the roads to
+        // them end at placeholders that show what the hub handed over.
+        for (const char *page : {"KIVWebWithToolbarViewController", "KIVActionWebViewController",
+                                 "KIVSceneForumViewController", "KIVCompanyNewsRootViewController"})
+            ScreenRegistry::remove(QLatin1String(page));
         maps = std::make_shared<RecordingMapsOpener>();
         MapsOpener::install(maps);
     }

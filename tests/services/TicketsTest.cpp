@@ -7,6 +7,7 @@
 #include "core/util/QrCodeReader.h"
 #include "core/util/QrPayload.h"
 #include "services/KIVExhTicketsRootViewController.h"
+#include "services/KIVSceneViewController.h"
 #include "services/KIVTicketDetailViewController.h"
 #include "services/KIVTicketTableViewCell.h"
 #include "services/KIVTicketsListViewController.h"
@@ -204,9 +205,9 @@ TEST_F(TicketDetailTest, ValidTicketCarriesTheScannersTicketCheckCode)
 
     ASSERT_NE(detail->detailButton(), nullptr);
     detail->detailButton()->click();
-    auto *hub = dynamic_cast<PlaceholderViewController *>(nav->topViewController());
+    auto *hub = dynamic_cast<KIVSceneViewController *>(nav->topViewController());
     ASSERT_NE(hub, nullptr);
-    EXPECT_EQ(hub->properties().value(QStringLiteral("exhibitionId")).toInt(), 101);
+    EXPECT_EQ(hub->exhibitionId(), 101);
 }
 
 TEST_F(TicketDetailTest, ExpiredTicketHasNoCodeAndOtherFlagsOnlyATitle)
@@ -219,9 +220,9 @@ TEST_F(TicketDetailTest, ExpiredTicketHasNoCodeAndOtherFlagsOnlyATitle)
     EXPECT_EQ(expired->rulesPanel()->geometry().y(), 112);
     grab(window.get(), QStringLiteral("ticket_detail_expired.png"));
     expired->detailButton()->click();
-    auto *hub = dynamic_cast<PlaceholderViewController *>(nav->topViewController());
+    auto *hub = dynamic_cast<KIVSceneViewController *>(nav->topViewController());
     ASSERT_NE(hub, nullptr);
-    EXPECT_EQ(hub->properties().value(QStringLiteral("exhibitionId")).toInt(), 101);
+    EXPECT_EQ(hub->exhibitionId(), 101);
 
     KIVTicketDetailViewController *bare = openDetail(0);
     ASSERT_NE(bare, nullptr);
