@@ -2,6 +2,8 @@
 // empty state, and the e-ticket code the detail draws.
 #include "ServicesTestSupport.h"
 
+#include <algorithm>
+
 #include "core/util/AppConfig.h"
 #include "core/util/CredentialCipher.h"
 #include "core/util/QrCodeReader.h"
@@ -127,7 +129,11 @@ TEST_F(TicketsTest, TabChangeWhileARefreshIsOutShowsOnlyTheNewTab)
     list->tableView()->beginRefreshing();
     list->pageSegment()->btnClick(list->pageSegment()->buttonWithTag(11));
     ASSERT_TRUE(settled(list, 3));
-    EXPECT_EQ(lastRequest().fields.value(QStringLiteral("p.q.opt")), QStringLiteral("2"));
+    // Both requests are out at once, so the back end may see them in either order.
+    const auto sent = backend.requests(QStringLiteral("/app/pageExhTicket"));
+    EXPECT_TRUE(std::any_of(sent.cbegin(), sent.cend(), [](const SampleBackend::Seen &seen) {
+        return seen.fields.value(QStringLiteral("p.q.opt")) == QStringLiteral("2");
+    }));
     EXPECT_EQ(ids(list), (QList<int>{3, 4, 5, 6, 7}));
     EXPECT_FALSE(list->tableView()->isRefreshing());
 }
