@@ -24,9 +24,6 @@ ExhibitionListSource::ExhibitionListSource(PageParams pageParams)
           })
 {
     // A refused page keeps the rows and says why.
-    m_loader.setRefused([](int code, const QString &desc) {
-        KIVAccountUtilBsn::sharedAccountUtilBsn().showAlertWhenGotWrongResultWithCode(code, desc);
-    });
 }
 
 void ExhibitionListSource::attach(TableView *table, bool refreshHeader, bool loadMoreFooter)

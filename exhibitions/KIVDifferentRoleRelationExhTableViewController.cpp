@@ -37,9 +37,6 @@ KIVDifferentRoleRelationExhTableViewController::KIVDifferentRoleRelationExhTable
                 m_tableView->reloadData();
             return PagedListLoader::Loaded{m_dataArray.size(), page ? page->total : 0};
         });
-    m_loader->setRefused([](int code, const QString &desc) {
-        KIVAccountUtilBsn::sharedAccountUtilBsn().showAlertWhenGotWrongResultWithCode(code, desc);
-    });
 }
 
 KIVDifferentRoleRelationExhTableViewController::~KIVDifferentRoleRelationExhTableViewController() = default;

@@ -75,9 +75,6 @@ void KIVExhibitionRelationListViewController::viewDidLoad()
             m_tableView->reloadData();
             return PagedListLoader::Loaded{m_dataArray.size(), page.total};
         });
-    m_loader->setRefused([](int code, const QString &desc) {
-        KIVAccountUtilBsn::sharedAccountUtilBsn().showAlertWhenGotWrongResultWithCode(code, desc);
-    });
 
     m_tableView = new TableView(TableView::Style::Grouped, this);
     m_tableView->setGeometry(0, 0, W, H - 64);

@@ -41,9 +41,6 @@ void KIVExhibitionTypeListViewController::viewDidLoad()
             m_tableView->reloadData();
             return PagedListLoader::Loaded{m_dataArray.size(), std::nullopt};
         });
-    m_loader->setRefused([](int code, const QString &desc) {
-        KIVAccountUtilBsn::sharedAccountUtilBsn().showAlertWhenGotWrongResultWithCode(code, desc);
-    });
 
     m_tableView = new TableView(TableView::Style::Grouped, this);
     m_tableView->setGeometry(0, 0, W, H - 64);

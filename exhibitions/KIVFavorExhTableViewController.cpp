@@ -25,9 +25,6 @@ KIVFavorExhTableViewController::KIVFavorExhTableViewController(QWidget *parent)
                 m_tableView->reloadData();
             return PagedListLoader::Loaded{m_dataArray.size(), std::nullopt};
         });
-    m_loader->setRefused([](int code, const QString &desc) {
-        KIVAccountUtilBsn::sharedAccountUtilBsn().showAlertWhenGotWrongResultWithCode(code, desc);
-    });
 }
 
 KIVFavorExhTableViewController::~KIVFavorExhTableViewController() = default;

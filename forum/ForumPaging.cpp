@@ -15,8 +15,5 @@ std::unique_ptr<PagedListLoader> ForumPaging::makeLoader(std::function<Request()
     };
     auto loader = std::make_unique<PagedListLoader>(std::move(send), std::move(apply));
     loader->setTableView(table);
-    loader->setRefused([](int code, const QString &desc) {
-        KIVAccountUtilBsn::sharedAccountUtilBsn().showAlertWhenGotWrongResultWithCode(code, desc);
-    });
     return loader;
 }

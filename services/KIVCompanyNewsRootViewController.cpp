@@ -52,9 +52,6 @@ KIVCompanyNewsRootViewController::KIVCompanyNewsRootViewController(QWidget *pare
                       HttpFailure failure) { netRequestGetPageExhNews(mode, page, std::move(success), std::move(failure)); },
                [this](PagedListLoader::Mode mode, const QJsonObject &reply) { return applyNewsPage(mode, reply); })
 {
-    m_loader.setRefused([](int code, const QString &desc) {
-        KIVAccountUtilBsn::sharedAccountUtilBsn().showAlertWhenGotWrongResultWithCode(code, desc);
-    });
 }
 
 KIVCompanyNewsRootViewController::~KIVCompanyNewsRootViewController() = default;

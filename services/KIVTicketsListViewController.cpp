@@ -44,9 +44,6 @@ KIVTicketsListViewController::KIVTicketsListViewController(QWidget *parent)
                 m_tableView->reloadData();
             return PagedListLoader::Loaded{m_dataArray.size(), page ? page->total : 0};
         });
-    m_loader->setRefused([](int code, const QString &desc) {
-        KIVAccountUtilBsn::sharedAccountUtilBsn().showAlertWhenGotWrongResultWithCode(code, desc);
-    });
 }
 
 KIVTicketsListViewController::~KIVTicketsListViewController() = default;

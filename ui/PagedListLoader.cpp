@@ -2,12 +2,16 @@
 
 #include <QDebug>
 
+#include "core/net/KIVAccountUtilBsn.h"
 #include "core/net/ReplyEnvelope.h"
 #include "platform/widgets/TableView.h"
 
 PagedListLoader::PagedListLoader(Send send, Apply apply)
     : m_send(std::move(send))
     , m_apply(std::move(apply))
+    , m_refused([](int code, const QString &desc) {
+        KIVAccountUtilBsn::sharedAccountUtilBsn().showAlertWhenGotWrongResultWithCode(code, desc);
+    })
     , m_self(std::make_shared<PagedListLoader *>(this))
 {
 }

@@ -38,7 +38,8 @@ public:
     // Takes a reply whose "code" is 0: replaces (Refresh) or extends (LoadMore) the rows and
     // reloads the table.
     using Apply = std::function<Loaded(Mode mode, const QJsonObject &reply)>;
-    // Told of a reply with a non-zero "code" (the rows stay).
+    // Told of a reply with a non-zero "code" (the rows stay); by default the business-error
+    // alert shows its "desc".
     using Refused = std::function<void(int code, const QString &desc)>;
 
     PagedListLoader(Send send, Apply apply);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/Alerts.h"
 #include "platform/widgets/TableView.h"
 #include "ui/PagedListLoader.h"
 
@@ -199,4 +200,21 @@ TEST_F(PagedListLoaderTest, RepliesAfterTheListIsGoneAreIgnored)
     loader.reset();
     answer(0, page(5, 5)); // must not reach the deleted loader
     EXPECT_EQ(applied, 0);
+}
+
+// A list that names no handler of its own shows the business-error alert with the reply's
+// "desc", once, and keeps its page.
+TEST(PagedListLoaderDefaults, ARefusalShowsTheBusinessErrorAlert)
+{
+    auto alerts = std::make_shared<RecordingAlertPresenter>();
+    Alerts::install(alerts);
+    std::vector<HttpSuccess> answers;
+    PagedListLoader loader([&](PagedListLoader::Mode, int, HttpSuccess success, HttpFailure) { answers.push_back(success); },
+                           [](PagedListLoader::Mode, const QJsonObject &) { return PagedListLoader::Loaded{0, 0}; });
+    loader.refresh();
+    ASSERT_EQ(answers.size(), 1u);
+    answers.front()(nullptr, QJsonObject{{QStringLiteral("code"), 1}, {QStringLiteral("desc"), QStringLiteral("服务器繁忙")}});
+    EXPECT_EQ(alerts->messages(), QStringList{QStringLiteral("服务器繁忙")});
+    EXPECT_EQ(loader.pageIndex(), 0);
+    Alerts::install(std::make_shared<RecordingAlertPresenter>());
 }
