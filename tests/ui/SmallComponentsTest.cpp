@@ -15,6 +15,7 @@
 #include "ui/IMAlertView.h"
 #include "ui/IMSearchBar.h"
 #include "ui/IMSearchDisplayController.h"
+#include "ui/KIVContactsTableViewCell.h"
 #include "ui/PlaceholderTextViews.h"
 #include "ui/SmallViews.h"
 #include "ui/UiCategories.h"
@@ -133,6 +134,20 @@ TEST(CheckCell, MarkFollowsSetCheckedOnly)
     EXPECT_FALSE(cell.checkImageView()->image().isNull()); // the mark stays
     cell.setChecked(false);
     EXPECT_TRUE(cell.checkImageView()->image().isNull());
+}
+
+TEST(PersonCell, AvatarAndTwoPlainLines)
+{
+    KIVContactsTableViewCell cell;
+    cell.resize(320, 60);
+    EXPECT_EQ(cell.imageView()->geometry(), QRect(12, 8, 44, 44));
+    EXPECT_EQ(cell.titleLabel()->geometry(), QRect(66, 10, 250, 20));
+    EXPECT_EQ(cell.subtitleLabel()->geometry(), QRect(66, 30, 250, 20));
+    EXPECT_FALSE(cell.imageView()->image().isNull()); // the default avatar until set
+    // Names come from other users: never read as markup.
+    cell.titleLabel()->setText(QStringLiteral("<b>王</b>"));
+    EXPECT_EQ(cell.titleLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(cell.subtitleLabel()->textFormat(), Qt::PlainText);
 }
 
 TEST(PlaceholderTextView, HintLabelFollowsTheText)
