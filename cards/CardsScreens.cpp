@@ -32,4 +32,6 @@ void CardsScreens::registerScreens()
             holder->setContactsEx(recordFromProperty<ContactsEx>(p.value(key)));
         return holder;
     });
+    registerCardGroupScreens();
+    registerPeopleScreens();
 }

@@ -31,4 +31,6 @@ void ImContactsScreens::registerScreens()
     addPlain<DebugViewController>(QStringLiteral("DebugViewController"));
     addPlain<EditNicknameViewController>(QStringLiteral("EditNicknameViewController"));
     addPlain<UserProfileEditViewController>(QStringLiteral("UserProfileEditViewController"));
+    registerContactsTabScreens();
+    registerGroupScreens();
 }

@@ -17,4 +17,10 @@ void registerAllSampleActions(SampleBackend &backend)
     registerWebActions(backend);
     registerTicketActions(backend);
     registerExhibitorActions(backend);
+    registerContactsTabActions(backend);
+    registerMyForumActions(backend);
+    registerPeopleActions(backend);
+    registerCardGroupActions(backend);
+    registerPageActions(backend);
+    registerProductActions(backend);
 }

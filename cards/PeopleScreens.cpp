@@ -1,0 +1,7 @@
+#include "cards/CardsScreens.h"
+
+#include "platform/widgets/ScreenRegistry.h"
+
+void CardsScreens::registerPeopleScreens()
+{
+}

@@ -1,0 +1,7 @@
+#include "imcontacts/ImContactsScreens.h"
+
+#include "platform/widgets/ScreenRegistry.h"
+
+void ImContactsScreens::registerGroupScreens()
+{
+}
