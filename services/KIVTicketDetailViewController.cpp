@@ -80,6 +80,10 @@ void KIVTicketDetailViewController::buildView(bool able)
         m_codeView = new ImageView(m_ticketView);
         m_codeView->setGeometry(78, 100, side, side);
         m_codeView->setImage(m_codeImage);
+        // The code's light modules are transparent: a white ground keeps the shadow to the
+        // square's edge instead of under every dark module, where it greys the light ones.
+        m_codeView->setBackgroundColor(Qt::white);
+        m_codeView->setSharpScaling(true);
         auto *shadow = new QGraphicsDropShadowEffect(m_codeView);
         shadow->setOffset(0, 2);
         shadow->setBlurRadius(2);

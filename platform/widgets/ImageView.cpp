@@ -78,11 +78,17 @@ void ImageView::setImageWithUrl(const QString &url, const QImage &placeholder, i
         m_request = id;
 }
 
+void ImageView::setSharpScaling(bool sharp)
+{
+    m_sharp = sharp;
+    update();
+}
+
 void ImageView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, !m_sharp);
     ViewLook::applyTransform(this, p);
     if (m_radius > 0) {
         QPainterPath clip;

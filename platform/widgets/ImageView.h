@@ -21,6 +21,9 @@ public:
     ContentMode contentMode() const { return m_mode; }
     void setCornerRadius(double radius);
     void setBackgroundColor(const QColor &colour);
+    // Scales without smoothing, for pictures whose pixels carry meaning (a QR code read by a
+    // camera): every module stays one solid colour instead of a blur of greys.
+    void setSharpScaling(bool sharp);
     // Resizes the view to the image's size in points, keeping its position.
     void sizeToFit();
 
@@ -37,6 +40,7 @@ private:
     QImage m_image;
     ContentMode m_mode = ContentMode::ScaleToFill;
     double m_radius = 0;
+    bool m_sharp = false;
     QColor m_background = Qt::transparent;
     QString m_url;
     int m_request = 0;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QPushButton>
@@ -77,10 +78,13 @@ protected:
         return screen;
     }
 
-    static void grab(QWidget *widget, const QString &name)
+    // Saves the widget as shown to the temporary folder and returns the picture.
+    static QImage grab(QWidget *widget, const QString &name)
     {
         QCoreApplication::processEvents();
-        widget->grab().save(QDir::temp().filePath(name));
+        const QImage shown = widget->grab().toImage();
+        shown.save(QDir::temp().filePath(name));
+        return shown;
     }
 
     SampleBackend backend;

@@ -207,7 +207,21 @@ TEST_F(TicketDetailTest, ValidTicketCarriesTheScannersTicketCheckCode)
     EXPECT_GT(detail->codeImage().width(), 240);
     EXPECT_EQ(detail->ticketView()->geometry(), QRect(12, 20, 296, 270));
     EXPECT_EQ(detail->rulesPanel()->geometry(), QRect(0, 310, 320, 100));
-    grab(window.get(), QStringLiteral("ticket_detail_valid.png"));
+    const QImage shown = grab(window.get(), QStringLiteral("ticket_detail_valid.png"));
+
+    // The gate scans the screen, not the drawn picture: the code as shown, shadow and
+    // scaling included, still reads back.
+    const QRect onScreen(detail->codeView()->mapTo(window.get(), QPoint(0, 0)), detail->codeView()->size());
+    EXPECT_EQ(QrCodeReader::decode(shown.copy(onScreen.adjusted(-8, -8, 8, 8))), QStringList{expected});
+    // Every module stays one solid colour: blurred greys or a shadow under each module are what
+    // makes a simple scanner miss the code.
+    int between = 0;
+    for (int y = onScreen.top(); y <= onScreen.bottom(); ++y)
+        for (int x = onScreen.left(); x <= onScreen.right(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            between += c != QColor(Qt::white) && c != QColor(60, 74, 89);
+        }
+    EXPECT_EQ(between, 0);
 
     ASSERT_NE(detail->detailButton(), nullptr);
     detail->detailButton()->click();
