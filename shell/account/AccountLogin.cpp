@@ -96,6 +96,23 @@ void AccountLogin::loginWithUsername(const QString &encryptedName, const QString
 
 void AccountLogin::imLogin(const LoginUserInfo &user, const QString &password, Options options)
 {
+    ImChatManager &chat = ImClient::shared().chatManager();
+    if (!chat.isLoggedIn()) {
+        startImLogin(user, password, std::move(options));
+        return;
+    }
+    // An IM session left over from before (a silent re-login that failed ended only the
+    // back-end session): the service would refuse this login as already logged in.
+    qCInfo(lcLogin) << "IM session left over; logging it off first";
+    chat.logoff(false, [user, password, options](const ImError &error) {
+        if (error)
+            qCInfo(lcLogin) << "leftover IM logoff answered" << error.code;
+        startImLogin(user, password, options);
+    });
+}
+
+void AccountLogin::startImLogin(const LoginUserInfo &user, const QString &password, Options options)
+{
     if (options.imLoginStarted)
         options.imLoginStarted();
     ImChatManager &chat = ImClient::shared().chatManager();

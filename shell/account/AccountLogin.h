@@ -51,5 +51,6 @@ public:
 
 private:
     static void imLogin(const LoginUserInfo &user, const QString &password, Options options);
+    static void startImLogin(const LoginUserInfo &user, const QString &password, Options options);
     static void rollBack();
 };

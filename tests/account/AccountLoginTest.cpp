@@ -118,6 +118,22 @@ TEST_F(AccountLoginTest, FailedImLoginRollsTheSessionBack)
     EXPECT_TRUE(logIn(QStringLiteral("13800000000"), QStringLiteral("123456")));
 }
 
+TEST_F(AccountLoginTest, LeftoverImSessionDoesNotBlockTheNextLogin)
+{
+    // A silent re-login that failed ends the back-end session only; the IM session stays.
+    ASSERT_TRUE(logIn(QStringLiteral("13800000000"), QStringLiteral("123456")));
+    KIVAccountUtilBsn::sharedAccountUtilBsn().setIsLoginFlag(0);
+    KIVAccountUtilBsn::removeStoredCredentials();
+    ASSERT_TRUE(app->isLoggedIn());
+    alerts->clear();
+
+    // Logging in again (as another user too) goes through instead of "already logged in".
+    EXPECT_TRUE(logIn(QStringLiteral("13900000000"), QStringLiteral("654321")));
+    EXPECT_TRUE(alerts->shown().empty()) << alerts->messages().join('|').toStdString();
+    EXPECT_EQ(app->loginInfo().value(QStringLiteral("username")).toString(), QStringLiteral("1025"));
+    EXPECT_EQ(loginFlag(), 1);
+}
+
 TEST_F(AccountLoginTest, GroupMembersAreAskedOneRequestPerAnsweredGroup)
 {
     ASSERT_TRUE(logIn(QStringLiteral("13800000000"), QStringLiteral("123456")));

@@ -11,7 +11,6 @@
 #include "core/util/CredentialCipher.h"
 #include "exhibitions/KIVExhTableViewController.h"
 #include "exhibitions/KIVExhibitionFirstViewController.h"
-#include "im/ImChatManager.h"
 #include "im/local/LocalImClient.h"
 #include "im/local/LocalImService.h"
 #include "platform/Alerts.h"
@@ -198,14 +197,8 @@ TEST_F(FaultModeTest, EveryTabSurvivesABrokenServerAndWorksAgainAfterwards)
     // The normal back end again: logged in (again, if a storm of expired logins ended the
     // session) and the home list back to its rows.
     if (KIVAccountUtilBsn::sharedAccountUtilBsn().isLoginFlag() != 1) {
-        // Open fault this walk found: the logout after a failed silent re-login leaves the IM
-        // session logged in, and the next login then fails ("登录失败"). Until that is mended
-        // the IM session is logged off here, so the rest of the recovery is still checked.
-        if (ImClient::shared().chatManager().isLoggedIn()) {
-            bool off = false;
-            ImClient::shared().chatManager().logoff(false, [&off](const ImError &) { off = true; });
-            waitUntil([&off] { return off; });
-        }
+        // A failed silent re-login may have left the IM session logged in: the login
+        // logs it off itself.
         ASSERT_TRUE(logIn());
     }
     home()->vc1()->loadNewData();
