@@ -6,13 +6,12 @@
 
 #include "core/model/UtilBsn.h"
 #include "core/net/HttpUtil.h"
-#include "core/net/KIVAccountUtilBsn.h"
-#include "core/net/ReplyEnvelope.h"
 #include "exhibitions/ExhibitionRows.h"
 #include "exhibitions/ExhibitionStyle.h"
 #include "exhibitions/KIVExhibitionTableViewCell.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/ViewAnimation.h"
+#include "ui/PagedListLoader.h"
 
 namespace {
 const QString kCellId = QStringLiteral("cell");
@@ -21,6 +20,26 @@ const QString kCellId = QStringLiteral("cell");
 KIVExhTableViewController::KIVExhTableViewController(QWidget *parent)
     : ViewController(parent)
 {
+    m_loader = std::make_unique<PagedListLoader>(
+        [this](PagedListLoader::Mode, int page, HttpSuccess success, HttpFailure failure) {
+            const HttpParams params = ExhibitionRows::searchParams(ExhibitionRows::statusQuery(m_operationFlag), page);
+            HttpUtil::sharedManager().searchExhibition(params, std::move(success), std::move(failure));
+        },
+        [this](PagedListLoader::Mode mode, const QJsonObject &reply) {
+            m_exhPage = UtilBsn::sharedUtilBsn().searchExhibitionWithResponseObject(reply);
+            const QList<Exhibition4List> rows = m_exhPage && m_exhPage->list ? *m_exhPage->list : QList<Exhibition4List>();
+            if (mode == PagedListLoader::Refresh)
+                m_dataArray = rows;
+            else
+                m_dataArray += rows;
+            m_tableView->reloadData();
+            return PagedListLoader::Loaded{m_dataArray.size(), m_exhPage ? m_exhPage->total : 0};
+        });
+}
+
+int KIVExhTableViewController::pageIndex() const
+{
+    return m_loader->pageIndex();
 }
 
 KIVExhTableViewController::~KIVExhTableViewController() = default;
@@ -29,7 +48,6 @@ void KIVExhTableViewController::viewDidLoad()
 {
     const int W = PhoneScreen::width();
     const int H = PhoneScreen::height();
-    m_pageIndex = 1;
     m_dataArray.clear();
 
     m_tableView = new TableView(TableView::Style::Grouped, this);
@@ -37,6 +55,7 @@ void KIVExhTableViewController::viewDidLoad()
     m_tableView->setBackgroundColor(ExhibitionStyle::kPageBackground);
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
+    m_loader->setTableView(m_tableView);
     QPointer<KIVExhTableViewController> self(this);
     m_tableView->addRefreshHeader([self] {
         if (self)
@@ -73,61 +92,16 @@ void KIVExhTableViewController::loadNewData()
 
 void KIVExhTableViewController::loadMoreData()
 {
-    qDebug() << "_pageIndex =" << m_pageIndex;
+    qDebug() << "_pageIndex =" << pageIndex();
     netRequestSearchExhibition(LoadMore);
 }
 
 void KIVExhTableViewController::netRequestSearchExhibition(int mode)
 {
-    if (mode == Refresh) {
-        ++m_generation;
-        m_tableView->setNoMoreData(false);
-    }
-    const int page = mode == Refresh ? 1 : m_pageIndex + 1;
-    const int generation = m_generation;
-    const HttpParams params = ExhibitionRows::searchParams(ExhibitionRows::statusQuery(m_operationFlag), page);
-    QPointer<KIVExhTableViewController> self(this);
-    HttpUtil::sharedManager().searchExhibition(
-        params,
-        [self, mode, page, generation](HttpOperation *, const QJsonObject &reply) {
-            if (self && generation == self->m_generation)
-                self->handleReply(mode, page, reply);
-        },
-        [self, mode, generation](HttpOperation *, const HttpError &error) {
-            qDebug() << "Error:" << error.message;
-            // The rows stay; the header or footer stops so the user can try again.
-            if (self && generation == self->m_generation)
-                self->endLoading(mode);
-        });
-}
-
-void KIVExhTableViewController::handleReply(int mode, int page, const QJsonObject &reply)
-{
-    endLoading(mode);
-    const int code = replyCode(reply);
-    if (code != kReplyCodeSuccess) {
-        // A failed page neither empties the list nor moves the page on.
-        KIVAccountUtilBsn::sharedAccountUtilBsn().showAlertWhenGotWrongResultWithCode(code, replyDesc(reply));
-        return;
-    }
-    m_exhPage = UtilBsn::sharedUtilBsn().searchExhibitionWithResponseObject(reply);
-    const QList<Exhibition4List> rows = m_exhPage && m_exhPage->list ? *m_exhPage->list : QList<Exhibition4List>();
     if (mode == Refresh)
-        m_dataArray = rows;
+        m_loader->refresh();
     else
-        m_dataArray += rows;
-    m_pageIndex = page;
-    const qint64 total = m_exhPage ? m_exhPage->total : 0;
-    m_tableView->setNoMoreData(m_dataArray.size() >= total);
-    m_tableView->reloadData();
-}
-
-void KIVExhTableViewController::endLoading(int mode)
-{
-    if (mode == Refresh)
-        m_tableView->endRefreshing();
-    else
-        m_tableView->endLoadingMore();
+        m_loader->loadMore();
 }
 
 void KIVExhTableViewController::scrollTopBtnClicked()

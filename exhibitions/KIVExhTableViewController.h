@@ -3,6 +3,7 @@
 #include <QList>
 #include <QTimeZone>
 
+#include <memory>
 #include <optional>
 
 #include "core/model/Records.h"
@@ -11,6 +12,7 @@
 
 class QPushButton;
 class KIVExhTableViewController;
+class PagedListLoader;
 
 // What a status list reports to the page that hosts it.
 class KIVExhTableViewControllerDelegate
@@ -44,8 +46,8 @@ public:
     TableView *tableView() const { return m_tableView; }
     QPushButton *scrollTopButton() const { return m_scrollTopButton; }
     const QList<Exhibition4List> &dataArray() const { return m_dataArray; }
-    // The last page received, counted from 1.
-    int pageIndex() const { return m_pageIndex; }
+    // The last page received, counted from 1 (0 before the first).
+    int pageIndex() const;
     const std::optional<ExhibitionPage> &exhPage() const { return m_exhPage; }
 
     void loadNewData();
@@ -66,8 +68,6 @@ private:
     void didSelectRow(TableView *table, const IndexPath &indexPath) override;
     void didScroll(TableView *table) override;
 
-    void handleReply(int mode, int page, const QJsonObject &reply);
-    void endLoading(int mode);
     void reportScroll(int offsetY);
 
     int m_operationFlag = 0;
@@ -76,8 +76,6 @@ private:
     QPushButton *m_scrollTopButton = nullptr;
     QList<Exhibition4List> m_dataArray;
     std::optional<ExhibitionPage> m_exhPage;
-    int m_pageIndex = 1;
-    // Replies of requests older than the last refresh are dropped.
-    int m_generation = 0;
+    std::unique_ptr<PagedListLoader> m_loader;
     QTimeZone m_timeZone = QTimeZone::systemTimeZone();
 };
