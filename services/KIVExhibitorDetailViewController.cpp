@@ -16,6 +16,7 @@
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/ScreenRegistry.h"
+#include "services/CompanyRows.h"
 #include "services/ServiceLabels.h"
 #include "ui/PagedListLoader.h"
 
@@ -158,11 +159,7 @@ void KIVExhibitorDetailViewController::buildHeader()
 void KIVExhibitorDetailViewController::buildToolbar()
 {
     const int W = PhoneScreen::width();
-    const int H = PhoneScreen::height();
-    auto *toolbar = new QWidget(this);
-    toolbar->setGeometry(0, H - 114, W, 50);
-    toolbar->setAutoFillBackground(true);
-    toolbar->setPalette(QPalette(QColor::fromRgbF(0.97f, 0.97f, 0.97f)));
+    QWidget *toolbar = CompanyRows::addToolbar(this);
 
     const auto makeButton = [&](int x, const QString &title, const QString &icon) {
         auto *button = new QPushButton(title, toolbar);
@@ -183,10 +180,6 @@ void KIVExhibitorDetailViewController::buildToolbar()
     connect(m_toolBtn02, &QPushButton::clicked, this, [this] { toolBarBtn02Clicked(); });
     connect(m_toolBtn03, &QPushButton::clicked, this, [this] { toolBarBtn03Clicked(); });
 
-    auto *line = new QWidget(toolbar);
-    line->setGeometry(0, 0, W, 1);
-    line->setAutoFillBackground(true);
-    line->setPalette(QPalette(QColor(220, 220, 220)));
     auto *divider = new QWidget(toolbar);
     divider->setGeometry(W / 2, 8, 1, 34);
     divider->setAutoFillBackground(true);

@@ -2,6 +2,8 @@
 
 #include <QTextDocument>
 
+#include "services/ContactLinks.h"
+
 namespace OrgSections {
 
 QList<Row> rows(const QString &types)
@@ -17,29 +19,12 @@ QList<Row> rows(const QString &types)
 
 QUrl phoneUrl(const QString &tel)
 {
-    QString number;
-    for (const QChar c : tel)
-        if (c.isDigit() && c.unicode() < 128)
-            number += c;
-        else if (c == QLatin1Char('+'))
-            number += c;
-    if (number.isEmpty())
-        return {};
-    return QUrl(QStringLiteral("tel://") + number);
+    return ContactLinks::phoneUrl(tel);
 }
 
 QUrl webUrl(const QString &web)
 {
-    QString address = web.trimmed();
-    for (const QString &scheme : {QStringLiteral("http://"), QStringLiteral("https://")})
-        if (address.startsWith(scheme, Qt::CaseInsensitive))
-            address = address.mid(scheme.size());
-    if (address.isEmpty())
-        return {};
-    const QUrl url = QUrl::fromUserInput(QStringLiteral("http://") + address);
-    if (!url.isValid() || url.scheme() != QLatin1String("http") || url.host().isEmpty())
-        return {};
-    return url;
+    return ContactLinks::webUrl(web);
 }
 
 QString plainText(const QString &html)

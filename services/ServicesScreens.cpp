@@ -1,9 +1,14 @@
 #include "services/ServicesScreens.h"
 
+#include "core/model/RecordMapper.h"
 #include "platform/widgets/ScreenRegistry.h"
 #include "services/KIVCompanyNewsRootViewController.h"
+#include "services/KIVEeUserListViewController.h"
+#include "services/KIVEnterpriseDetailViewController.h"
 #include "services/KIVExhibitorDetailViewController.h"
 #include "services/KIVOrgDetailViewController.h"
+#include "services/KIVProductDetailViewController.h"
+#include "services/KIVProductDetailWithoutActionViewController.h"
 #include "services/KIVSceneForumViewController.h"
 #include "services/KIVSceneViewController.h"
 #include "services/KIVTicketDetailViewController.h"
@@ -55,6 +60,35 @@ void ServicesScreens::registerScreens()
         screen->operationFlag = p.value(QStringLiteral("operationFlag")).toInt();
         screen->opt = p.value(QStringLiteral("opt")).toInt();
         screen->booth_no = p.value(QStringLiteral("booth_no")).toString();
+        return screen;
+    });
+    ScreenRegistry::add(QStringLiteral("KIVProductDetailViewController"), [](const QVariantMap &p) {
+        auto *screen = new KIVProductDetailViewController;
+        screen->productId = p.value(QStringLiteral("productId")).toInt();
+        screen->operationFlag = p.value(QStringLiteral("operationFlag")).toInt();
+        screen->ee_id = p.value(QStringLiteral("ee_id")).toInt();
+        screen->enterprise_id = p.value(QStringLiteral("enterprise_id")).toInt();
+        screen->from_user_id = p.value(QStringLiteral("from_user_id")).toInt();
+        screen->productIndex = p.value(QStringLiteral("productIndex")).toInt();
+        return screen;
+    });
+    ScreenRegistry::add(QStringLiteral("KIVProductDetailWithoutActionViewController"), [](const QVariantMap &p) {
+        auto *screen = new KIVProductDetailWithoutActionViewController;
+        screen->productId = p.value(QStringLiteral("productId")).toInt();
+        screen->operationFlag = p.value(QStringLiteral("operationFlag")).toInt();
+        return screen;
+    });
+    ScreenRegistry::add(QStringLiteral("KIVEnterpriseDetailViewController"), [](const QVariantMap &p) {
+        auto *screen = new KIVEnterpriseDetailViewController;
+        screen->enterpriseDetail = RecordMapper::fromJson<EnterpriseDetail>(
+            QJsonObject::fromVariantMap(p.value(QStringLiteral("enterpriseDetail")).toMap()));
+        return screen;
+    });
+    ScreenRegistry::add(QStringLiteral("KIVEeUserListViewController"), [](const QVariantMap &p) {
+        auto *screen = new KIVEeUserListViewController;
+        screen->ee_Id = p.value(QStringLiteral("ee_Id")).toInt();
+        screen->from_user_id = p.value(QStringLiteral("from_user_id")).toInt();
+        screen->operationFlag = p.value(QStringLiteral("operationFlag")).toInt();
         return screen;
     });
 }

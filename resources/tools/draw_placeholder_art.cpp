@@ -282,6 +282,55 @@ void cardIcons()
 }
 } // namespace
 
+// The exhibitor pages: toolbar entries, the follow star and the booth's QR mark.
+void exhibitorIcons()
+{
+    const QColor grey(117, 117, 117), orange(254, 88, 43);
+    const auto introduce = [](QPainter &p, const QColor &c) {
+        p.setPen(QPen(c, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(5, 3, 14, 18), 2, 2);
+        for (int i = 0; i < 3; ++i)
+            p.drawLine(QPointF(8.5, 8 + i * 4), QPointF(15.5, 8 + i * 4));
+    };
+    const auto communicate = [](QPainter &p, const QColor &c) {
+        p.setPen(QPen(c, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(2, 4, 14, 10), 3, 3);
+        p.drawPolyline(QPolygonF({QPointF(5, 14), QPointF(5, 18), QPointF(9, 14)}));
+        p.drawPolyline(QPolygonF({QPointF(18, 8), QPointF(22, 8), QPointF(22, 17), QPointF(19, 17), QPointF(19, 20),
+                                  QPointF(16, 17), QPointF(10, 17)}));
+    };
+    icon("icon_exhibitor_introduce", 24, 24, [&](QPainter &p) { introduce(p, grey); });
+    icon("icon_exhibitor_introduce_hl", 24, 24, [&](QPainter &p) { introduce(p, orange); });
+    icon("icon_exhibitor_communication", 24, 24, [&](QPainter &p) { communicate(p, grey); });
+    icon("icon_exhibitor_communication_hl", 24, 24, [&](QPainter &p) { communicate(p, orange); });
+    const auto star = [&](QPainter &p, const QColor &pen, const QBrush &fill) {
+        QPolygonF points;
+        for (int i = 0; i < 10; ++i) {
+            const double r = i % 2 ? 5.5 : 12, a = M_PI / 2 + i * M_PI / 5;
+            points << QPointF(15 + r * std::cos(a), 16 - r * std::sin(a));
+        }
+        p.setPen(QPen(pen, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(fill);
+        p.drawPolygon(points);
+    };
+    icon("icon_follow", 30, 30, [&](QPainter &p) { star(p, grey, Qt::NoBrush); });
+    icon("icon_follow_highlighted", 30, 30, [&](QPainter &p) { star(p, orange, orange); });
+    icon("icon_qrcode_orange", 20, 20, [&](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(orange);
+        for (const QPointF corner : {QPointF(1, 1), QPointF(12, 1), QPointF(1, 12)}) {
+            p.drawRect(QRectF(corner, QSizeF(7, 7)));
+            p.fillRect(QRectF(corner + QPointF(1.5, 1.5), QSizeF(4, 4)), Qt::white);
+            p.drawRect(QRectF(corner + QPointF(2.5, 2.5), QSizeF(2, 2)));
+        }
+        for (const QPointF dot : {QPointF(12, 12), QPointF(16, 12), QPointF(14, 15), QPointF(12, 17), QPointF(17, 17)})
+            p.drawRect(QRectF(dot, QSizeF(2, 2)));
+    });
+    icon("icon_toolbar_line", 1, 50, [](QPainter &p) { p.fillRect(QRectF(0, 0, 1, 50), QColor(220, 220, 220)); });
+}
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -613,5 +662,6 @@ int main(int argc, char **argv)
         p.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPolyline(QPolygonF({QPointF(14, 3), QPointF(6, 11), QPointF(14, 19)}));
     });
+    exhibitorIcons();
     return 0;
 }

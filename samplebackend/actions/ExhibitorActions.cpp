@@ -1,6 +1,7 @@
 // One exhibitor: its detail with the user's follow, its products and the follow itself.
 #include "samplebackend/SampleBackend.h"
 #include "samplebackend/actions/ActionModules.h"
+#include "samplebackend/actions/ExhibitorSample.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -11,11 +12,6 @@ namespace {
 constexpr int kNoSuchExhibitor = 109001;
 // A follow relation's id is the exhibitor's id plus this.
 constexpr qint64 kFollowIdBase = 900000;
-
-QJsonObject exhibitorFixture(SampleBackend &backend)
-{
-    return backend.fixture(QStringLiteral("exhibitor")).toObject();
-}
 
 // The exhibitors the user follows, shared with the followed-exhibitor list.
 QJsonArray followedIds(SampleBackend &backend, qint64 userId)
@@ -33,18 +29,6 @@ void setFollowedIds(SampleBackend &backend, qint64 userId, const QJsonArray &ids
     QJsonObject perUser = state.value(QStringLiteral("followedExhibitors")).toObject();
     perUser.insert(QString::number(userId), ids);
     state.insert(QStringLiteral("followedExhibitors"), perUser);
-}
-
-// By exhibitor id, or by enterprise id when the exhibitor id is 0.
-QJsonObject findExhibitor(SampleBackend &backend, qint64 eeId, qint64 enterpriseId)
-{
-    for (const QJsonValue &v : exhibitorFixture(backend).value(QStringLiteral("exhibitors")).toArray()) {
-        const QJsonObject e = v.toObject();
-        if (eeId != 0 ? e.value(QStringLiteral("id")).toInteger() == eeId
-                      : e.value(QStringLiteral("enterprise_id")).toInteger() == enterpriseId)
-            return e;
-    }
-    return {};
 }
 
 BackendReply getExhibitor(SampleBackend &backend, const BackendRequest &request)
@@ -76,11 +60,7 @@ BackendReply searchProduct(SampleBackend &backend, const BackendRequest &request
     const bool ofExhibitor = request.fields.contains(QStringLiteral("p.id1")) || request.fields.contains(QStringLiteral("p.id2"));
     QJsonArray found;
     if (ofExhibitor) {
-        const QJsonObject e = findExhibitor(backend, request.intField(QStringLiteral("p.id1")), request.intField(QStringLiteral("p.id2")));
-        const qint64 id = e.value(QStringLiteral("id")).toInteger();
-        for (const QJsonValue &v : exhibitorFixture(backend).value(QStringLiteral("products")).toArray())
-            if (!e.isEmpty() && v.toObject().value(QStringLiteral("exhibitor_id")).toInteger() == id)
-                found.append(v);
+        found = exhibitorProducts(backend, request.intField(QStringLiteral("p.id1")), request.intField(QStringLiteral("p.id2")));
     } else {
         for (const QJsonValue &v : backend.fixture(QStringLiteral("services")).toObject().value(QStringLiteral("products")).toArray())
             if (keyword.isEmpty() || v.toObject().value(QStringLiteral("name")).toString().contains(keyword, Qt::CaseInsensitive))
@@ -109,6 +89,30 @@ BackendReply followExhibitor(SampleBackend &backend, const BackendRequest &reque
     return BackendReply::ok();
 }
 } // namespace
+
+QJsonObject findExhibitor(SampleBackend &backend, qint64 eeId, qint64 enterpriseId)
+{
+    for (const QJsonValue &v : backend.fixture(QStringLiteral("exhibitor")).toObject().value(QStringLiteral("exhibitors")).toArray()) {
+        const QJsonObject e = v.toObject();
+        if (eeId != 0 ? e.value(QStringLiteral("id")).toInteger() == eeId
+                      : e.value(QStringLiteral("enterprise_id")).toInteger() == enterpriseId)
+            return e;
+    }
+    return {};
+}
+
+QJsonArray exhibitorProducts(SampleBackend &backend, qint64 eeId, qint64 enterpriseId)
+{
+    const QJsonObject e = findExhibitor(backend, eeId, enterpriseId);
+    QJsonArray found;
+    if (e.isEmpty())
+        return found;
+    const qint64 id = e.value(QStringLiteral("id")).toInteger();
+    for (const QJsonValue &v : backend.fixture(QStringLiteral("exhibitor")).toObject().value(QStringLiteral("products")).toArray())
+        if (v.toObject().value(QStringLiteral("exhibitor_id")).toInteger() == id)
+            found.append(v);
+    return found;
+}
 
 void registerExhibitorActions(SampleBackend &backend)
 {

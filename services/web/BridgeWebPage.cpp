@@ -78,7 +78,9 @@ void BridgeWebPage::setScriptsEnabled(bool enabled)
 void BridgeWebPage::showHtml(const QString &html)
 {
     m_htmlPending = true;
-    setHtml(html, QUrl());
+    // Other users' HTML gets an origin of its own that no server answers to, so that the
+    // bridge script runs in it; its relative addresses lead nowhere.
+    setHtml(html, m_heightReportsOnly ? QUrl(QStringLiteral("http://description.invalid/")) : QUrl());
 }
 
 bool BridgeWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
@@ -93,12 +95,29 @@ bool BridgeWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type
     }
     if (url == QUrl(QStringLiteral("about:blank")) || url == QUrl(QStringLiteral("about:srcdoc")))
         return true;
+    // A height report QUrl can hold ("protocol://wvheight:350" reads as a port) may come
+    // this way before the bridge script sees it.
+    if (m_heightReportsOnly && scheme == QLatin1String("protocol")) {
+        const QString text = url.toString();
+        if (const std::optional<double> height = BridgeLink::parseHeight(text))
+            emit heightReported(*height);
+        else
+            emit bridgeLinkDropped(text);
+        return false;
+    }
     qCInfo(lcBridge) << "refused a navigation to scheme" << scheme << "type" << type;
     return false;
 }
 
 void BridgeWebPage::reported(const QString &link, const QString &origin)
 {
+    if (m_heightReportsOnly) {
+        if (const std::optional<double> height = BridgeLink::parseHeight(link))
+            emit heightReported(*height);
+        else
+            emit bridgeLinkDropped(link);
+        return;
+    }
     // Only the back end's own pages may ask the app for anything.
     if (!WebRequestHeaders::isBackendAddress(url()) || !WebRequestHeaders::isBackendAddress(QUrl(origin))) {
         qCInfo(lcBridge) << "ignored a bridge link of a page that is not the back end's";

@@ -21,12 +21,17 @@ public:
     void setScriptsEnabled(bool enabled);
     // Shows HTML text with no base address and no cookie.
     void showHtml(const QString &html);
+    // For HTML of other users: of all bridge links only height reports count, whatever
+    // page sends them; the rest are dropped.
+    void setHeightReportsOnly(bool only) { m_heightReportsOnly = only; }
 
 signals:
     // A bridge link of a back-end page, as written.
     void bridgeLink(const QString &link);
     // A bridge link of any other page: cancelled and dropped.
     void bridgeLinkDropped(const QString &link);
+    // A height report of a page shown with height reports only, as the link wrote it.
+    void heightReported(double height);
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
@@ -37,4 +42,5 @@ private:
     LinkBridgeChannel *m_channelObject = nullptr;
     QWebChannel *m_channel = nullptr;
     bool m_htmlPending = false;
+    bool m_heightReportsOnly = false;
 };

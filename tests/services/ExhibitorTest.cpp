@@ -143,6 +143,9 @@ TEST_F(ExhibitorTest, RefusedFollowAlertsAndKeepsState)
 
 TEST_F(ExhibitorTest, HeaderTileAndToolbarOpenTheirScreens)
 {
+    // What the page hands on, kept by placeholders (the product pages have tests of their own).
+    ScreenRegistry::remove(QStringLiteral("KIVProductDetailViewController"));
+    ScreenRegistry::remove(QStringLiteral("KIVEeUserListViewController"));
     KIVExhibitorDetailViewController *page = openBooth();
     ASSERT_NE(page, nullptr);
 
