@@ -24,8 +24,6 @@ const QSet<QString> kNotBuiltYet{
     QStringLiteral("KIVContactsCardDetailViewController"),
     QStringLiteral("KIVEeUserListViewController"),
     QStringLiteral("KIVEnterpriseDetailViewController"),
-    QStringLiteral("KIVExhibitionDetailViewController"),
-    QStringLiteral("KIVPavilionDetailViewController"),
     QStringLiteral("KIVProductDetailViewController"),
     QStringLiteral("KIVMyForumsViewController"),
     QStringLiteral("KIVGroupDetailListViewController"),
@@ -34,7 +32,6 @@ const QSet<QString> kNotBuiltYet{
     QStringLiteral("KIVUserCardDetailViewController"),
     QStringLiteral("KIVUserDetailWithEntireActionViewController"),
     QStringLiteral("RobotChatViewController"),
-    QStringLiteral("lessonsRoot"),
     QStringLiteral("myForums"),
     QStringLiteral("personFollowedList"),
 };
