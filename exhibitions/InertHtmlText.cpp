@@ -28,6 +28,9 @@ InertHtmlText::InertHtmlText(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUndoRedoEnabled(false);
+    // The row's white shows through.
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
 }
 
 void InertHtmlText::setHtmlText(const QString &html)

@@ -17,6 +17,7 @@
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/ScreenRegistry.h"
+#include "ui/PagedListControls.h"
 #include "ui/PagedListLoader.h"
 
 using namespace FindingExhibitionKinds;
@@ -81,18 +82,8 @@ void KIVFindingExhibitionViewController::viewDidLoad()
         m_scrollView->show();
         m_tableView->setTableHeaderView(m_scrollView);
     }
-    if (isKnown(m_operationFlag)) {
-        QPointer<KIVFindingExhibitionViewController> self(this);
-        m_tableView->addRefreshHeader([self] {
-            if (self)
-                self->loadNewData();
-        });
-        m_tableView->addLoadMoreFooter([self] {
-            if (self)
-                self->loadMoreData();
-        });
-        m_tableView->beginRefreshing();
-    }
+    if (isKnown(m_operationFlag))
+        PagedListControls::attach(m_tableView, this, [this] { loadNewData(); }, [this] { loadMoreData(); });
     m_tableView->show();
 }
 

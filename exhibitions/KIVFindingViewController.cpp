@@ -35,6 +35,7 @@ void KIVFindingViewController::viewDidLoad()
     m_bgScrollView = new QScrollArea(this);
     m_bgScrollView->setFrameShape(QFrame::NoFrame);
     m_bgScrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_bgScrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_bgScrollView->setGeometry(0, 0, w, h - 114);
     auto *content = new QWidget;
     content->resize(w, std::max(h, int(w * 0.57) + w));

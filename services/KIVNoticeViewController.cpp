@@ -1,12 +1,11 @@
 #include "services/KIVNoticeViewController.h"
 
-#include <QPointer>
-
 #include "core/model/UtilBsn.h"
 #include "exhibitions/ExhibitionStyle.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "services/DetailPages.h"
 #include "services/NoticeKinds.h"
+#include "ui/PagedListControls.h"
 #include "ui/PagedListLoader.h"
 
 namespace {
@@ -62,17 +61,8 @@ void KIVNoticeViewController::viewDidLoad()
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
     m_loader->setTableView(m_tableView);
-    QPointer<KIVNoticeViewController> self(this);
-    m_tableView->addRefreshHeader([self] {
-        if (self)
-            self->loadNewData();
-    });
-    m_tableView->addLoadMoreFooter([self] {
-        if (self)
-            self->loadMoreData();
-    });
     m_tableView->show();
-    m_tableView->beginRefreshing();
+    PagedListControls::attach(m_tableView, this, [this] { loadNewData(); }, [this] { loadMoreData(); });
 }
 
 void KIVNoticeViewController::loadNewData()

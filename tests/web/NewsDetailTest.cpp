@@ -29,16 +29,17 @@ protected:
         return waitUntil([&] { return spy.count() >= 1; }, 20000);
     }
 
-    static QVariant runJs(KIVCompanyNewsDetailViewController *page, const QString &script)
+    // The page's document as the browser holds it now.
+    static QString documentHtml(KIVCompanyNewsDetailViewController *page)
     {
-        QVariant result;
+        QString html;
         bool done = false;
-        page->webPage()->runJavaScript(script, [&](const QVariant &v) {
-            result = v;
+        page->webPage()->toHtml([&](const QString &text) {
+            html = text;
             done = true;
         });
         waitUntil([&] { return done; }, 10000);
-        return result;
+        return html;
     }
 
     QList<Fields> newsRequests() const
@@ -61,7 +62,8 @@ TEST_F(NewsDetailTest, ShowsTheItemsHtmlUnderItsTitle)
     EXPECT_EQ(newsRequests(), (QList<Fields>{{{"p.id", "5"}}}));
     EXPECT_FALSE(page->activityIndicator()->isAnimating());
     EXPECT_EQ(page->webView()->geometry(), QRect(0, 0, 320, 568 - 64));
-    EXPECT_EQ(runJs(page, QStringLiteral("document.querySelector('h3').textContent")).toString(), QStringLiteral("展会资讯 5"));
+    EXPECT_TRUE(page->shownHtml().contains(QStringLiteral("展会资讯 5")));
+    EXPECT_TRUE(documentHtml(page).contains(QStringLiteral("<h3>展会资讯 5</h3>")));
 }
 
 TEST_F(NewsDetailTest, ItemHtmlRunsNoScriptAndHasNoBaseOrCookie)
@@ -77,8 +79,9 @@ TEST_F(NewsDetailTest, ItemHtmlRunsNoScriptAndHasNoBaseOrCookie)
     KIVCompanyNewsDetailViewController *page = openNews(7);
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(waitForShown(page));
-    EXPECT_EQ(runJs(page, QStringLiteral("document.getElementById('p').textContent")).toString(), QString())
-        << "scripts are off, so not even this check runs";
+    const QString shown = documentHtml(page);
+    EXPECT_TRUE(shown.contains(QStringLiteral(">正文</p>"))) << "the item's script did not run";
+    EXPECT_FALSE(shown.contains(QStringLiteral(">ran</p>")));
     ASSERT_TRUE(waitUntil([&] { return backend.requestCount(QStringLiteral("/pic/exh/101.png")) == 1; }, 10000));
     EXPECT_FALSE(backend.requests(QStringLiteral("/pic/exh/101.png")).first().hadCookie);
     // A relative picture has no base address to resolve against.
