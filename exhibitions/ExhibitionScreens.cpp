@@ -12,6 +12,10 @@
 #include "exhibitions/KIVExhibitionRelationListViewController.h"
 #include "exhibitions/KIVExhibitionTypeListViewController.h"
 #include "exhibitions/KIVRoadMapViewController.h"
+#include "exhibitions/KIVExhibitionDetailViewController.h"
+#include "exhibitions/KIVFindingExhibitionViewController.h"
+#include "exhibitions/KIVFindingViewController.h"
+#include "exhibitions/KIVPavilionDetailViewController.h"
 #include "platform/widgets/ScreenRegistry.h"
 
 namespace {
@@ -88,4 +92,23 @@ void ExhibitionScreens::registerScreens()
         screen->enterpiseId = p.value(QStringLiteral("enterpiseId")).toInt();
         return screen;
     });
+    // The exhibition ("招商") and pavilion pages and the two finding pages.
+    ScreenRegistry::add(QStringLiteral("KIVExhibitionDetailViewController"), [](const QVariantMap &p) {
+        auto *screen = new KIVExhibitionDetailViewController;
+        screen->setExhibitionId(intIn(p, "exhibitionId"));
+        return screen;
+    });
+    ScreenRegistry::add(QStringLiteral("KIVPavilionDetailViewController"), [](const QVariantMap &p) {
+        auto *screen = new KIVPavilionDetailViewController;
+        screen->setPavilionId(intIn(p, "pavilionId"));
+        return screen;
+    });
+    ScreenRegistry::add(QStringLiteral("KIVFindingExhibitionViewController"), [](const QVariantMap &p) {
+        auto *screen = new KIVFindingExhibitionViewController;
+        screen->setOperationFlag(intIn(p, "operationFlag"));
+        screen->setExhibitionId(intIn(p, "exhibitionId"));
+        return screen;
+    });
+    ScreenRegistry::add(QStringLiteral("KIVFindingViewController"),
+                        [](const QVariantMap &) { return new KIVFindingViewController; });
 }

@@ -2,9 +2,13 @@
 
 #include "core/model/RecordMapper.h"
 #include "platform/widgets/ScreenRegistry.h"
+#include "services/KIVCompanyNewsDetailViewController.h"
 #include "services/KIVCompanyNewsRootViewController.h"
 #include "services/KIVEeUserListViewController.h"
 #include "services/KIVEnterpriseDetailViewController.h"
+#include "services/KIVLessonsRootViewController.h"
+#include "services/KIVNoticeRootViewController.h"
+#include "services/KIVNoticeViewController.h"
 #include "services/KIVExhibitorDetailViewController.h"
 #include "services/KIVOrgDetailViewController.h"
 #include "services/KIVProductDetailViewController.h"
@@ -91,4 +95,21 @@ void ServicesScreens::registerScreens()
         screen->operationFlag = p.value(QStringLiteral("operationFlag")).toInt();
         return screen;
     });
+    // Notices, a news item as HTML and the lectures page (the service page's "lessonsRoot").
+    ScreenRegistry::add(QStringLiteral("KIVNoticeRootViewController"),
+                        [](const QVariantMap &) { return new KIVNoticeRootViewController; });
+    ScreenRegistry::add(QStringLiteral("KIVNoticeViewController"), [](const QVariantMap &p) {
+        auto *screen = new KIVNoticeViewController;
+        screen->setOperationFlag(p.value(QStringLiteral("operationFlag")).toInt());
+        return screen;
+    });
+    ScreenRegistry::add(QStringLiteral("KIVCompanyNewsDetailViewController"), [](const QVariantMap &p) {
+        auto *screen = new KIVCompanyNewsDetailViewController;
+        screen->setArticleId(p.value(QStringLiteral("articleId")).toInt());
+        screen->setNewsUrl(p.value(QStringLiteral("newsUrl")).toString());
+        return screen;
+    });
+    ScreenRegistry::add(QStringLiteral("KIVLessonsRootViewController"),
+                        [](const QVariantMap &) { return new KIVLessonsRootViewController; });
+    ScreenRegistry::addAlias(QStringLiteral("lessonsRoot"), QStringLiteral("KIVLessonsRootViewController"));
 }

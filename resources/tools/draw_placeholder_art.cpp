@@ -331,6 +331,134 @@ void exhibitorIcons()
     icon("icon_toolbar_line", 1, 50, [](QPainter &p) { p.fillRect(QRectF(0, 0, 1, 50), QColor(220, 220, 220)); });
 }
 
+// The finding pages, the exhibition and pavilion detail and the notices hub.
+void pageArt()
+{
+    const QColor accent(254, 88, 43), grey(134, 134, 134);
+    // The find grid: a large glyph in a coloured ring each.
+    const struct
+    {
+        const char *name;
+        QColor colour;
+        int glyph;
+    } finders[] = {
+        {"icon_exh_hall", QColor(66, 160, 240), 0},
+        {"icon_exh", accent, 1},
+        {"icon_exh_business", QColor(90, 190, 110), 2},
+        {"icon_exh_products", QColor(150, 110, 220), 3},
+    };
+    for (const auto &f : finders)
+        icon(f.name, 54, 54, [&](QPainter &p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(f.colour);
+            p.drawEllipse(QRectF(1, 1, 52, 52));
+            p.setPen(QPen(Qt::white, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setBrush(Qt::NoBrush);
+            switch (f.glyph) {
+            case 0: // a hall with a domed roof
+                p.drawArc(QRectF(13, 14, 28, 20), 0, 180 * 16);
+                p.drawRect(QRectF(14, 24, 26, 14));
+                p.drawLine(QPointF(27, 28), QPointF(27, 38));
+                break;
+            case 1: // a flag on a stand
+                p.drawLine(QPointF(18, 40), QPointF(18, 13));
+                p.drawPolygon(QPolygonF({QPointF(18, 14), QPointF(38, 19), QPointF(18, 25)}));
+                break;
+            case 2: // a shop front with an awning
+                p.drawRect(QRectF(15, 26, 24, 13));
+                p.drawPolyline(QPolygonF({QPointF(12, 26), QPointF(16, 16), QPointF(38, 16), QPointF(42, 26)}));
+                break;
+            default: // a parcel
+                p.drawRect(QRectF(15, 18, 24, 20));
+                p.drawLine(QPointF(27, 18), QPointF(27, 38));
+                p.drawLine(QPointF(15, 25), QPointF(39, 25));
+                break;
+            }
+        });
+    icon("icon_location", 30, 30, [&](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(accent);
+        QPainterPath pin;
+        pin.moveTo(15, 28);
+        pin.cubicTo(4, 16, 5, 3, 15, 3);
+        pin.cubicTo(25, 3, 26, 16, 15, 28);
+        p.drawPath(pin);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(15, 12), 4, 4);
+    });
+    icon("icon_exh_date", 20, 20, [&](QPainter &p) {
+        p.setPen(QPen(accent, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(2, 4, 16, 14), 2, 2);
+        p.drawLine(QPointF(2, 8.5), QPointF(18, 8.5));
+        p.drawLine(QPointF(6, 2), QPointF(6, 6));
+        p.drawLine(QPointF(14, 2), QPointF(14, 6));
+    });
+    icon("icon_exh_pavilion", 20, 20, [&](QPainter &p) {
+        p.setPen(QPen(accent, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(QPolygonF({QPointF(2, 8), QPointF(10, 3), QPointF(18, 8)}));
+        p.drawRect(QRectF(4, 8, 12, 9));
+        p.drawLine(QPointF(10, 11), QPointF(10, 17));
+    });
+    icon("icon_exhibition_msg", 36, 36, [&](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(accent);
+        p.drawEllipse(QRectF(0, 0, 36, 36));
+        p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(QPolygonF({QPointF(10, 22), QPointF(10, 14), QPointF(22, 9), QPointF(22, 27), QPointF(10, 22)}));
+        p.drawLine(QPointF(25, 15), QPointF(27, 15));
+        p.drawLine(QPointF(25, 21), QPointF(27, 21));
+    });
+    icon("icon_exhibitor_msg", 36, 36, [&](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(66, 160, 240));
+        p.drawEllipse(QRectF(0, 0, 36, 36));
+        p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(10, 11, 16, 14));
+        p.drawPolyline(QPolygonF({QPointF(10, 11), QPointF(18, 18), QPointF(26, 11)}));
+    });
+    // The find grid's four built-in pictures: a fair hall under a sky of its own colour.
+    const struct
+    {
+        const char *file;
+        QColor sky;
+        const char *format;
+    } slides[] = {
+        {"01.JPG", QColor(90, 160, 230), "JPG"},
+        {"02.jpg", QColor(250, 150, 80), "JPG"},
+        {"03.jpg", QColor(110, 190, 140), "JPG"},
+        {"04.jpg", QColor(170, 120, 210), "JPG"},
+    };
+    int number = 1;
+    for (const auto &s : slides) {
+        QImage photo(640, 365, QImage::Format_RGB32);
+        QPainter p(&photo);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient sky(0, 0, 0, 365);
+        sky.setColorAt(0, s.sky.lighter(140));
+        sky.setColorAt(1, s.sky);
+        p.fillRect(photo.rect(), sky);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 235));
+        p.drawRect(QRectF(120, 190, 400, 120));
+        p.drawChord(QRectF(120, 110, 400, 170), 0, 180 * 16);
+        p.setBrush(s.sky.darker(130));
+        for (int k = 0; k < 5; ++k)
+            p.drawRect(QRectF(150 + k * 76, 235, 36, 75));
+        p.setPen(QColor(255, 255, 255));
+        QFont font;
+        font.setPixelSize(56);
+        font.setBold(true);
+        p.setFont(font);
+        p.drawText(QRectF(20, 16, 120, 70), Qt::AlignLeft | Qt::AlignVCenter, QString::number(number++));
+        p.end();
+        photo.save(g_root + "/" + s.file, s.format, 88);
+    }
+}
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -663,5 +791,6 @@ int main(int argc, char **argv)
         p.drawPolyline(QPolygonF({QPointF(14, 3), QPointF(6, 11), QPointF(14, 19)}));
     });
     exhibitorIcons();
+    pageArt();
     return 0;
 }

@@ -1,7 +1,7 @@
 #include "services/web/KIVActionWebViewController.h"
 
 #include "platform/widgets/PhoneScreen.h"
-#include "services/web/ApplyToolbarView.h"
+#include "ui/ApplyToolbarView.h"
 
 #include <QDebug>
 

@@ -1,7 +1,7 @@
 #include "services/web/KIVWebWithToolbarViewController.h"
 
 #include "platform/widgets/PhoneScreen.h"
-#include "services/web/ApplyToolbarView.h"
+#include "ui/ApplyToolbarView.h"
 
 KIVWebWithToolbarViewController::KIVWebWithToolbarViewController(QWidget *parent)
     : WebScreenBase(parent)

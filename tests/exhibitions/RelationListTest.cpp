@@ -171,6 +171,9 @@ TEST_F(RelationListTest, KindsOfTheFindGridSearchWithTheirKeyword)
         {3, "展品", "/app/searchProduct", "伺服", "伺服电机", "KIVProductDetailViewController",
          {{"from_user_id", 0}, {"productId", 7002}, {"operationFlag", 1}}},
     };
+    // The detail pages stay placeholders here, which keep their properties.
+    ScreenRegistry::remove(QStringLiteral("KIVPavilionDetailViewController"));
+    ScreenRegistry::remove(QStringLiteral("KIVExhibitionDetailViewController"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.title);
         KIVExhibitionRelationListViewController *list =

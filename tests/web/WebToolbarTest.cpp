@@ -1,6 +1,6 @@
 #include "WebTestFixture.h"
 
-#include "services/web/ApplyToolbarView.h"
+#include "ui/ApplyToolbarView.h"
 #include "services/web/KIVActionWebViewController.h"
 #include "services/web/KIVWebWithToolbarViewController.h"
 

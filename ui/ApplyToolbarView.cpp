@@ -1,4 +1,4 @@
-#include "services/web/ApplyToolbarView.h"
+#include "ui/ApplyToolbarView.h"
 
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/Resources.h"

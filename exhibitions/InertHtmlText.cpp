@@ -1,0 +1,52 @@
+#include "exhibitions/InertHtmlText.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
+#include <QVariant>
+
+#include <cmath>
+
+namespace {
+// A document that loads no resource of any kind.
+class InertDocument : public QTextDocument
+{
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int, const QUrl &) override { return {}; }
+};
+} // namespace
+
+InertHtmlText::InertHtmlText(QWidget *parent)
+    : QTextEdit(parent)
+{
+    setDocument(new InertDocument(this));
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setUndoRedoEnabled(false);
+    // The row's white shows through.
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
+}
+
+void InertHtmlText::setHtmlText(const QString &html)
+{
+    document()->setDefaultFont(font());
+    document()->setHtml(html);
+}
+
+int InertHtmlText::measure(const QString &html, const QFont &font, int width)
+{
+    if (html.isEmpty())
+        return 0;
+    InertDocument document;
+    document.setDefaultFont(font);
+    document.setHtml(html);
+    document.setDocumentMargin(0);
+    document.setTextWidth(width);
+    return int(std::ceil(document.documentLayout()->documentSize().height()));
+}

@@ -1,0 +1,7 @@
+#include "exhibitions/KIVChosenExhibition.h"
+
+KIVChosenExhibition &KIVChosenExhibition::sharedChosenExhibition()
+{
+    static KIVChosenExhibition *const instance = new KIVChosenExhibition;
+    return *instance;
+}
