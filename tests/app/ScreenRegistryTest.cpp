@@ -27,7 +27,6 @@ const QSet<QString> kNotBuiltYet{
     QStringLiteral("KIVExhibitionDetailViewController"),
     QStringLiteral("KIVPavilionDetailViewController"),
     QStringLiteral("KIVProductDetailViewController"),
-    QStringLiteral("KIVMyForumsViewController"),
     QStringLiteral("KIVGroupDetailListViewController"),
     QStringLiteral("KIVGroupManagementViewController"),
     QStringLiteral("KIVProductDetailWithoutActionViewController"),
@@ -35,7 +34,6 @@ const QSet<QString> kNotBuiltYet{
     QStringLiteral("KIVUserDetailWithEntireActionViewController"),
     QStringLiteral("RobotChatViewController"),
     QStringLiteral("lessonsRoot"),
-    QStringLiteral("myForums"),
     QStringLiteral("personFollowedList"),
 };
 
