@@ -31,6 +31,14 @@ HttpParams ForumForms::postList(int filterId, const QString &keyWords)
     return params;
 }
 
+HttpParams ForumForms::userPosts(qint64 userId)
+{
+    HttpParams params = pageQuery();
+    params.insert(QStringLiteral("p.opt"), QStringLiteral("2"));
+    params.insert(QStringLiteral("p.id"), QString::number(userId));
+    return params;
+}
+
 HttpParams ForumForms::search(int searchType, const QString &keyWords)
 {
     HttpParams params = pageQuery(keyWords);

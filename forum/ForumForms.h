@@ -18,6 +18,8 @@ HttpParams withPage(HttpParams params, int page, int pageSize);
 
 // The posts of a forum type, or the followed posts: "p.opt" "1", "p.id" the type.
 HttpParams postList(int filterId, const QString &keyWords = {});
+// The posts of one user: "p.opt" "2", "p.id" the user, never a keyword.
+HttpParams userPosts(qint64 userId);
 // A search in the topic (3) or by the author's name (4).
 HttpParams search(int searchType, const QString &keyWords);
 // The replies of a post.

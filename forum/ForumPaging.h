@@ -5,7 +5,11 @@
 #include <functional>
 #include <memory>
 
+#include <QList>
+#include <QPointer>
+
 #include "core/net/HttpTypes.h"
+#include "platform/widgets/TableView.h"
 #include "ui/PagedListLoader.h"
 
 class HttpUtil;
@@ -30,5 +34,30 @@ template <class Page>
 auto rowsOf(const std::optional<Page> &page) -> std::remove_reference_t<decltype(*page->list)>
 {
     return page && page->list ? *page->list : std::remove_reference_t<decltype(*page->list)>();
+}
+
+// Replaces (refresh) or extends (load-more) the rows with a converted page.
+template <class Row, class Page>
+PagedListLoader::Loaded merge(QList<Row> &rows, PagedListLoader::Mode mode, const std::optional<Page> &page)
+{
+    const QList<Row> list = rowsOf(page);
+    rows = mode == PagedListLoader::Refresh ? list : rows + list;
+    return {rows.size(), page ? page->total : 0};
+}
+
+// The pull-to-refresh header and load-more footer calling the screen's loadNewData() and
+// loadMoreData() while it exists.
+template <class Screen>
+void attachControls(TableView *table, Screen *screen)
+{
+    QPointer<Screen> self(screen);
+    table->addRefreshHeader([self] {
+        if (self)
+            self->loadNewData();
+    });
+    table->addLoadMoreFooter([self] {
+        if (self)
+            self->loadMoreData();
+    });
 }
 } // namespace ForumPaging

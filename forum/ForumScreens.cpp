@@ -5,6 +5,8 @@
 #include "forum/KIVBBSWriteCommentsViewController.h"
 #include "forum/KIVCreateMyBBSViewController.h"
 #include "forum/KIVForumTypeRootListViewController.h"
+#include "forum/KIVMyBBSListViewController.h"
+#include "forum/KIVMyForumsViewController.h"
 #include "forum/KIVSearchWithTypesViewController.h"
 #include "platform/widgets/ScreenRegistry.h"
 
@@ -53,4 +55,12 @@ void ForumScreens::registerScreens()
         composer->setOldPicUrlList(p.value(QStringLiteral("oldPicUrlList")).toStringList());
         return composer;
     });
+    ScreenRegistry::add(QStringLiteral("KIVMyBBSListViewController"), [](const QVariantMap &p) {
+        auto *list = new KIVMyBBSListViewController;
+        list->setUserId(p.value(QStringLiteral("userId")).toLongLong());
+        list->setIsHideUserBtn(intIn(p, QStringLiteral("isHideUserBtn")));
+        return list;
+    });
+    ScreenRegistry::add(QStringLiteral("KIVMyForumsViewController"), [](const QVariantMap &) { return new KIVMyForumsViewController; });
+    ScreenRegistry::addAlias(QStringLiteral("myForums"), QStringLiteral("KIVMyForumsViewController"));
 }

@@ -44,14 +44,24 @@ void ForumTextDocuments::fillReply(QTextDocument *document, const ForumText::Rep
     cursor.insertText(all.mid(end), colourFormat(font, Qt::black));
 }
 
-void ForumTextDocuments::fillContent(QTextDocument *document, const QString &cont, const QFont &font)
+void ForumTextDocuments::fillContent(QTextDocument *document, const QString &cont, const QFont &font, const QColor &colour)
 {
     reset(document, font, QTextOption::WrapAtWordBoundaryOrAnywhere);
     QTextCursor cursor(document);
     QTextBlockFormat block;
     block.setLineHeight(10, QTextBlockFormat::LineDistanceHeight);
     cursor.setBlockFormat(block);
-    cursor.insertText(cont, colourFormat(font, Qt::darkGray));
+    cursor.insertText(cont, colourFormat(font, colour));
+}
+
+int ForumTextDocuments::fillSubject(QTextDocument *document, const QString &owner, const QString &title)
+{
+    const QFont font = ForumStyle::systemFont(15);
+    reset(document, font, QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QTextCursor cursor(document);
+    cursor.insertText(owner, colourFormat(font, ForumStyle::kReplierName));
+    cursor.insertText(QStringLiteral(": ") + title, colourFormat(font, ForumStyle::kMainText));
+    return int(owner.size());
 }
 
 int ForumTextDocuments::height(QTextDocument *document, int width)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 
 #include "forum/ForumText.h"
@@ -11,8 +12,11 @@ class QTextDocument;
 namespace ForumTextDocuments {
 // A reply's text in "Arial" 15, black, its link part in the link colour, wrapping anywhere.
 void fillReply(QTextDocument *document, const ForumText::ReplyText &text);
-// A post's content in the given font, dark grey, with 10 points between lines.
-void fillContent(QTextDocument *document, const QString &cont, const QFont &font);
+// A post's content in the given font and colour, with 10 points between lines.
+void fillContent(QTextDocument *document, const QString &cont, const QFont &font, const QColor &colour = Qt::darkGray);
+// A reply row's subject line: the post owner's name in the replier colour, then ": <title>"
+// in the main text colour, system font 15. Returns the length of the name.
+int fillSubject(QTextDocument *document, const QString &owner, const QString &title);
 // The height of a document laid out at a width, whole points rounded up.
 int height(QTextDocument *document, int width);
 // Heights without keeping a document.

@@ -12,6 +12,7 @@
 #include "exhibitions/KIVExhibitionTableViewCell.h"
 #include "forum/ForumForms.h"
 #include "forum/ForumPaging.h"
+#include "forum/ForumScreenParts.h"
 #include "forum/ForumStyle.h"
 #include "forum/ForumText.h"
 #include "forum/KIVForumTableViewCell.h"
@@ -39,14 +40,7 @@ void KIVBBSRootViewController::viewDidLoad()
     m_menuItemFlag = 0;
     m_keyWords.clear();
 
-    QPointer<KIVBBSRootViewController> self(this);
-    BarButtonItem compose;
-    compose.image = ForumStyle::image(QStringLiteral("icon_forum_create"));
-    compose.action = [self] {
-        if (self)
-            self->rightBBiClicked();
-    };
-    setRightBarButtonItem(compose);
+    ForumScreenParts::addComposeButton(this);
 
     m_tableView = ForumStyle::makeTable(this, this, this);
     m_loader = ForumPaging::makeLoader(
@@ -59,14 +53,7 @@ void KIVBBSRootViewController::viewDidLoad()
         },
         ForumForms::kListPageSize, [this](PagedListLoader::Mode mode, const QJsonObject &reply) { return applyPage(mode, reply); },
         m_tableView);
-    m_tableView->addRefreshHeader([self] {
-        if (self)
-            self->loadNewData();
-    });
-    m_tableView->addLoadMoreFooter([self] {
-        if (self)
-            self->loadMoreData();
-    });
+    ForumPaging::attachControls(m_tableView, this);
     auto *header = new QWidget;
     header->resize(W, 0);
     m_tableView->setTableHeaderView(header);
@@ -84,20 +71,8 @@ void KIVBBSRootViewController::buildHiddenSearch()
     m_searchBar->setParent(this);
     m_searchBar->hide();
     m_searchBar->resize(W, 44);
-    m_searchBar->setPlaceholder(QStringLiteral("搜索"));
-    m_searchBar->setShowsCancelButton(false);
+    ForumScreenParts::setUpSearchBar(m_searchBar);
     QPointer<KIVBBSRootViewController> self(this);
-    m_searchBar->onBeginEditing = [self] {
-        if (self)
-            self->m_searchBar->setShowsCancelButton(true);
-    };
-    m_searchBar->onCancelButtonClicked = [self] {
-        if (!self)
-            return;
-        self->m_searchBar->setShowsCancelButton(false);
-        self->m_searchBar->setText(QString());
-        self->m_searchBar->textField()->clearFocus();
-    };
     m_searchBar->onSearchButtonClicked = [self] {
         if (self)
             self->searchButtonClicked();
@@ -208,9 +183,7 @@ PagedListLoader::Loaded KIVBBSRootViewController::applyPage(PagedListLoader::Mod
 
 void KIVBBSRootViewController::rightBBiClicked()
 {
-    ViewController *composer = ScreenRegistry::make(QStringLiteral("KIVCreateMyBBSViewController"),
-                                                    {{QStringLiteral("operationFlag"), 0}});
-    presentViewController(new NavigationController(composer), true, [] {});
+    ForumScreenParts::presentComposer(this);
 }
 
 int KIVBBSRootViewController::numberOfRows(TableView *, int)

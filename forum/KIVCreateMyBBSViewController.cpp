@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDebug>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -18,6 +19,8 @@
 #include "forum/ForumText.h"
 #include "forum/KIVForumTypeListViewController.h"
 #include "forum/MultiPhotoPicker.h"
+#include "forum/VideoFirstFrame.h"
+#include "forum/VideoPicker.h"
 #include "platform/Alerts.h"
 #include "platform/widgets/ImageLoader.h"
 #include "platform/widgets/ImagePicker.h"
@@ -234,40 +237,92 @@ void KIVCreateMyBBSViewController::addPictures(const QList<QImage> &images, bool
         entry.old = old;
         if (!image.isNull())
             entry.data = PostComposerForm::jpegFromPixels(image);
-
-        auto *tile = new QWidget(m_form);
-        tile->resize(90, 80);
-        auto *picture = new QPushButton(tile);
-        picture->setGeometry(0, 0, 90, 80);
-        picture->setFlat(true);
-        if (!image.isNull()) {
-            picture->setIcon(QPixmap::fromImage(image.scaled(90, 80, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)));
-            picture->setIconSize({90, 80});
-        } else {
-            ForumStyle::setBackground(picture, QColor(220, 220, 220));
-        }
-        const int s = 80 / 4;
-        auto *strip = new QWidget(picture);
-        strip->setGeometry(0, 60, 90, s);
-        ForumStyle::setBackground(strip, QColor::fromRgbF(0.22, 0.22, 0.22, 0.44));
-        QLabel *size = ForumStyle::label(strip, {90 / 20, s / 8, 90 * 3 / 4, s * 3 / 4},
-                                         QColor::fromRgbF(0.82, 0.85, 0.8, 0.8), ForumStyle::arialFont(14));
-        size->setObjectName(QStringLiteral("attachmentSizeLabel"));
-        size->setText(PostComposerForm::sizeText(entry.data.size()));
-        auto *remove = new QPushButton(strip);
-        remove->setObjectName(QStringLiteral("attachmentDeleteBtn"));
-        remove->setGeometry(90 - s * 3 / 4, s / 8, s * 3 / 4, s * 3 / 4);
-        remove->setFlat(true);
-        remove->setIcon(QPixmap::fromImage(ForumStyle::image(QStringLiteral("icon_delete_media"))));
-        connect(remove, &QPushButton::clicked, this, [this, tile] { removeTile(int(m_tiles.indexOf(tile))); });
-        tile->show();
-
-        m_tiles << tile;
-        m_media << entry;
-        m_tilePaths << (old ? oldPaths.value(i) : QString());
+        addTile(entry, image, old ? oldPaths.value(i) : QString());
     }
     m_picWallHeight = PostComposerForm::wallHeightAfterAdd(int(m_tiles.size()));
     layoutForm();
+}
+
+void KIVCreateMyBBSViewController::pickVideoFromAlbum()
+{
+    if (refuseWhenFull())
+        return;
+    QPointer<KIVCreateMyBBSViewController> self(this);
+    VideoPicker::pick(this, [self](const QString &path) {
+        if (self && self->m_tiles.size() < PostComposerForm::kMaxAttachments)
+            self->addVideo(path);
+    });
+}
+
+void KIVCreateMyBBSViewController::addVideo(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning() << "video not readable:" << path;
+        return;
+    }
+    qDebug() << "found a video";
+    PostComposerForm::MediaEntry entry;
+    entry.video = true;
+    entry.data = file.readAll();
+    QWidget *tile = addTile(entry, QImage(), QString());
+    m_picWallHeight = PostComposerForm::wallHeightAfterAdd(int(m_tiles.size()));
+    layoutForm();
+    // The tile shows the movie's first frame once it has been read.
+    QPointer<QWidget> shown(tile);
+    VideoFirstFrame::grab(path, [shown](const QImage &frame) {
+        if (shown && !frame.isNull())
+            if (auto *picture = shown->findChild<QPushButton *>(QStringLiteral("attachmentImageView")))
+                setTilePicture(picture, frame);
+    }, 5000, this);
+}
+
+void KIVCreateMyBBSViewController::setTilePicture(QPushButton *picture, const QImage &image)
+{
+    picture->setIcon(QPixmap::fromImage(image.scaled(90, 80, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)));
+    picture->setIconSize({90, 80});
+}
+
+QWidget *KIVCreateMyBBSViewController::addTile(const PostComposerForm::MediaEntry &entry, const QImage &image,
+                                               const QString &oldPath)
+{
+    auto *tile = new QWidget(m_form);
+    tile->resize(90, 80);
+    auto *picture = new QPushButton(tile);
+    picture->setObjectName(QStringLiteral("attachmentImageView"));
+    picture->setGeometry(0, 0, 90, 80);
+    picture->setFlat(true);
+    if (!image.isNull())
+        setTilePicture(picture, image);
+    else
+        ForumStyle::setBackground(picture, QColor(220, 220, 220));
+    const int s = 80 / 4;
+    auto *strip = new QWidget(picture);
+    strip->setGeometry(0, 60, 90, s);
+    ForumStyle::setBackground(strip, QColor::fromRgbF(0.22, 0.22, 0.22, 0.44));
+    if (entry.video) {
+        auto *type = new QLabel(strip);
+        type->setObjectName(QStringLiteral("attachmentTypeImageView"));
+        type->setGeometry(s / 4, s / 4, s, s / 2);
+        type->setScaledContents(true);
+        type->setPixmap(QPixmap::fromImage(ForumStyle::image(QStringLiteral("icon_video"))));
+    }
+    QLabel *size = ForumStyle::label(strip, {90 / 20, s / 8, 90 * 3 / 4, s * 3 / 4},
+                                     QColor::fromRgbF(0.82, 0.85, 0.8, 0.8), ForumStyle::arialFont(14));
+    size->setObjectName(QStringLiteral("attachmentSizeLabel"));
+    size->setText(PostComposerForm::sizeText(entry.data.size()));
+    auto *remove = new QPushButton(strip);
+    remove->setObjectName(QStringLiteral("attachmentDeleteBtn"));
+    remove->setGeometry(90 - s * 3 / 4, s / 8, s * 3 / 4, s * 3 / 4);
+    remove->setFlat(true);
+    remove->setIcon(QPixmap::fromImage(ForumStyle::image(QStringLiteral("icon_delete_media"))));
+    connect(remove, &QPushButton::clicked, this, [this, tile] { removeTile(int(m_tiles.indexOf(tile))); });
+    tile->show();
+
+    m_tiles << tile;
+    m_media << entry;
+    m_tilePaths << oldPath;
+    return tile;
 }
 
 void KIVCreateMyBBSViewController::removeTile(int index)

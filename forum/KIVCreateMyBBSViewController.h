@@ -9,6 +9,7 @@
 
 class KIVPlaceHolderTextView;
 class QCheckBox;
+class QImage;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -52,12 +53,18 @@ public:
     void removeTile(int index);
     // Adds pictures as tiles; old ones carry their path (empty for a failed download).
     void addPictures(const QList<QImage> &images, bool old, const QStringList &oldPaths = {});
+    // The movie picker (no control opens it): the file is sent unchanged, its tile shows the
+    // first frame.
+    void pickVideoFromAlbum();
+    void addVideo(const QString &path);
 
 protected:
     void viewDidLoad() override;
 
 private:
     bool refuseWhenFull();
+    QWidget *addTile(const PostComposerForm::MediaEntry &entry, const QImage &image, const QString &oldPath);
+    static void setTilePicture(QPushButton *picture, const QImage &image);
     void loadOldPictures();
     void layoutForm();
     void send();

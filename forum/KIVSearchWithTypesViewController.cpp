@@ -8,6 +8,7 @@
 #include "core/net/HttpUtil.h"
 #include "forum/ForumForms.h"
 #include "forum/ForumPaging.h"
+#include "forum/ForumScreenParts.h"
 #include "forum/ForumStyle.h"
 #include "forum/KIVForumTableViewCell.h"
 #include "platform/widgets/PhoneScreen.h"
@@ -26,7 +27,6 @@ KIVSearchWithTypesViewController::KIVSearchWithTypesViewController(QWidget *pare
 
 void KIVSearchWithTypesViewController::viewDidLoad()
 {
-    const int W = PhoneScreen::width();
     ForumStyle::setUpScreen(this, QStringLiteral("搜索"));
 
     m_tableView = ForumStyle::makeTable(this, this, this);
@@ -38,18 +38,8 @@ void KIVSearchWithTypesViewController::viewDidLoad()
         ForumForms::kListPageSize, [this](PagedListLoader::Mode mode, const QJsonObject &reply) { return applyPage(mode, reply); },
         m_tableView);
 
-    auto *header = new QWidget;
-    header->resize(W, 44);
-    ForumStyle::setBackground(header, QColor::fromRgbF(0.78, 0.78, 0.8));
-    m_searchBar = new IMSearchBar(header);
-    m_searchBar->setGeometry(0, 0, W, 44);
-    m_searchBar->setPlaceholder(QStringLiteral("搜索"));
-    m_searchBar->setShowsCancelButton(false);
+    m_searchBar = ForumScreenParts::searchHeader(m_tableView);
     QPointer<KIVSearchWithTypesViewController> self(this);
-    m_searchBar->onBeginEditing = [self] {
-        if (self)
-            self->m_searchBar->setShowsCancelButton(true);
-    };
     m_searchBar->onTextChanged = [self](const QString &text) {
         if (self && !self->m_settingText)
             self->textDidChange(text);
@@ -62,7 +52,6 @@ void KIVSearchWithTypesViewController::viewDidLoad()
         if (self)
             self->cancelButtonClicked();
     };
-    m_tableView->setTableHeaderView(header);
     m_tableView->show();
 }
 

@@ -3,6 +3,7 @@
 #include "samplebackend/SampleBackend.h"
 #include "samplebackend/actions/ActionModules.h"
 #include "samplebackend/actions/ForumPictures.h"
+#include "samplebackend/actions/ForumSampleState.h"
 
 #include <QHash>
 #include <QImage>
@@ -22,61 +23,15 @@ constexpr int kNoSuchReply = 109002;
 constexpr int kBadReply = 109003;
 constexpr int kNotAuthor = 109004;
 constexpr int kReplyMaxChars = 100;
+} // namespace
 
-struct Person
-{
-    QString name;
-    QString org;
-    QString avatar;
-    int orgId = 0;
-};
-
-struct Post
-{
-    int id = 0;
-    int typeId = 0;
-    qint64 creatorId = 0;
-    bool hidden = false;
-    QString title;
-    QString cont;
-    QStringList pics;
-    qint64 createtime = 0;
-    int click = 0;
-    QSet<qint64> likes;
-};
-
-struct Reply
-{
-    int id = 0;
-    int forumId = 0;
-    qint64 creatorId = 0;
-    bool hidden = false;
-    QString cont;
-    int toReplyId = 0;
-    qint64 createtime = 0;
-};
-
-struct ForumState
-{
-    bool seeded = false;
-    QJsonArray types;
-    QHash<qint64, Person> people;
-    QHash<qint64, QSet<qint64>> follows;
-    QList<Post> posts;
-    QList<Reply> replies;
-    QJsonArray orgs;
-    int nextReplyId = 1;
-    QHash<QString, QByteArray> uploads; // "upload/forum/<name>" -> bytes
-    int nextUploadId = 1;
-};
-
-std::mutex &stateLock()
+std::mutex &ForumSample::stateLock()
 {
     static std::mutex m;
     return m;
 }
 
-ForumState &stateOf(SampleBackend &backend)
+ForumSample::ForumState &ForumSample::stateOf(SampleBackend &backend)
 {
     static std::map<const SampleBackend *, ForumState> states;
     ForumState &state = states[&backend];
@@ -129,7 +84,7 @@ ForumState &stateOf(SampleBackend &backend)
     return state;
 }
 
-Person personOf(SampleBackend &backend, const ForumState &state, qint64 id)
+ForumSample::Person ForumSample::personOf(SampleBackend &backend, const ForumState &state, qint64 id)
 {
     if (state.people.contains(id))
         return state.people.value(id);
@@ -140,7 +95,7 @@ Person personOf(SampleBackend &backend, const ForumState &state, qint64 id)
 }
 
 // What an anonymous author is called: the first character and two stars.
-QString masked(const QString &name)
+static QString masked(const QString &name)
 {
     const QList<uint> chars = name.toUcs4();
     if (chars.isEmpty())
@@ -149,13 +104,13 @@ QString masked(const QString &name)
     return QString::fromUcs4(&first, 1) + QStringLiteral("**");
 }
 
-QString shownName(SampleBackend &backend, const ForumState &state, qint64 id, bool hidden)
+QString ForumSample::shownName(SampleBackend &backend, const ForumState &state, qint64 id, bool hidden)
 {
     const QString name = personOf(backend, state, id).name;
     return hidden ? masked(name) : name;
 }
 
-Post *findPost(ForumState &state, int id)
+ForumSample::Post *ForumSample::findPost(ForumState &state, int id)
 {
     for (Post &post : state.posts)
         if (post.id == id)
@@ -163,7 +118,7 @@ Post *findPost(ForumState &state, int id)
     return nullptr;
 }
 
-const Reply *findReply(const ForumState &state, int id)
+const ForumSample::Reply *ForumSample::findReply(const ForumState &state, int id)
 {
     for (const Reply &reply : state.replies)
         if (reply.id == id)
@@ -171,12 +126,12 @@ const Reply *findReply(const ForumState &state, int id)
     return nullptr;
 }
 
-int replyCount(const ForumState &state, int forumId)
+int ForumSample::replyCount(const ForumState &state, int forumId)
 {
     return int(std::count_if(state.replies.begin(), state.replies.end(), [&](const Reply &r) { return r.forumId == forumId; }));
 }
 
-QJsonObject postRow(SampleBackend &backend, const ForumState &state, const Post &post)
+QJsonObject ForumSample::postRow(SampleBackend &backend, const ForumState &state, const Post &post)
 {
     const Person author = personOf(backend, state, post.creatorId);
     QJsonObject row{{QStringLiteral("id"), post.id},
@@ -191,23 +146,26 @@ QJsonObject postRow(SampleBackend &backend, const ForumState &state, const Post 
     return row;
 }
 
-// One page of rows, newest first, with the count of all of them.
-template <class T, class Row>
-BackendReply page(const BackendRequest &request, QList<const T *> found, Row row, SampleBackend &backend)
+QJsonObject ForumSample::replyRow(SampleBackend &backend, const ForumState &state, const Reply &reply, const Post &post)
 {
-    std::stable_sort(found.begin(), found.end(), [](const T *a, const T *b) { return a->createtime > b->createtime; });
-    const qint64 no = std::max<qint64>(1, request.intField(QStringLiteral("p.q.no"), 1));
-    const qint64 size = std::clamp<qint64>(request.intField(QStringLiteral("p.q.size"), 5), 1, 100);
-    QJsonArray list;
-    for (qint64 i = (no - 1) * size; i < found.size() && i < no * size; ++i)
-        list.append(row(*found.at(i)));
-    const qint64 now = backend.nowMs();
-    BackendReply reply = BackendReply::ok(QJsonObject{{QStringLiteral("total"), found.size()},
-                                                      {QStringLiteral("ts"), now},
-                                                      {QStringLiteral("list"), list}});
-    reply.ts = now;
-    return reply;
+    const Reply *answered = reply.toReplyId ? findReply(state, reply.toReplyId) : nullptr;
+    const Person replier = personOf(backend, state, reply.creatorId);
+    return QJsonObject{{QStringLiteral("id"), reply.id},
+                       {QStringLiteral("forum_id"), reply.forumId},
+                       {QStringLiteral("cont"), reply.cont},
+                       {QStringLiteral("to_userid"), answered && !answered->hidden ? answered->creatorId : 0},
+                       {QStringLiteral("to_user"), answered ? shownName(backend, state, answered->creatorId, answered->hidden) : QString()},
+                       {QStringLiteral("creator_id"), reply.hidden ? 0 : reply.creatorId},
+                       {QStringLiteral("creator"), shownName(backend, state, reply.creatorId, reply.hidden)},
+                       {QStringLiteral("avatar"), reply.hidden ? QString() : replier.avatar},
+                       {QStringLiteral("createtime"), reply.createtime},
+                       {QStringLiteral("title"), post.title},
+                       {QStringLiteral("owner"), shownName(backend, state, post.creatorId, post.hidden)},
+                       {QStringLiteral("owner_id"), post.hidden ? 0 : post.creatorId}};
 }
+
+namespace {
+using namespace ForumSample;
 
 BackendReply postPage(SampleBackend &backend, const BackendRequest &request, const std::function<bool(const Post &)> &keep)
 {
@@ -356,22 +314,7 @@ BackendReply pageForumReply(SampleBackend &backend, const BackendRequest &reques
     for (const Reply &reply : state.replies)
         if (reply.forumId == post->id)
             found << &reply;
-    auto row = [&](const Reply &reply) {
-        const Reply *answered = reply.toReplyId ? findReply(state, reply.toReplyId) : nullptr;
-        const Person replier = personOf(backend, state, reply.creatorId);
-        return QJsonObject{{QStringLiteral("id"), reply.id},
-                           {QStringLiteral("forum_id"), reply.forumId},
-                           {QStringLiteral("cont"), reply.cont},
-                           {QStringLiteral("to_userid"), answered && !answered->hidden ? answered->creatorId : 0},
-                           {QStringLiteral("to_user"), answered ? shownName(backend, state, answered->creatorId, answered->hidden) : QString()},
-                           {QStringLiteral("creator_id"), reply.hidden ? 0 : reply.creatorId},
-                           {QStringLiteral("creator"), shownName(backend, state, reply.creatorId, reply.hidden)},
-                           {QStringLiteral("avatar"), reply.hidden ? QString() : replier.avatar},
-                           {QStringLiteral("createtime"), reply.createtime},
-                           {QStringLiteral("title"), post->title},
-                           {QStringLiteral("owner"), shownName(backend, state, post->creatorId, post->hidden)},
-                           {QStringLiteral("owner_id"), post->hidden ? 0 : post->creatorId}};
-    };
+    auto row = [&](const Reply &reply) { return replyRow(backend, state, reply, *post); };
     return page(request, found, row, backend);
 }
 

@@ -22,13 +22,11 @@ const QSet<QString> kNotBuiltYet{
     QStringLiteral("ChatViewController"),
     QStringLiteral("ContactsViewController"),
     QStringLiteral("KIVContactsCardDetailViewController"),
-    QStringLiteral("KIVMyForumsViewController"),
     QStringLiteral("KIVGroupDetailListViewController"),
     QStringLiteral("KIVGroupManagementViewController"),
     QStringLiteral("KIVUserCardDetailViewController"),
     QStringLiteral("KIVUserDetailWithEntireActionViewController"),
     QStringLiteral("RobotChatViewController"),
-    QStringLiteral("myForums"),
     QStringLiteral("personFollowedList"),
 };
 

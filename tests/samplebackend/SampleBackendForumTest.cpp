@@ -142,3 +142,43 @@ TEST_F(SampleBackendForumTest, PicturesAreDrawnOnRequest)
         got->deleteLater();
     }
 }
+
+TEST_F(SampleBackendForumTest, OwnForumListsSplitRepliesToMeFromMine)
+{
+    const HttpParams all{{"p.q.no", "1"}, {"p.q.size", "100"}, {"p.q.k", ""}};
+    EXPECT_NE(code(call("searchMyForum", all)), 0);
+
+    logIn(1024);
+    const QJsonObject posts = call("searchMyForum", all);
+    EXPECT_EQ(code(posts), 0);
+    // The own list holds the anonymous post too: it is the user's own.
+    EXPECT_EQ(posts.value("data").toObject().value("total").toInt(), 14);
+    bool anonymousListed = false;
+    for (const QJsonValue &row : listOf(posts))
+        anonymousListed |= row.toObject().value("id").toInt() == 34;
+    EXPECT_TRUE(anonymousListed);
+
+    ASSERT_EQ(code(reply(1, 0, QStringLiteral("自己的回复"))), 0);
+    logIn(2001);
+    ASSERT_EQ(code(reply(1, 0, QStringLiteral("别人的回复"))), 0);
+    logIn(1024);
+
+    const QJsonArray toMe = listOf(call("searchMyForumReply", all));
+    const QJsonArray mine = listOf(call("searchForumReply", all));
+    ASSERT_FALSE(toMe.isEmpty());
+    ASSERT_FALSE(mine.isEmpty());
+    EXPECT_EQ(toMe.first().toObject().value("cont").toString(), QStringLiteral("别人的回复"));
+    EXPECT_EQ(mine.first().toObject().value("cont").toString(), QStringLiteral("自己的回复"));
+    for (const QJsonValue &v : toMe) {
+        const QJsonObject row = v.toObject();
+        EXPECT_NE(row.value("creator_id").toInt(), 1024);
+        EXPECT_NE(row.value("cont").toString(), QStringLiteral("自己的回复"));
+        EXPECT_FALSE(row.value("title").toString().isEmpty());
+    }
+    for (const QJsonValue &v : mine)
+        EXPECT_EQ(v.toObject().value("creator_id").toInt(), 1024);
+
+    const QJsonObject page2 = call("searchForumReply", {{"p.q.no", "2"}, {"p.q.size", "5"}, {"p.q.k", ""}});
+    EXPECT_EQ(page2.value("data").toObject().value("total").toInt(), mine.size());
+    EXPECT_EQ(listOf(page2).first(), mine.at(5));
+}
