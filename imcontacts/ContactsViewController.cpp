@@ -106,8 +106,8 @@ void ContactsViewController::resizeEvent(QResizeEvent *event)
 {
     ViewController::resizeEvent(event);
     layoutLoggedInViews();
-    if (m_loggedOutView)
-        m_loggedOutView->setGeometry(rect());
+    if (m_loggedOutView && m_loggedOutView->size() != size())
+        setupBeforeLoginSubview();
 }
 
 void ContactsViewController::checkAndSetupSubviews()

@@ -25,7 +25,8 @@ QWidget *LoggedOutFace::make(QWidget *parent, const QString &imageName, const QS
                              std::function<void()> onLogin, std::function<void()> onRegister)
 {
     const int w = PhoneScreen::width();
-    const int anchor = int(PhoneScreen::height() * 0.57);
+    // The anchor lies on the height the tab's content has, between the bars.
+    const int anchor = int((parent->height() > 0 ? parent->height() : PhoneScreen::height()) * 0.57);
     auto *face = new QWidget(parent);
     face->setGeometry(parent->rect());
     auto *image = new ImageView(face);
