@@ -2,6 +2,8 @@
 
 #include <QDebug>
 
+#include <utility>
+
 #include "cards/GroupIds.h"
 #include "core/model/UtilBsn.h"
 #include "core/net/HttpUtil.h"
@@ -102,6 +104,21 @@ bool ContactsDownload::mergeContacts(QList<ContactsDetail> contacts, bool fullDo
 
 void ContactsDownload::getContactsEx(Done done)
 {
+    // One download at a time: a request made while one is under way waits for that one's
+    // outcome, so an older reply can never leave its time stamp after a newer one.
+    static bool running = false;
+    static QList<Done> waiting;
+    waiting << done;
+    if (running)
+        return;
+    running = true;
+    auto finish = [](const Outcome &outcome) {
+        running = false;
+        const QList<Done> callers = std::exchange(waiting, {});
+        for (const Done &caller : callers)
+            if (caller)
+                caller(outcome);
+    };
     const QVariant sent = SyncTimeStamps::requestValue(SyncTimeStamps::contactsEx);
     // The store outlives any screen that started the download; this object may not.
     auto fold = [store = &m_store, sent](const QJsonObject &reply, Outcome &outcome) {
@@ -109,8 +126,8 @@ void ContactsDownload::getContactsEx(Done done)
         return !outcome.contactsEx || ContactsDownload(*store).mergeContactsEx(*outcome.contactsEx, isFull(sent));
     };
     HttpUtil::sharedManager().getContactsEx({{QStringLiteral("p.ts"), sent}},
-                                            replyHandler("getContactsEx", SyncTimeStamps::contactsEx, fold, done),
-                                            failureHandler(done));
+                                            replyHandler("getContactsEx", SyncTimeStamps::contactsEx, fold, finish),
+                                            failureHandler(finish));
 }
 
 void ContactsDownload::getListContacts(Done done)

@@ -27,7 +27,8 @@ public:
     explicit ContactsDownload(TableStore &store);
 
     // Sends the request; `done` runs on the main thread after the reply was folded in (or
-    // refused, or the connection failed). A business error shows its "desc" once.
+    // refused, or the connection failed). A business error shows its "desc" once. Only one
+    // "/getContactsEx" runs at a time: a call made meanwhile gets that download's outcome.
     void getContactsEx(Done done);
     void getListContacts(Done done);
 

@@ -1,5 +1,7 @@
 #include "shell/PendingApplyList.h"
 
+#include <algorithm>
+
 PendingApplyList &PendingApplyList::shared()
 {
     static PendingApplyList instance;
@@ -18,7 +20,52 @@ bool PendingApplyList::addNewApply(const QVariantMap &apply, const QString &rece
     entry.groupId = apply.value(QStringLiteral("groupId")).toString();
     entry.groupName = apply.value(QStringLiteral("groupname")).toString();
     entry.receiver = receiver;
+    const bool ownEntry = entry.style != kFriend && !entry.groupName.isEmpty();
+    for (qsizetype i = m_entries.size() - 1; i >= 0 && !ownEntry; --i) {
+        const Entry &listed = m_entries.at(i);
+        if (listed.style == entry.style && listed.style != kCardExchange && listed.applicant == applicant) {
+            Entry moved = listed;
+            moved.text = entry.text;
+            m_entries.removeAt(i);
+            m_entries.prepend(moved);
+            changed();
+            return true;
+        }
+    }
     m_entries.prepend(entry);
+    if (onAdded)
+        onAdded(entry);
+    changed();
+    return true;
+}
+
+void PendingApplyList::setCardEntries(const QList<Entry> &cards)
+{
+    m_entries.removeIf([](const Entry &e) { return e.style == kCardExchange; });
+    for (Entry card : cards) {
+        card.style = kCardExchange;
+        m_entries.append(card);
+    }
+    changed();
+}
+
+bool PendingApplyList::removeCardEntry(int lId)
+{
+    const qsizetype removed =
+        m_entries.removeIf([lId](const Entry &e) { return e.style == kCardExchange && e.lId == lId; });
+    if (removed)
+        changed();
+    return removed > 0;
+}
+
+bool PendingApplyList::removeApplication(const Entry &entry)
+{
+    const auto it = std::find_if(m_entries.cbegin(), m_entries.cend(), [&entry](const Entry &e) {
+        return e.style == entry.style && e.applicant == entry.applicant && e.groupId == entry.groupId;
+    });
+    if (it == m_entries.cend())
+        return false;
+    m_entries.erase(it);
     changed();
     return true;
 }

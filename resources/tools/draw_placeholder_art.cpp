@@ -132,6 +132,19 @@ void chatArt()
     avatar("icon_online_service", 45, QColor(254, 88, 43), 2);
     avatar("icon_contacts_group", 45, QColor(80, 150, 230), 1);
     avatar("groupPublicHeader", 45, QColor(90, 190, 110), 1);
+    // The contacts tab's card-holder row: a business card on orange.
+    icon("icon_enterprise_card", 45, 45, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 140, 60));
+        p.drawRoundedRect(QRectF(0, 0, 45, 45), 4, 4);
+        p.setBrush(QColor(255, 255, 255, 235));
+        p.drawRoundedRect(QRectF(7, 12, 31, 21), 2, 2);
+        p.setBrush(QColor(255, 140, 60));
+        p.drawEllipse(QRectF(11, 16, 8, 8));
+        p.drawRect(QRectF(22, 17, 12, 2));
+        p.drawRect(QRectF(22, 22, 9, 2));
+        p.drawRect(QRectF(11, 27, 23, 2));
+    });
     icon("messageSendFail", 20, 20, [](QPainter &p) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(235, 60, 50));

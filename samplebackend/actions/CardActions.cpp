@@ -3,6 +3,7 @@
 #include "core/util/ImageExtend.h"
 #include "samplebackend/SampleBackend.h"
 #include "samplebackend/actions/ActionModules.h"
+#include "samplebackend/actions/ContactsSampleState.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -191,6 +192,23 @@ BackendReply withTimeStamp(SampleBackend &backend, const QJsonValue &data)
     return reply;
 }
 
+// The applications waiting for the owner: the fixture's and those sent since, without the
+// accepted ones; after a time stamp the accepted ones come back marked deleted.
+QJsonArray pendingFor(SampleBackend &backend, const QJsonArray &fixturePending, qint64 owner, qint64 since)
+{
+    const QList<int> accepted = sampleAcceptedPending(backend, owner);
+    QJsonArray out;
+    for (const QJsonValue &v : fixturePending)
+        if (!accepted.contains(v.toObject().value(QStringLiteral("id")).toInt()) && since == 0)
+            out.append(v);
+    for (const QJsonValue &v : sampleContactsPending(backend, owner))
+        out.append(v);
+    if (since != 0)
+        for (int id : accepted)
+            out.append(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("del"), 1}});
+    return out;
+}
+
 BackendReply getContactsEx(SampleBackend &backend, const BackendRequest &request)
 {
     const qint64 since = request.intField(QStringLiteral("p.ts"));
@@ -201,7 +219,7 @@ BackendReply getContactsEx(SampleBackend &backend, const BackendRequest &request
     return withTimeStamp(backend, QJsonObject{
         {QStringLiteral("dlist"), changedRelations(backend, stateOf(backend), owner, since)},
         {QStringLiteral("group"), since == 0 ? fixture.value(QStringLiteral("groups")).toArray() : all},
-        {QStringLiteral("plist"), since == 0 ? fixture.value(QStringLiteral("pending")).toArray() : all},
+        {QStringLiteral("plist"), pendingFor(backend, fixture.value(QStringLiteral("pending")).toArray(), owner, since)},
         {QStringLiteral("org_id"), fixture.value(QStringLiteral("org_id")).toInt()}});
 }
 
@@ -330,6 +348,18 @@ QByteArray drawnCard(const QString &name)
 }
 
 } // namespace
+
+QJsonObject sampleFileCardsBothWays(SampleBackend &backend, qint64 owner, qint64 other)
+{
+    std::lock_guard lock(stateLock());
+    CardsState &state = stateOf(backend);
+    fileCard(backend, state, owner, other);
+    fileCard(backend, state, other, owner);
+    for (const Relation &r : state.relations)
+        if (r.owner == owner && r.userId == other && r.del == 0)
+            return relationJson(backend, r);
+    return {};
+}
 
 void registerCardActions(SampleBackend &backend)
 {

@@ -1,8 +1,71 @@
-// The contacts tab: frequent contacts, user search and card-exchange requests.
+// The contacts tab: user search and the IM friend list.
 #include "samplebackend/SampleBackend.h"
 #include "samplebackend/actions/ActionModules.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSet>
+
+namespace {
+
+// Every user the back end knows by name: the accounts, then the sample people.
+QJsonArray everyone(SampleBackend &backend)
+{
+    QJsonArray users;
+    QSet<qint64> seen;
+    auto add = [&](qint64 id, const QJsonValue &name, const QJsonValue &avatar) {
+        if (id <= 0 || seen.contains(id))
+            return;
+        seen.insert(id);
+        users.append(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("name"), name}, {QStringLiteral("avatar"), avatar}});
+    };
+    for (const QJsonValue &v : backend.fixture(QStringLiteral("accounts")).toArray()) {
+        const qint64 id = v.toObject().value(QStringLiteral("id")).toInteger();
+        if (SampleBackend::Account *account = backend.findAccount(id)) {
+            const QJsonObject profile = account->profile();
+            add(id, profile.value(QStringLiteral("realname")), profile.value(QStringLiteral("avatar")));
+        }
+    }
+    for (const QString &fixture : {QStringLiteral("cards"), QStringLiteral("imcontacts")})
+        for (const QJsonValue &v : backend.fixture(fixture).toObject().value(QStringLiteral("people")).toArray()) {
+            const QJsonObject p = v.toObject();
+            add(p.value(QStringLiteral("id")).toInteger(), p.value(QStringLiteral("name")), p.value(QStringLiteral("avatar")));
+        }
+    return users;
+}
+
+// "p.q.k": the users whose name holds the keyword; an empty keyword finds nobody.
+BackendReply searchUser(SampleBackend &backend, const BackendRequest &request)
+{
+    const QString keyword = request.field(QStringLiteral("p.q.k")).trimmed();
+    QJsonArray found;
+    if (!keyword.isEmpty())
+        for (const QJsonValue &user : everyone(backend))
+            if (user.toObject().value(QStringLiteral("name")).toString().contains(keyword, Qt::CaseInsensitive))
+                found.append(user);
+    return BackendReply::ok(found);
+}
+
+// The IM friends ("p.option" 2) or friend applications (1): none in the sample world.
+BackendReply listFriend(SampleBackend &backend, const BackendRequest &)
+{
+    BackendReply reply = BackendReply::ok(QJsonArray{});
+    reply.ts = backend.nowMs();
+    return reply;
+}
+
+BackendReply delFriend(SampleBackend &, const BackendRequest &request)
+{
+    if (request.intField(QStringLiteral("p.id")) <= 0)
+        return BackendReply::error(104001, QStringLiteral("用户不存在"));
+    return BackendReply::ok();
+}
+
+} // namespace
+
 void registerContactsTabActions(SampleBackend &backend)
 {
-    (void)backend;
+    backend.registerAction(QStringLiteral("/app/searchUser"), true, searchUser);
+    backend.registerAction(QStringLiteral("/app/listFriend"), true, listFriend);
+    backend.registerAction(QStringLiteral("/app/delFriend"), true, delFriend);
 }

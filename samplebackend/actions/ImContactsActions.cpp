@@ -35,6 +35,10 @@ std::optional<QJsonObject> person(SampleBackend &backend, qint64 id)
     for (const QJsonValue &p : people)
         if (p.toObject().value(QStringLiteral("id")).toInteger() == id)
             return p.toObject();
+    // The card holders' sample people can be asked too.
+    for (const QJsonValue &p : backend.fixture(QStringLiteral("cards")).toObject().value(QStringLiteral("people")).toArray())
+        if (p.toObject().value(QStringLiteral("id")).toInteger() == id)
+            return p.toObject();
     return std::nullopt;
 }
 
@@ -68,11 +72,52 @@ void addPending(QJsonObject &state, qint64 receiver, const QJsonObject &applicat
     state.insert(QStringLiteral("pending"), pending);
 }
 
+// Accepting the application of `applicant`: it leaves the pending list and each user's card
+// goes into the other's holder.
+BackendReply acceptContacts(SampleBackend &backend, qint64 me, qint64 applicant)
+{
+    QJsonObject &state = backend.areaState(kArea);
+    const QString key = QString::number(me);
+    bool found = false;
+    QJsonObject pending = state.value(QStringLiteral("pending")).toObject();
+    QJsonArray waiting = pending.value(key).toArray();
+    for (qsizetype i = waiting.size() - 1; i >= 0; --i) {
+        if (waiting.at(i).toObject().value(QStringLiteral("user_id")).toInteger() == applicant) {
+            waiting.removeAt(i);
+            found = true;
+        }
+    }
+    pending.insert(key, waiting);
+    state.insert(QStringLiteral("pending"), pending);
+    QJsonObject accepted = state.value(QStringLiteral("accepted")).toObject();
+    QJsonArray acceptedIds = accepted.value(key).toArray();
+    const QJsonArray fixturePending = backend.fixture(QStringLiteral("cards")).toObject().value(QStringLiteral("owners"))
+                                          .toObject().value(key).toObject().value(QStringLiteral("pending")).toArray();
+    for (const QJsonValue &v : fixturePending) {
+        const QJsonObject application = v.toObject();
+        if (application.value(QStringLiteral("user_id")).toInteger() == applicant
+            && !acceptedIds.contains(application.value(QStringLiteral("id")))) {
+            acceptedIds.append(application.value(QStringLiteral("id")));
+            found = true;
+        }
+    }
+    accepted.insert(key, acceptedIds);
+    state.insert(QStringLiteral("accepted"), accepted);
+    if (!found)
+        return BackendReply::error(kRefused, QStringLiteral("没有待处理的申请"));
+    BackendReply reply = BackendReply::ok(sampleFileCardsBothWays(backend, me, applicant));
+    reply.ts = backend.nowMs();
+    return reply;
+}
+
 BackendReply addContacts(SampleBackend &backend, const BackendRequest &request)
 {
     const qint64 me = *request.userId;
     const qint64 other = request.intField(QStringLiteral("p.id"));
-    if (request.intField(QStringLiteral("p.option")) != 1)
+    const qint64 option = request.intField(QStringLiteral("p.option"));
+    if (option == 2)
+        return acceptContacts(backend, me, other);
+    if (option != 1)
         return BackendReply::error(kRefused, QStringLiteral("不支持的操作"));
     if (other == me)
         return BackendReply::error(kRefused, QStringLiteral("不能与自己交换名片"));
@@ -118,6 +163,17 @@ QJsonArray sampleContactsPending(SampleBackend &backend, qint64 userId)
                    .value(QString::number(userId)).toArray();
     });
     return list;
+}
+
+QList<int> sampleAcceptedPending(SampleBackend &backend, qint64 userId)
+{
+    QList<int> ids;
+    backend.withLock([&] {
+        for (const QJsonValue &v : backend.areaState(kArea).value(QStringLiteral("accepted")).toObject()
+                                       .value(QString::number(userId)).toArray())
+            ids << v.toInt();
+    });
+    return ids;
 }
 
 void registerImContactsActions(SampleBackend &backend)

@@ -145,8 +145,10 @@ TEST(ImSettingsWalkTest, ProfileCardExchangeSettingsAndLogout)
         EXPECT_EQ(sent.value(QStringLiteral("p.id")), QStringLiteral("2003"));
         EXPECT_EQ(sent.value(QStringLiteral("p.option")), QStringLiteral("1"));
         EXPECT_EQ(sent.value(QStringLiteral("p.str1")), QStringLiteral("1024 申请与你交换名片"));
-        ASSERT_TRUE(waitUntil([] { return TableStore::shared().count<ContactsDetail>() == 1; }));
-        EXPECT_EQ(TableStore::shared().search<ContactsDetail>().first().inviteFlag, 1);
+        // The contacts tab has downloaded the user's contacts meanwhile: one of them is asked.
+        const TableCondition asked = TableCondition::where(QStringLiteral("inviteFlag"), 1);
+        ASSERT_TRUE(waitUntil([&] { return TableStore::shared().count<ContactsDetail>(asked) == 1; }));
+        EXPECT_EQ(TableStore::shared().search<ContactsDetail>(asked).first().user_id, 2003);
         walk.shot(QStringLiteral("03-exchange-sent"));
 
         // The settings list and the screens behind it.

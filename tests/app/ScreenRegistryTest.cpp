@@ -16,11 +16,9 @@ namespace {
 
 // Screens that other areas open but no area builds yet; each opens as a placeholder.
 const QSet<QString> kNotBuiltYet{
-    QStringLiteral("AddFriendViewController"),
-    QStringLiteral("ApplyViewController"),
     QStringLiteral("CallViewController"),
     QStringLiteral("ChatViewController"),
-    QStringLiteral("ContactsViewController"),
+    QStringLiteral("GroupListViewController"),
     QStringLiteral("KIVContactsCardDetailViewController"),
     QStringLiteral("KIVGroupDetailListViewController"),
     QStringLiteral("KIVGroupManagementViewController"),

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// The logged-out face of a tab: a picture above a grey prompt and the "注册" and "登录"
+// buttons, laid out on the anchor 0.57 × the parent's height; made again when that changes.
+namespace LoggedOutFace {
+QWidget *make(QWidget *parent, const QString &imageName, const QString &prompt, std::function<void()> onLogin,
+              std::function<void()> onRegister);
+} // namespace LoggedOutFace
