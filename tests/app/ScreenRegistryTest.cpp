@@ -19,7 +19,6 @@ const QSet<QString> kNotBuiltYet{
     QStringLiteral("AddFriendViewController"),
     QStringLiteral("ApplyViewController"),
     QStringLiteral("CallViewController"),
-    QStringLiteral("ChatViewController"),
     QStringLiteral("ContactsViewController"),
     QStringLiteral("KIVContactsCardDetailViewController"),
     QStringLiteral("KIVEeUserListViewController"),
