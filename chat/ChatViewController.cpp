@@ -138,7 +138,6 @@ void ChatViewController::viewDidLoad()
     m_tableView->setAllowsSelection(false);
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
-    m_tableView->setTableFooterView(new QWidget);
     m_tableView->addRefreshHeader([this] { pullToLoadOlder(); });
     m_tableView->viewport()->installEventFilter(this);
     m_tableView->setGeometry(0, 0, width(), height() - toolbarHeight);

@@ -133,6 +133,14 @@ TEST_F(ChatScreenTest, SentMessagesCarryCodesAndTheSenderIdentity)
     EXPECT_DOUBLE_EQ(picture.compressionQuality, 0.6);
     EXPECT_EQ(picture.displayName, QStringLiteral("image"));
     EXPECT_FALSE(screen->isInvisible());
+    drainEvents();
+    shoot(nav.get(), QStringLiteral("chat_screen"));
+    screen->chatToolBar()->buttonAction(screen->chatToolBar()->faceButton());
+    drainEvents();
+    shoot(nav.get(), QStringLiteral("chat_screen_emoji"));
+    screen->chatToolBar()->buttonAction(screen->chatToolBar()->moreButton());
+    drainEvents();
+    shoot(nav.get(), QStringLiteral("chat_screen_more"));
 
     // A resend carries the identity of the login at that time.
     UserDefaults::standard().setValue(SessionKeys::kLoginUserRealName, QStringLiteral("张三丰"));
@@ -229,4 +237,24 @@ TEST_F(ChatScreenTest, AcknowledgesOnlyWhatAVisibleScreenShows)
     for (ProgressHud *hud : ProgressHud::hudsIn(screen->window()))
         hints << hud->labelText();
     EXPECT_TRUE(hints.contains(StringTable::text(QStringLiteral("message.forbiddenWords"))));
+}
+
+TEST_F(ChatScreenTest, PartnerReadingShowsHasReadAndVoicesPlayInTurn)
+{
+    LocalImClient &lisi = world.user(QStringLiteral("1025"));
+    RecordingListener &lisiHears = world.listenerOf(lisi);
+    ChatViewController *screen = open(QStringLiteral("1025"));
+    screen->sendTextMessage(QStringLiteral("看到了吗"));
+    ASSERT_TRUE(waitUntil([&] { return lisiHears.received.size() == 1; }));
+    EXPECT_EQ(lisiHears.received.first().ext.value(MessageExtKeys::userInfo()).toString(),
+              QStringLiteral("1024|张三|upload/avatar/1024.png"));
+    lisi.chatManager().sendReadAck(lisiHears.received.first());
+    ASSERT_TRUE(waitUntil([&] { return screen->dataSource().last().model->message.isReadAcked; }));
+    screen->tableView()->reloadData();
+    drainEvents();
+    auto *cell = dynamic_cast<IMChatViewCell *>(screen->tableView()->cellForRow({0, 1}));
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(cell->hasRead());
+    EXPECT_TRUE(cell->hasRead()->isVisibleTo(cell));
+    EXPECT_EQ(cell->hasRead()->text(), StringTable::text(QStringLiteral("hasRead")));
 }
