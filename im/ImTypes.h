@@ -201,3 +201,7 @@ struct ImCallStatistics
 template <class T>
 using ImCompletion = std::function<void(const T &, const ImError &)>;
 using ImDone = std::function<void(const ImError &)>;
+
+#include <QMetaType>
+// Call records travel as notification objects.
+Q_DECLARE_METATYPE(ImMessage)

@@ -17,7 +17,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/widgets/NavigationController.h"
 #include "shell/DesktopServices.h"
-#include "shell/SenderProfiles.h"
+#include "chat/SenderProfiles.h"
 #include "shell/account/KIVLogoutUtilBsn.h"
 #include "shell/ShellScreens.h"
 #include "shell/ShellTexts.h"

@@ -47,6 +47,7 @@ public:
     void qrScanAction() override { note(QStringLiteral("qrScanAction")); }
     QString chatter() const override { return m_properties.value(QStringLiteral("chatter")).toString(); }
     void setIsInvisible(bool invisible) override;
+    void hideImagePicker() override { note(QStringLiteral("hideImagePicker")); }
 
 protected:
     void viewDidLoad() override;

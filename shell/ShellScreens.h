@@ -55,6 +55,8 @@ public:
     virtual ~ChatScreen() = default;
     virtual QString chatter() const = 0;
     virtual void setIsInvisible(bool invisible) = 0;
+    // Closes an open image picker; the root calls it before it shows the conversations.
+    virtual void hideImagePicker() = 0;
 };
 
 // The screen as one of the interfaces above, or null.

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QJsonDocument>
 #include <QRegularExpression>
 
@@ -285,3 +287,29 @@ bool copyReplacing(const QString &from, const QString &to)
 }
 
 } // namespace ImFiles
+
+bool ImFiles::writeThumbnail(const ImMessageBody &body, const QString &source, const QString &target)
+{
+    QImage picture;
+    if (body.type == ImBodyType::Image) {
+        picture = QImage(source);
+    } else if (body.type == ImBodyType::Video) {
+        if (!body.thumbnailLocalPath.isEmpty())
+            picture = QImage(body.thumbnailLocalPath);
+        if (picture.isNull()) {
+            // No frame of the movie at hand: a dark frame with a play mark.
+            picture = QImage(kThumbnailSide, kThumbnailSide * 3 / 4, QImage::Format_RGB32);
+            picture.fill(QColor(40, 40, 40));
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(255, 255, 255, 200));
+            const QPointF c(picture.width() / 2.0, picture.height() / 2.0);
+            painter.drawPolygon(QPolygonF({c + QPointF(-14, -20), c + QPointF(22, 0), c + QPointF(-14, 20)}));
+        }
+    }
+    if (picture.isNull())
+        return false;
+    const QImage thumb = picture.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return thumb.save(target, "JPG");
+}

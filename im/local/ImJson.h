@@ -39,5 +39,9 @@ QString thumbnailFileName(const QString &messageId, int bodyIndex = 0);
 bool isSafeFileName(const QString &name);
 // Copies a file over any existing one.
 bool copyReplacing(const QString &from, const QString &to);
+// Writes the thumbnail of a picture or a video (the sender's own picture of it, else a
+// drawn frame) as JPEG; false when nothing could be written.
+constexpr int kThumbnailSide = 200;
+bool writeThumbnail(const ImMessageBody &body, const QString &source, const QString &target);
 
 } // namespace ImFiles

@@ -196,6 +196,10 @@ ImError LocalImClient::copyOutgoingAttachments(ImMessage &message) const
         }
         if (!stored && !ImFiles::copyReplacing(body.localPath, target))
             return ImError(ImErrorCode::General, QStringLiteral("Attachment could not be stored"));
+        // The sender sees its own picture at once, as a local thumbnail.
+        const QString thumbnail = m_store->attachmentsDir() + QLatin1Char('/') + ImFiles::thumbnailFileName(message.messageId, i);
+        if (ImFiles::writeThumbnail(body, target, thumbnail))
+            body.thumbnailLocalPath = thumbnail;
         body.localPath = target;
         body.fileLength = QFileInfo(target).size();
         body.downloadStatus = ImDownloadStatus::Succeeded;

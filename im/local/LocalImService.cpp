@@ -16,8 +16,6 @@
 
 namespace {
 
-const int kThumbnailSide = 200;
-
 QString filesDir(const QString &dataDir)
 {
     return dataDir + QStringLiteral("/files");
@@ -447,13 +445,13 @@ ImError LocalImService::storeAttachments(ImMessage &message)
             if (!image.isNull()) {
                 body.width = image.width();
                 body.height = image.height();
-                const QString thumbKey = ImFiles::thumbnailFileName(message.messageId, i);
-                const QImage thumb = image.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio,
-                                                  Qt::SmoothTransformation);
-                if (thumb.save(filesDir(m_dataDir) + QLatin1Char('/') + thumbKey, "JPG"))
-                    body.thumbnailRemoteKey = thumbKey;
             }
         }
+        // Pictures get a thumbnail of their own; a video carries its sender's.
+        const QString thumbKey = ImFiles::thumbnailFileName(message.messageId, i);
+        if ((body.type == ImBodyType::Image || body.type == ImBodyType::Video)
+            && ImFiles::writeThumbnail(body, stored, filesDir(m_dataDir) + QLatin1Char('/') + thumbKey))
+            body.thumbnailRemoteKey = thumbKey;
     }
     return {};
 }

@@ -472,6 +472,120 @@ void pageArt()
     }
 }
 
+// The chat input: toolbar buttons, the more panel's buttons, the level pictures of the
+// recording overlay, the chat screen's bar buttons and the new-message sound.
+void chatInputArt()
+{
+    const QColor line(120, 120, 120), accent(254, 88, 43);
+    auto round = [&](const QString &name, const QColor &colour, const std::function<void(QPainter &)> &glyph) {
+        icon(name, 36, 36, [=](QPainter &p) {
+            p.setPen(QPen(colour, 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QRectF(3, 3, 30, 30));
+            glyph(p);
+        });
+    };
+    auto mic = [](QPainter &p) {
+        p.drawRoundedRect(QRectF(14, 9, 8, 13), 4, 4);
+        p.drawArc(QRectF(11, 13, 14, 13), 180 * 16, 180 * 16);
+        p.drawLine(QPointF(18, 26), QPointF(18, 29));
+    };
+    auto keyboard = [](QPainter &p) {
+        p.drawRoundedRect(QRectF(9, 12, 18, 12), 2, 2);
+        for (int i = 0; i < 4; ++i)
+            p.drawPoint(QPointF(12.5 + i * 3.7, 16));
+        p.drawLine(QPointF(13, 20.5), QPointF(23, 20.5));
+    };
+    auto face = [](QPainter &p) {
+        p.drawEllipse(QRectF(13, 14, 2, 2));
+        p.drawEllipse(QRectF(21, 14, 2, 2));
+        p.drawArc(QRectF(12, 15, 12, 9), 200 * 16, 140 * 16);
+    };
+    auto more = [](QPainter &p) {
+        p.drawLine(QPointF(18, 11), QPointF(18, 25));
+        p.drawLine(QPointF(11, 18), QPointF(25, 18));
+    };
+    round("chatBar_record", line, mic);
+    round("chatBar_keyboard", line, keyboard);
+    round("chatBar_face", line, face);
+    round("chatBar_faceSelected", accent, face);
+    round("chatBar_more", line, more);
+    round("chatBar_moreSelected", accent, more);
+    icon("messageToolbarBg", 20, 46, [](QPainter &p) {
+        p.fillRect(QRectF(0, 0, 20, 46), QColor(245, 245, 245));
+        p.setPen(QColor(210, 210, 210));
+        p.drawLine(QPointF(0, 0.5), QPointF(20, 0.5));
+    });
+    const char *const kinds[] = {"photo", "location", "camera", "audioCall", "videoCall"};
+    for (int k = 0; k < 5; ++k) {
+        for (int selected = 0; selected < 2; ++selected) {
+            const QString name = QString("chatBar_colorMore_%1%2").arg(kinds[k]).arg(selected ? "Selected" : "");
+            icon(name, 50, 50, [=](QPainter &p) {
+                p.setPen(QPen(QColor(200, 200, 200), 1));
+                p.setBrush(selected ? QColor(225, 225, 225) : Qt::white);
+                p.drawRoundedRect(QRectF(0.5, 0.5, 49, 49), 8, 8);
+                p.setPen(QPen(QColor(110, 110, 110), 2));
+                p.setBrush(Qt::NoBrush);
+                switch (k) {
+                case 0:
+                    p.drawRect(QRectF(12, 15, 26, 20));
+                    p.drawPolyline(QPolygonF({QPointF(14, 33), QPointF(22, 25), QPointF(28, 30), QPointF(36, 22)}));
+                    break;
+                case 1:
+                    p.drawEllipse(QRectF(18, 12, 14, 14));
+                    p.drawPolyline(QPolygonF({QPointF(19, 23), QPointF(25, 38), QPointF(31, 23)}));
+                    break;
+                case 2:
+                    p.drawRoundedRect(QRectF(11, 17, 28, 19), 3, 3);
+                    p.drawEllipse(QRectF(19, 20, 12, 12));
+                    p.drawRect(QRectF(19, 13, 12, 4));
+                    break;
+                case 3:
+                    p.drawArc(QRectF(14, 13, 22, 24), 200 * 16, 140 * 16);
+                    p.drawRoundedRect(QRectF(13, 26, 6, 9), 2, 2);
+                    p.drawRoundedRect(QRectF(31, 26, 6, 9), 2, 2);
+                    break;
+                default:
+                    p.drawRoundedRect(QRectF(10, 17, 22, 16), 3, 3);
+                    p.drawPolygon(QPolygonF({QPointF(32, 22), QPointF(40, 18), QPointF(40, 32), QPointF(32, 28)}));
+                    break;
+                }
+            });
+        }
+    }
+    for (int level = 1; level <= 20; ++level) {
+        icon(QString("VoiceSearchFeedback%1").arg(level, 3, 10, QChar('0')), 120, 130, [=](QPainter &p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::white);
+            p.drawRoundedRect(QRectF(28, 18, 26, 50), 13, 13);
+            p.setPen(QPen(Qt::white, 4));
+            p.setBrush(Qt::NoBrush);
+            p.drawArc(QRectF(20, 36, 42, 44), 180 * 16, 180 * 16);
+            p.drawLine(QPointF(41, 80), QPointF(41, 96));
+            p.setPen(Qt::NoPen);
+            for (int bar = 0; bar < level * 7 / 20; ++bar)
+                p.drawRect(QRectF(72, 88 - bar * 10, 14 + bar * 3, 5));
+        });
+    }
+    icon("delete", 22, 22, [](QPainter &p) {
+        p.setPen(QPen(Qt::white, 1.8));
+        p.drawRect(QRectF(6, 7, 10, 12));
+        p.drawLine(QPointF(4, 6), QPointF(18, 6));
+        p.drawLine(QPointF(9, 4), QPointF(13, 4));
+        p.drawLine(QPointF(9.5, 10), QPointF(9.5, 16));
+        p.drawLine(QPointF(12.5, 10), QPointF(12.5, 16));
+    });
+    icon("group_detail", 22, 22, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(3, 5, 6, 6));
+        p.drawEllipse(QRectF(13, 5, 6, 6));
+        p.drawChord(QRectF(1, 12, 10, 10), 0, 180 * 16);
+        p.drawChord(QRectF(11, 12, 10, 10), 0, 180 * 16);
+    });
+    wav("music.bundle/in.wav", 880, 1320, 160);
+}
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -789,6 +903,7 @@ int main(int argc, char **argv)
     wav("music.bundle/composer_open.wav", 660, 990, 120);
     wav("music.bundle/composer_close.wav", 880, 550, 120);
     chatArt();
+    chatInputArt();
     // IM avatars: a grey head and shoulders, square for lists, round-cornered for profiles.
     const auto person = [](QPainter &p, double size, const QColor &back) {
         p.setPen(Qt::NoPen);

@@ -17,13 +17,16 @@ namespace {
 // Screens that other areas open but no area builds yet; each opens as a placeholder.
 const QSet<QString> kNotBuiltYet{
     QStringLiteral("CallViewController"),
-    QStringLiteral("ChatViewController"),
     QStringLiteral("GroupListViewController"),
+    QStringLiteral("ChatGroupDetailViewController"),
+    QStringLiteral("ChatroomDetailViewController"),
     QStringLiteral("KIVContactsCardDetailViewController"),
     QStringLiteral("KIVGroupDetailListViewController"),
     QStringLiteral("KIVGroupManagementViewController"),
     QStringLiteral("KIVUserCardDetailViewController"),
     QStringLiteral("KIVUserDetailWithEntireActionViewController"),
+    QStringLiteral("KIVVerifyUserCompanyViewController"),
+    QStringLiteral("LocationViewController"),
     QStringLiteral("RobotChatViewController"),
     QStringLiteral("personFollowedList"),
 };

@@ -22,21 +22,6 @@
 
 namespace {
 
-QString galleryDir()
-{
-    const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../gallery"));
-    QDir().mkpath(dir);
-    return dir;
-}
-
-void shoot(QWidget *widget, const QString &name)
-{
-    const QString path = galleryDir() + QLatin1Char('/') + name + QStringLiteral(".png");
-    const QPixmap shot = widget->grab();
-    ASSERT_FALSE(shot.isNull());
-    ASSERT_TRUE(shot.save(path)) << path.toStdString();
-}
-
 QImage samplePicture(int w, int h)
 {
     QImage image(w, h, QImage::Format_RGB32);

@@ -5,6 +5,7 @@
 
 #include "chat/ChatListCell.h"
 #include "chat/ChatListViewController.h"
+#include "chat/ChatViewController.h"
 #include "chat/MessageExtKeys.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/NavigationController.h"
@@ -194,12 +195,11 @@ TEST_F(ChatListScreenTest, SearchAndRowsOpenTheChatByName)
 
     list->didSelectSearchResult(0);
     drainEvents();
-    auto *chatScreen = dynamic_cast<PlaceholderViewController *>(nav->topViewController());
+    auto *chatScreen = dynamic_cast<ChatViewController *>(nav->topViewController());
     ASSERT_NE(chatScreen, nullptr);
-    EXPECT_EQ(chatScreen->screenName(), QStringLiteral("ChatViewController"));
-    EXPECT_EQ(chatScreen->property("chatter").toString(), QStringLiteral("1025"));
-    EXPECT_EQ(chatScreen->property("conversationType").toInt(), 0);
-    EXPECT_EQ(chatScreen->property("title").toString(), QStringLiteral("李四"));
+    EXPECT_EQ(chatScreen->chatter(), QStringLiteral("1025"));
+    EXPECT_EQ(chatScreen->conversationType(), ImConversationType::Chat);
+    EXPECT_EQ(chatScreen->title(), QStringLiteral("李四"));
     EXPECT_TRUE(list->searchBar()->text().isEmpty());
     EXPECT_FALSE(list->searchController()->isActive());
     nav->popViewController(false);
@@ -207,8 +207,8 @@ TEST_F(ChatListScreenTest, SearchAndRowsOpenTheChatByName)
 
     list->tableView()->tapRow({0, 1});
     drainEvents();
-    chatScreen = dynamic_cast<PlaceholderViewController *>(nav->topViewController());
+    chatScreen = dynamic_cast<ChatViewController *>(nav->topViewController());
     ASSERT_NE(chatScreen, nullptr);
-    EXPECT_EQ(chatScreen->property("chatter").toString(), QStringLiteral("1"));
-    EXPECT_EQ(chatScreen->property("title").toString(), QStringLiteral("在线客服"));
+    EXPECT_EQ(chatScreen->chatter(), QStringLiteral("1"));
+    EXPECT_EQ(chatScreen->title(), QStringLiteral("在线客服"));
 }

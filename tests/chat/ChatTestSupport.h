@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QPixmap>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <memory>
 
@@ -13,6 +17,22 @@
 #include "tests/im/ImTestSupport.h"
 
 #include <gtest/gtest.h>
+
+// <build>/gallery, where the chat tests leave pictures of what they showed.
+inline QString galleryDir()
+{
+    const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../gallery"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+inline void shoot(QWidget *widget, const QString &name)
+{
+    const QString path = galleryDir() + QLatin1Char('/') + name + QStringLiteral(".png");
+    const QPixmap shot = widget->grab();
+    ASSERT_FALSE(shot.isNull());
+    ASSERT_TRUE(shot.save(path)) << path.toStdString();
+}
 
 // The signed-in user "1024" on an app client (the shared IM client) of an embedded service,
 // with partners who log in on devices of their own and a fresh mini-user table.

@@ -101,7 +101,8 @@ TEST_F(AppListenerTest, MessagesWithinThreeSecondsRingOnce)
     sendText("two", "34|Li|a.png");
     ASSERT_TRUE(waitUntil([&] { return received() == 2; }));
     EXPECT_EQ(vibrations(), 1);
-    EXPECT_EQ(sounds->played().count("system:1007"), 1);
+    // The new-message sound file ships with the app now.
+    EXPECT_EQ(sounds->played().filter(QStringLiteral("music.bundle/in.wav")).size(), 1);
 
     clock.advance(2000); // three seconds after the sound
     sendText("three", "34|Li|a.png");

@@ -1,4 +1,4 @@
-#include "shell/SenderProfiles.h"
+#include "chat/SenderProfiles.h"
 
 #include <QLoggingCategory>
 #include <QStringList>

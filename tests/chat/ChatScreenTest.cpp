@@ -1,0 +1,260 @@
+// The chat screen over the embedded IM service: paging, sending, the menu, clearing and
+// read acknowledgements.
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+
+#include <QLabel>
+
+#include "chat/ChatViewController.h"
+#include "chat/IMChatViewCell.h"
+#include "chat/MessageExtKeys.h"
+#include "chat/XHMessageTextView.h"
+#include "core/net/SessionKeys.h"
+#include "platform/Alerts.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "platform/widgets/ImagePicker.h"
+#include "platform/widgets/NavigationController.h"
+#include "platform/widgets/PhoneScreen.h"
+#include "platform/widgets/ProgressHud.h"
+#include "platform/widgets/ScreenRegistry.h"
+#include "platform/widgets/StringTable.h"
+#include "support/TestUtil.h"
+
+#include "ChatTestSupport.h"
+
+class ChatScreenTest : public ChatFixture
+{
+protected:
+    void SetUp() override
+    {
+        UserDefaults::useFile(freshDefaultsFile());
+        ChatFixture::SetUp();
+        UserDefaults &defaults = UserDefaults::standard();
+        defaults.setValue(SessionKeys::kLoginUserId, 1024);
+        defaults.setValue(SessionKeys::kLoginUserRealName, QStringLiteral("张三"));
+        defaults.setValue(SessionKeys::kLoginUserAvatar, QStringLiteral("upload/avatar/1024.png"));
+        PhoneScreen::setSize(320, 568);
+        alerts = std::make_shared<RecordingAlertPresenter>();
+        Alerts::install(alerts);
+    }
+    void TearDown() override
+    {
+        nav.reset();
+        ImagePicker::reset();
+        ChatFixture::TearDown();
+    }
+
+    ChatViewController *open(const QString &chatter, int type = 0, const QString &title = {})
+    {
+        auto *root = new ViewController;
+        nav = std::make_unique<NavigationController>(root);
+        nav->resize(320, 568);
+        nav->show();
+        auto *screen = dynamic_cast<ChatViewController *>(ScreenRegistry::push(
+            root, QStringLiteral("ChatViewController"),
+            {{QStringLiteral("chatter"), chatter}, {QStringLiteral("conversationType"), type},
+             {QStringLiteral("title"), title}},
+            false));
+        drainEvents();
+        return screen;
+    }
+
+    QList<ImMessage> stored(const QString &chatter)
+    {
+        return chat().loadMessages(chatter, QDateTime::currentMSecsSinceEpoch() + 1, 100);
+    }
+
+    std::shared_ptr<RecordingAlertPresenter> alerts;
+    std::unique_ptr<NavigationController> nav;
+};
+
+TEST_F(ChatScreenTest, CustomerServiceOpensWithTwentyAndPagesOlder)
+{
+    LocalImClient &service = world.user(QStringLiteral("1"));
+    for (int i = 0; i < 45; ++i)
+        sendFrom(service, ImMessageBody::textBody(QStringLiteral("m%1").arg(i)));
+    ChatViewController *screen = open(QStringLiteral("1"), 0, QStringLiteral("在线客服"));
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->title(), QStringLiteral("在线客服"));
+    ASSERT_EQ(screen->messages().size(), 20);
+    EXPECT_EQ(screen->messages().last().bodies.first().text, QStringLiteral("m44"));
+    EXPECT_TRUE(screen->dataSource().first().isTime());
+
+    screen->pullToLoadOlder();
+    ASSERT_EQ(screen->messages().size(), 40);
+    EXPECT_EQ(screen->messages().first().bodies.first().text, QStringLiteral("m5"));
+    screen->pullToLoadOlder();
+    screen->pullToLoadOlder(); // nothing older: unchanged
+    EXPECT_EQ(screen->messages().size(), 45);
+
+    // The service's rows show its fixed name, whatever the name cache says.
+    addMiniUser(1, QStringLiteral("冒名"));
+    screen->tableView()->reloadData();
+    drainEvents();
+    const QList<IndexPath> visible = screen->tableView()->indexPathsForVisibleRows();
+    ASSERT_FALSE(visible.isEmpty());
+    for (const IndexPath &path : visible) {
+        if (auto *cell = dynamic_cast<IMChatViewCell *>(screen->tableView()->cellForRow(path))) {
+            EXPECT_EQ(cell->messageModel().nickName, QStringLiteral("在线客服"));
+            EXPECT_FALSE(cell->messageModel().headImageURL.isValid());
+        }
+    }
+}
+
+TEST_F(ChatScreenTest, SentMessagesCarryCodesAndTheSenderIdentity)
+{
+    world.user(QStringLiteral("1"));
+    ChatViewController *screen = open(QStringLiteral("1"));
+    ASSERT_TRUE(screen);
+    screen->chatToolBar()->inputTextView()->setPlainText(QStringLiteral("你好") + QString::fromUcs4(U"\U0001F60A"));
+    screen->chatToolBar()->sendCurrentText();
+    EXPECT_TRUE(screen->chatToolBar()->inputTextView()->toPlainText().isEmpty());
+    waitUntil([&] { return !stored(QStringLiteral("1")).isEmpty(); });
+    QList<ImMessage> messages = stored(QStringLiteral("1"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first().bodies.first().text, QStringLiteral("你好[):]"));
+    EXPECT_EQ(messages.first().ext.value(MessageExtKeys::userInfo()).toString(),
+              QStringLiteral("1024|张三|upload/avatar/1024.png"));
+    ASSERT_EQ(screen->dataSource().size(), 2);
+    EXPECT_EQ(screen->dataSource().last().model->nickName, QStringLiteral("张三"));
+
+    // A picture goes at quality 0.6 under the name "image".
+    ImagePicker::picker() = [](ViewController *, ImagePicker::Source, ImagePicker::Picked picked) {
+        QImage image(80, 60, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        picked(image);
+    };
+    screen->moreViewPhotoAction(screen->moreView());
+    ASSERT_EQ(screen->messages().size(), 2);
+    const ImMessageBody picture = screen->messages().last().bodies.first();
+    EXPECT_EQ(picture.type, ImBodyType::Image);
+    EXPECT_DOUBLE_EQ(picture.compressionQuality, 0.6);
+    EXPECT_EQ(picture.displayName, QStringLiteral("image"));
+    EXPECT_FALSE(screen->isInvisible());
+    drainEvents();
+    shoot(nav.get(), QStringLiteral("chat_screen"));
+    screen->chatToolBar()->buttonAction(screen->chatToolBar()->faceButton());
+    drainEvents();
+    shoot(nav.get(), QStringLiteral("chat_screen_emoji"));
+    screen->chatToolBar()->buttonAction(screen->chatToolBar()->moreButton());
+    drainEvents();
+    shoot(nav.get(), QStringLiteral("chat_screen_more"));
+
+    // A resend carries the identity of the login at that time.
+    UserDefaults::standard().setValue(SessionKeys::kLoginUserRealName, QStringLiteral("张三丰"));
+    const ImMessage resent = chat().resendMessage(messages.first());
+    EXPECT_EQ(resent.ext.value(MessageExtKeys::userInfo()).toString(),
+              QStringLiteral("1024|张三丰|upload/avatar/1024.png"));
+}
+
+TEST_F(ChatScreenTest, MenuCopiesTextAndDeletesWithALoneTimeRow)
+{
+    LocalImClient &lisi = world.user(QStringLiteral("1025"));
+    sendFrom(lisi, ImMessageBody::textBody(QStringLiteral("第一")));
+    sendFrom(lisi, ImMessageBody::imageBody(world.writeImage(QStringLiteral("p.png"), 40, 30), "p.png"));
+    world.clock.advance(120000);
+    sendFrom(lisi, ImMessageBody::textBody(QStringLiteral("后来")));
+    ChatViewController *screen = open(QStringLiteral("1025"));
+    ASSERT_EQ(screen->dataSource().size(), 5); // T text image T text
+
+    screen->handleLongPress(1);
+    ASSERT_TRUE(screen->menu());
+    EXPECT_EQ(screen->menu()->actions().size(), 2);
+    screen->copyMenuAction();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("第一"));
+
+    screen->handleLongPress(2);
+    EXPECT_EQ(screen->menu()->actions().size(), 1) << "pictures can only be deleted";
+    screen->deleteMenuAction();
+    EXPECT_EQ(screen->dataSource().size(), 4);
+
+    screen->handleLongPress(3);
+    screen->deleteMenuAction();
+    ASSERT_EQ(screen->dataSource().size(), 2) << "the lone message takes its time row";
+    EXPECT_EQ(stored(QStringLiteral("1025")).size(), 1);
+    screen->handleLongPress(0);
+    screen->deleteMenuAction();
+    EXPECT_EQ(screen->dataSource().size(), 2) << "time rows have no menu";
+}
+
+TEST_F(ChatScreenTest, ClearingAsksFirstAndNotificationsOnlyClearTheirGroup)
+{
+    LocalImClient &lisi = world.user(QStringLiteral("1025"));
+    sendFrom(lisi, ImMessageBody::textBody(QStringLiteral("x")));
+    ChatViewController *screen = open(QStringLiteral("1025"));
+    screen->removeAllMessages(true);
+    ASSERT_EQ(alerts->shown().size(), 1u);
+    EXPECT_EQ(alerts->shown().front().title, StringTable::text(QStringLiteral("prompt")));
+    EXPECT_EQ(alerts->shown().front().message, StringTable::text(QStringLiteral("sureToDelete")));
+    alerts->answer(0);
+    EXPECT_EQ(screen->messages().size(), 1);
+    screen->removeAllMessages(true);
+    alerts->answer(1);
+    EXPECT_TRUE(screen->dataSource().isEmpty());
+    EXPECT_TRUE(stored(QStringLiteral("1025")).isEmpty());
+
+    ChatViewController *group = open(QStringLiteral("g1"), 1, QStringLiteral("群"));
+    group->sendTextMessage(QStringLiteral("hello"));
+    NotificationCenter::defaultCenter().post(QStringLiteral("RemoveAllMessages"), QStringLiteral("g2"));
+    EXPECT_EQ(group->messages().size(), 1);
+    NotificationCenter::defaultCenter().post(QStringLiteral("RemoveAllMessages"), QStringLiteral("g1"));
+    EXPECT_TRUE(group->messages().isEmpty());
+}
+
+TEST_F(ChatScreenTest, AcknowledgesOnlyWhatAVisibleScreenShows)
+{
+    LocalImClient &lisi = world.user(QStringLiteral("1025"));
+    RecordingListener &lisiHears = world.listenerOf(lisi);
+    const QVariantMap ext{{MessageExtKeys::userInfo(), QStringLiteral("1025|李四|upload/avatar/1025.png")}};
+    sendFrom(lisi, ImMessageBody::textBody(QStringLiteral("早")), ext);
+    ChatViewController *screen = open(QStringLiteral("1025"));
+    ASSERT_TRUE(waitUntil([&] { return lisiHears.acks.size() == 1; }));
+
+    screen->setIsInvisible(true);
+    const ImMessage covered = sendFrom(lisi, ImMessageBody::textBody(QStringLiteral("在吗")), ext);
+    sendFrom(lisi, ImMessageBody::imageBody(world.writeImage(QStringLiteral("q.png"), 40, 30), "q.png"), ext);
+    drainEvents();
+    EXPECT_EQ(lisiHears.acks.size(), 1) << "nothing while covered";
+    EXPECT_EQ(screen->messages().size(), 3);
+
+    screen->setIsInvisible(false);
+    ASSERT_TRUE(waitUntil([&] { return lisiHears.acks.size() == 2; }));
+    EXPECT_TRUE(lisiHears.acks.last().startsWith(covered.messageId)) << "the picture waits until opened";
+
+    // The sender's profile is stored by id from the message.
+    const auto rows = TableStore::shared().search<UserMini4List>(TableCondition::where(QStringLiteral("lId"), 1025));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().name, QStringLiteral("李四"));
+
+    // A refusal for forbidden words marks the row failed and says why.
+    ImError forbidden;
+    forbidden.code = 1014;
+    screen->didFailToSendMessage(screen->messages().first().messageId, QStringLiteral("1025"), forbidden);
+    EXPECT_EQ(screen->dataSource().at(1).model->status(), qint64(ImDeliveryState::Failed));
+    QStringList hints;
+    for (ProgressHud *hud : ProgressHud::hudsIn(screen->window()))
+        hints << hud->labelText();
+    EXPECT_TRUE(hints.contains(StringTable::text(QStringLiteral("message.forbiddenWords"))));
+}
+
+TEST_F(ChatScreenTest, PartnerReadingShowsHasReadAndVoicesPlayInTurn)
+{
+    LocalImClient &lisi = world.user(QStringLiteral("1025"));
+    RecordingListener &lisiHears = world.listenerOf(lisi);
+    ChatViewController *screen = open(QStringLiteral("1025"));
+    screen->sendTextMessage(QStringLiteral("看到了吗"));
+    ASSERT_TRUE(waitUntil([&] { return lisiHears.received.size() == 1; }));
+    EXPECT_EQ(lisiHears.received.first().ext.value(MessageExtKeys::userInfo()).toString(),
+              QStringLiteral("1024|张三|upload/avatar/1024.png"));
+    lisi.chatManager().sendReadAck(lisiHears.received.first());
+    ASSERT_TRUE(waitUntil([&] { return screen->dataSource().last().model->message.isReadAcked; }));
+    screen->tableView()->reloadData();
+    drainEvents();
+    auto *cell = dynamic_cast<IMChatViewCell *>(screen->tableView()->cellForRow({0, 1}));
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(cell->hasRead());
+    EXPECT_TRUE(cell->hasRead()->isVisibleTo(cell));
+    EXPECT_EQ(cell->hasRead()->text(), StringTable::text(QStringLiteral("hasRead")));
+}
