@@ -3,6 +3,7 @@
 #include "core/util/ImageExtend.h"
 #include "samplebackend/SampleBackend.h"
 #include "samplebackend/actions/ActionModules.h"
+#include "samplebackend/actions/ContactsSampleState.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -330,6 +331,36 @@ QByteArray drawnCard(const QString &name)
 }
 
 } // namespace
+
+QJsonObject sampleUserCard(SampleBackend &backend, qint64 userId)
+{
+    return cardOf(backend, userId);
+}
+
+int sampleEnterpriseOf(SampleBackend &backend, qint64 userId)
+{
+    return enterpriseOf(backend, userId);
+}
+
+QJsonObject sampleContactRelation(SampleBackend &backend, qint64 owner, qint64 userId)
+{
+    std::lock_guard lock(stateLock());
+    for (const Relation &r : stateOf(backend).relations)
+        if (r.owner == owner && r.userId == userId && r.del == 0)
+            return relationJson(backend, r);
+    return {};
+}
+
+QJsonObject sampleExchangeCards(SampleBackend &backend, qint64 owner, qint64 userId)
+{
+    {
+        std::lock_guard lock(stateLock());
+        CardsState &state = stateOf(backend);
+        fileCard(backend, state, owner, userId);
+        fileCard(backend, state, userId, owner);
+    }
+    return sampleContactRelation(backend, owner, userId);
+}
 
 void registerCardActions(SampleBackend &backend)
 {

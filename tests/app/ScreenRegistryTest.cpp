@@ -28,15 +28,14 @@ const QSet<QString> kNotBuiltYet{
     QStringLiteral("KIVPavilionDetailViewController"),
     QStringLiteral("KIVProductDetailViewController"),
     QStringLiteral("KIVMyForumsViewController"),
+    QStringLiteral("KIVMyBBSListViewController"),
     QStringLiteral("KIVGroupDetailListViewController"),
     QStringLiteral("KIVGroupManagementViewController"),
     QStringLiteral("KIVProductDetailWithoutActionViewController"),
     QStringLiteral("KIVUserCardDetailViewController"),
-    QStringLiteral("KIVUserDetailWithEntireActionViewController"),
     QStringLiteral("RobotChatViewController"),
     QStringLiteral("lessonsRoot"),
     QStringLiteral("myForums"),
-    QStringLiteral("personFollowedList"),
 };
 
 // The names the sources ask for: screen class names in literals, and the hook names the
