@@ -322,6 +322,14 @@ int main(int argc, char **argv)
             p.drawRect(QRectF(o, QSizeF(8, 8)));
         p.fillRect(QRectF(14, 14, 6, 6), Qt::white);
     });
+    icon("icon_qrcode_orange", 30, 30, [](QPainter &p) {
+        const QColor orange(255, 88, 44);
+        p.setPen(QPen(orange, 2.5));
+        for (QPointF o : {QPointF(3, 3), QPointF(17, 3), QPointF(3, 17)})
+            p.drawRect(QRectF(o, QSizeF(10, 10)));
+        p.fillRect(QRectF(19, 19, 8, 8), orange);
+    });
+    icon("icon_toolbar_line", 1, 50, [](QPainter &p) { p.fillRect(QRectF(0, 8, 1, 34), QColor(210, 210, 210)); });
     popIcon("icon_main_popview_01", QColor(66, 160, 240), QString::fromUtf8("换"));
     popIcon("icon_main_popview_02", QColor(250, 160, 40), QString::fromUtf8("讯"));
     popIcon("icon_main_popview_03", QColor(90, 190, 110), QString::fromUtf8("坛"));

@@ -23,6 +23,12 @@ using Stranger = KIVStrangerCardDetailViewController;
 class OwnCardsTest : public CardsTest
 {
 protected:
+    // With EXH_SHOTS set, the window as a PNG in that folder, to look at.
+    void shot(const QString &name)
+    {
+        if (qEnvironmentVariableIsSet("EXH_SHOTS"))
+            window->grab().save(qEnvironmentVariable("EXH_SHOTS") + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
     CardList *showList(int flag = 0, int receiver = 0)
     {
         auto *list = showNamed<CardList>(QStringLiteral("KIVCardListViewController"),
@@ -74,6 +80,7 @@ TEST_F(OwnCardsTest, TheListShowsTheCardsAndAddsOneThroughTheEditor)
     EXPECT_EQ(cell->subtitleLabel()->text(), QStringLiteral("展会顾问"));
     EXPECT_EQ(cell->subtitleLabel01()->text(), QStringLiteral("华东会展联盟"));
     EXPECT_EQ(list->tableView()->rectForRow({0, 1}).height(), 100);
+    shot(QStringLiteral("people_own_cards"));
 
     list->addCardAction();
     auto *editor = dynamic_cast<Editor *>(top());
@@ -141,6 +148,7 @@ TEST_F(OwnCardsTest, EditorOfAnOwnCardTogglesEditingOpensTheCodeAndSavesWithTheI
     EXPECT_EQ(editor->title(), QStringLiteral("名片详情"));
     EXPECT_EQ(editor->tableView()->numberOfRows(0), 10);
     EXPECT_TRUE(editor->fieldAt(0)->isReadOnly());
+    shot(QStringLiteral("people_card_editor"));
     EXPECT_EQ(rightTitle(editor), QStringLiteral("编辑"));
 
     editor->tableView()->tapRow({0, 9});
@@ -185,6 +193,7 @@ TEST_F(OwnCardsTest, SomebodysCardShowsFilledFieldsAndOffersTheirActions)
 {
     Editor *editor = showEditor(2, sampleCard());
     ASSERT_EQ(editor->tableView()->numberOfRows(0), 3); // name, title, phone
+    shot(QStringLiteral("people_somebodys_card"));
     QLabel *label = editor->tableView()->cellForRow({0, 2})->contentView()->findChild<QLabel *>();
     EXPECT_EQ(label->text(), QStringLiteral("电话"));
     editor->tableView()->tapRow({0, 2});
@@ -213,6 +222,7 @@ TEST_F(OwnCardsTest, TheStrangerFormHasNineRowsMovesFocusInItsOrderAndSavesNothi
     EXPECT_EQ(Stranger::rowLabels().first(), QStringLiteral("姓名"));
     EXPECT_EQ(Stranger::rowLabels().last(), QStringLiteral("网址"));
     ASSERT_EQ(form->tableView()->numberOfRows(0), 9);
+    shot(QStringLiteral("people_stranger_card"));
     EXPECT_EQ(form->tableView()->rectForRow({0, 0}).height(), 100);
     form->tableView()->resize(320, 1400); // every row on screen
     QCoreApplication::processEvents();

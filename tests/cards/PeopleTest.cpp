@@ -20,6 +20,12 @@ using Person = KIVUserDetailWithEntireActionViewController;
 class PeopleTest : public CardsTest
 {
 protected:
+    // With EXH_SHOTS set, the window as a PNG in that folder, to look at.
+    void shot(const QString &name)
+    {
+        if (qEnvironmentVariableIsSet("EXH_SHOTS"))
+            window->grab().save(qEnvironmentVariable("EXH_SHOTS") + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
     FollowList *showList(int flag)
     {
         auto *list = showNamed<FollowList>(QStringLiteral("personFollowedList"), {{QStringLiteral("operationFlag"), flag}});
@@ -88,6 +94,7 @@ TEST_F(PeopleTest, EachVariantAsksItsOwnListAndShowsPersonRows)
     EXPECT_EQ(cell->subtitleLabel()->text(), QStringLiteral("苏州精密机械有限公司"));
     EXPECT_EQ(cell->titleLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(list->tableView()->rectForRow({0, 1}).height(), 60);
+    shot(QStringLiteral("people_follow_list"));
 }
 
 TEST_F(PeopleTest, LoadMoreStopsAtTheTotalAndASearchStaysWithTheList)
@@ -197,11 +204,13 @@ TEST_F(PeopleTest, ThePersonDetailShowsTheProfile)
     EXPECT_EQ(person->tableView()->rectForRow({0, 0}).height(), 130);
     QLabel *count = person->tableView()->cellForRow({1, 0})->contentView()->findChild<QLabel *>(QStringLiteral("forumCount"));
     EXPECT_EQ(count->text(), QStringLiteral("1"));
+    shot(QStringLiteral("people_person_detail"));
 
     // From the person's card: lower top row, no card button; no badge for org_id 0.
     Person *fromCard = showPerson(2010, 1);
     ASSERT_TRUE(profileLoaded(fromCard));
     EXPECT_EQ(fromCard->tableView()->rectForRow({0, 0}).height(), 100);
+    shot(QStringLiteral("people_person_from_card"));
     EXPECT_EQ(cardButton(fromCard), nullptr);
     EXPECT_EQ(fromCard->tableView()->cellForRow({0, 0})->contentView()->findChild<ImageView *>(QStringLiteral("verifiedBadge")), nullptr);
 }
