@@ -9,7 +9,7 @@
 #include <QPushButton>
 
 #include "cards/CardStyle.h"
-#include "cards/PhoneLink.h"
+#include "cards/PhoneSheets.h"
 #include "core/model/RecordMapper.h"
 #include "core/net/HttpUtil.h"
 #include "core/net/KIVAccountUtilBsn.h"
@@ -23,7 +23,6 @@
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/Resources.h"
 #include "platform/widgets/StringTable.h"
-#include "platform/widgets/WidgetAlertPresenter.h"
 
 namespace {
 
@@ -194,31 +193,16 @@ void KIVCardDetailViewController::didSelectRow(TableView *table, const IndexPath
     table->deselectRow(indexPath, true);
     const PaperCardForm::Section section = m_form->sections().value(indexPath.section);
     const QString number = m_form->value(indexPath.section, indexPath.row);
-    ActionSheetRequest sheet;
-    sheet.cancelTitle = QStringLiteral("取消");
     switch (PaperCardForm::tapOf(section.field)) {
     case PaperCardForm::Tap::CallOrMessage:
-        sheet.title = QStringLiteral("请选择沟通方式");
-        sheet.otherTitles = {QStringLiteral("拨打电话"), QStringLiteral("发送短信")};
-        sheet.onButton = [number](int index) {
-            if (index == 0)
-                PhoneLink::call(number);
-            else if (index == 1)
-                PhoneLink::message(number);
-        };
+        PhoneSheets::offerCallOrMessage(number);
         break;
     case PaperCardForm::Tap::Call:
-        sheet.title = QStringLiteral("拨打电话");
-        sheet.otherTitles = {QStringLiteral("呼叫 %1").arg(number)};
-        sheet.onButton = [number](int index) {
-            if (index == 0)
-                PhoneLink::call(number);
-        };
+        PhoneSheets::offerCall(number);
         break;
     case PaperCardForm::Tap::None:
-        return;
+        break;
     }
-    ActionSheets::presenter().present(std::move(sheet));
 }
 
 void KIVCardDetailViewController::finishBtnClicked()

@@ -2,11 +2,7 @@
 
 #include <QLoggingCategory>
 
-#include "core/model/UtilBsn.h"
-#include "core/net/HttpUtil.h"
-#include "core/net/KIVAccountUtilBsn.h"
-#include "core/net/ReplyEnvelope.h"
-#include "core/store/TableStore.h"
+#include "cards/ContactRequest.h"
 #include "im/ImChatManager.h"
 #include "im/ImClient.h"
 
@@ -26,27 +22,9 @@ QString ContactExchange::imLoginUser()
 
 void ContactExchange::sendApply(int userId, const QString &message, std::function<void(bool stored)> done)
 {
-    const HttpParams params{{QStringLiteral("p.id"), QString::number(userId)},
-                            {QStringLiteral("p.option"), 1},
-                            {QStringLiteral("p.str1"), message}};
-    HttpUtil::sharedManager().addContacts(params, [done = std::move(done)](HttpOperation *, const QJsonObject &reply) {
-        const int code = replyCode(reply);
-        if (code != kReplyCodeSuccess) {
-            KIVAccountUtilBsn::sharedAccountUtilBsn().showAlertWhenGotWrongResultWithCode(code, replyDesc(reply));
-            if (done)
-                done(false);
-            return;
-        }
-        std::optional<ContactsDetail> contact = UtilBsn::sharedUtilBsn().addContactsWithResponseObject(reply);
-        bool stored = false;
-        if (contact && contact->lId > 0) {
-            contact->inviteFlag = 1; // a request sent by this user
-            contact->del = 0;
-            TableStore &store = TableStore::shared();
-            stored = store.exists(*contact) ? store.update(*contact) : store.insert(*contact);
-        }
-        qCInfo(lcContactExchange) << "netRequestAddContactSendRequest" << stored;
+    ContactRequest::send(userId, message, [done = std::move(done)](const ContactRequest::Outcome &outcome) {
+        qCInfo(lcContactExchange) << "netRequestAddContactSendRequest" << outcome.contact.has_value();
         if (done)
-            done(stored);
+            done(outcome.contact.has_value());
     });
 }

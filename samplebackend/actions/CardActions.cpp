@@ -361,6 +361,25 @@ QJsonObject sampleFileCardsBothWays(SampleBackend &backend, qint64 owner, qint64
     return {};
 }
 
+QJsonObject sampleUserCard(SampleBackend &backend, qint64 userId)
+{
+    return cardOf(backend, userId);
+}
+
+int sampleEnterpriseOf(SampleBackend &backend, qint64 userId)
+{
+    return enterpriseOf(backend, userId);
+}
+
+QJsonObject sampleContactRelation(SampleBackend &backend, qint64 owner, qint64 userId)
+{
+    std::lock_guard lock(stateLock());
+    for (const Relation &r : stateOf(backend).relations)
+        if (r.owner == owner && r.userId == userId && r.del == 0)
+            return relationJson(backend, r);
+    return {};
+}
+
 void registerCardActions(SampleBackend &backend)
 {
     backend.registerAction(QStringLiteral("/app/getContactsEx"), true, getContactsEx);

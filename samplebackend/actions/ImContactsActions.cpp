@@ -35,11 +35,13 @@ std::optional<QJsonObject> person(SampleBackend &backend, qint64 id)
     for (const QJsonValue &p : people)
         if (p.toObject().value(QStringLiteral("id")).toInteger() == id)
             return p.toObject();
-    // The card holders' sample people can be asked too.
-    for (const QJsonValue &p : backend.fixture(QStringLiteral("cards")).toObject().value(QStringLiteral("people")).toArray())
-        if (p.toObject().value(QStringLiteral("id")).toInteger() == id)
-            return p.toObject();
-    return std::nullopt;
+    // Every person of the card fixtures is a user too.
+    QJsonObject card = sampleUserCard(backend, id);
+    if (card.isEmpty())
+        return std::nullopt;
+    card.insert(QStringLiteral("id"), id);
+    card.insert(QStringLiteral("enterprise_id"), sampleEnterpriseOf(backend, id));
+    return card;
 }
 
 // The relation id of one user's card-exchange request to another, made on first use.
@@ -126,15 +128,11 @@ BackendReply addContacts(SampleBackend &backend, const BackendRequest &request)
     if (!target || !sender)
         return BackendReply::error(kNoSuchUser, QStringLiteral("用户不存在"));
 
-    QJsonObject &state = backend.areaState(kArea);
-    const int id = relationId(backend, state, me, other);
-    addPending(state, other,
-               {{QStringLiteral("id"), id},
-                {QStringLiteral("user_id"), me},
-                {QStringLiteral("name"), sender->value(QStringLiteral("name"))},
-                {QStringLiteral("avatar"), sender->value(QStringLiteral("avatar"))},
-                {QStringLiteral("memo"), request.field(QStringLiteral("p.str1"))},
-                {QStringLiteral("del"), 0}});
+    // The other side asked first: the exchange is done and both hold the cards.
+    if (sampleTakeApplication(backend, other, me))
+        return BackendReply::ok(sampleFileCardsBothWays(backend, me, other));
+    sampleApplyForCard(backend, me, other, request.field(QStringLiteral("p.str1")));
+    const int id = relationId(backend, backend.areaState(kArea), me, other);
     const QJsonObject card{{QStringLiteral("id"), other},
                            {QStringLiteral("org"), target->value(QStringLiteral("org"))},
                            {QStringLiteral("name"), target->value(QStringLiteral("name"))},
@@ -174,6 +172,36 @@ QList<int> sampleAcceptedPending(SampleBackend &backend, qint64 userId)
             ids << v.toInt();
     });
     return ids;
+}
+
+void sampleApplyForCard(SampleBackend &backend, qint64 from, qint64 to, const QString &memo)
+{
+    const std::optional<QJsonObject> sender = person(backend, from);
+    QJsonObject &state = backend.areaState(kArea);
+    addPending(state, to,
+               {{QStringLiteral("id"), relationId(backend, state, from, to)},
+                {QStringLiteral("user_id"), from},
+                {QStringLiteral("name"), sender ? sender->value(QStringLiteral("name")) : QJsonValue(QString())},
+                {QStringLiteral("avatar"), sender ? sender->value(QStringLiteral("avatar")) : QJsonValue(QString())},
+                {QStringLiteral("memo"), memo},
+                {QStringLiteral("del"), 0}});
+}
+
+bool sampleTakeApplication(SampleBackend &backend, qint64 from, qint64 to)
+{
+    QJsonObject &state = backend.areaState(kArea);
+    QJsonObject pending = state.value(QStringLiteral("pending")).toObject();
+    QJsonArray list = pending.value(QString::number(to)).toArray();
+    bool found = false;
+    for (qsizetype i = list.size() - 1; i >= 0; --i) {
+        if (list.at(i).toObject().value(QStringLiteral("user_id")).toInteger() == from) {
+            list.removeAt(i);
+            found = true;
+        }
+    }
+    pending.insert(QString::number(to), list);
+    state.insert(QStringLiteral("pending"), pending);
+    return found;
 }
 
 void registerImContactsActions(SampleBackend &backend)

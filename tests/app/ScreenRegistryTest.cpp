@@ -24,11 +24,9 @@ const QSet<QString> kNotBuiltYet{
     QStringLiteral("KIVGroupDetailListViewController"),
     QStringLiteral("KIVGroupManagementViewController"),
     QStringLiteral("KIVUserCardDetailViewController"),
-    QStringLiteral("KIVUserDetailWithEntireActionViewController"),
     QStringLiteral("KIVVerifyUserCompanyViewController"),
     QStringLiteral("LocationViewController"),
     QStringLiteral("RobotChatViewController"),
-    QStringLiteral("personFollowedList"),
 };
 
 // The names the sources ask for: screen class names in literals, and the hook names the
