@@ -94,6 +94,7 @@ TableViewCell *KIVGroupManagementViewController::cellForRow(TableView *, const I
     bold.setBold(true);
     field->setFont(bold);
     field->setFrame(false);
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     field->setClearButtonEnabled(true);
     field->setProperty("tag", kFieldTagBase + indexPath.row);
     field->setText(m_groups.value(indexPath.row).name);

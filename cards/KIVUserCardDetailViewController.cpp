@@ -95,6 +95,7 @@ TableViewCell *KIVUserCardDetailViewController::cellForRow(TableView *, const In
         auto *field = new QLineEdit(cell->contentView());
         field->setGeometry(70, 10, width, 30);
         field->setFrame(false);
+        field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
         field->setReadOnly(true);
         field->setFont(fittingFont(row.value, width));
         field->setText(row.value);

@@ -279,6 +279,24 @@ void cardIcons()
         p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPolyline(QPolygonF({QPointF(4.5, 8.5), QPointF(7.5, 11.5), QPointF(12.5, 5.5)}));
     });
+    icon("icon_add_orange", 20, 20, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(254, 88, 43));
+        p.drawEllipse(QRectF(0.5, 0.5, 19, 19));
+        plus(p, QPointF(10, 10), 5, Qt::white, 2);
+    });
+    icon("icon_qrcode_orange", 20, 20, [](QPainter &p) {
+        const QColor orange(254, 88, 43);
+        p.setPen(QPen(orange, 1.6));
+        p.setBrush(Qt::NoBrush);
+        for (const QPointF &corner : {QPointF(1.5, 1.5), QPointF(11.5, 1.5), QPointF(1.5, 11.5)})
+            p.drawRect(QRectF(corner, QSizeF(7, 7)));
+        p.setPen(Qt::NoPen);
+        p.setBrush(orange);
+        for (const QPointF &dot : {QPointF(12, 12), QPointF(16, 12), QPointF(12, 16), QPointF(16, 16), QPointF(4, 4),
+                                   QPointF(14, 4), QPointF(4, 14)})
+            p.drawRect(QRectF(dot, QSizeF(2.5, 2.5)));
+    });
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "CardsTestSupport.h"
 
+#include <QDir>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,6 +64,8 @@ protected:
         return out;
     }
     QString storedText(int lId) { return CardTables::contact(TableStore::shared(), lId).value_or(ContactsDetail{}).group_ids; }
+    // A picture of the window in the temporary folder, to look at.
+    void saveShot(const QString &name) { window->grab().save(QDir::temp().filePath(name + QStringLiteral(".png"))); }
     // Presents the management modally from the root, as the holder does.
     Management *presentManagement()
     {
@@ -79,6 +82,7 @@ TEST_F(CardGroupsTest, AssignmentTicksWholeTokensAndKeepsUnlistedGroups)
     Assignment *screen = openAssignment(3004); // "[13]"
     EXPECT_EQ(screen->title(), QStringLiteral("名片分组"));
     EXPECT_EQ(tickedIds(screen), QList<int>{13});
+    saveShot(QStringLiteral("group_assignment"));
     const auto *cell = dynamic_cast<KIVCheckTableViewCell *>(screen->tableView()->cellForRow({0, rowOf(screen, 13)}));
     ASSERT_NE(cell, nullptr);
     EXPECT_TRUE(cell->isChecked());
@@ -110,6 +114,7 @@ TEST_F(CardGroupsTest, AssignmentSavesThenPopsAndTheGroupListsTheContact)
                                            {QStringLiteral("groupName"), QStringLiteral("供应商")}});
     EXPECT_EQ(members->title(), QStringLiteral("供应商"));
     EXPECT_EQ(memberIds(members), QStringList{QStringLiteral("3001")});
+    saveShot(QStringLiteral("group_members"));
 }
 
 TEST_F(CardGroupsTest, ARefusedSaveStaysOpen)
@@ -166,6 +171,7 @@ TEST_F(CardGroupsTest, ManagementAddsRenamesAndDeletes)
     screen->addGroupClicked();
     alerts->answer(1, {QStringLiteral("展会")});
     ASSERT_TRUE(waitUntil([&] { return screen->groups().size() == 4; }));
+    saveShot(QStringLiteral("group_management"));
 
     // Ending an edit sends the name even unchanged.
     const int tag = Management::kFieldTagBase;
@@ -269,6 +275,7 @@ TEST_F(CardGroupsTest, UserCardShowsFilledFieldsAndExchangesOnce)
     for (const UserCardRow &row : screen->rows())
         keys << row.key;
     EXPECT_EQ(keys, (QStringList{QStringLiteral("name"), QStringLiteral("mobile"), QStringLiteral("email")}));
+    saveShot(QStringLiteral("user_card"));
 
     screen->tableView()->tapRow({0, 1});
     ASSERT_FALSE(sheets->shown().empty());
