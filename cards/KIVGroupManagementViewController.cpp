@@ -15,8 +15,8 @@
 
 namespace {
 
-// A row's name field: reports the start and end of its editing by focus, and the return
-// key ends the editing.
+// A row's name field: reports the start and end of its editing by focus, shows its clear
+// button while editing, and the return key ends the editing.
 class GroupNameField : public QLineEdit
 {
 public:
@@ -31,12 +31,14 @@ protected:
     void focusInEvent(QFocusEvent *event) override
     {
         QLineEdit::focusInEvent(event);
+        setClearButtonEnabled(true);
         if (m_screen)
             m_screen->nameFieldBeganEditing(property("tag").toInt());
     }
     void focusOutEvent(QFocusEvent *event) override
     {
         QLineEdit::focusOutEvent(event);
+        setClearButtonEnabled(false);
         if (m_screen)
             m_screen->nameFieldEndedEditing(property("tag").toInt(), text());
     }
@@ -95,7 +97,6 @@ TableViewCell *KIVGroupManagementViewController::cellForRow(TableView *, const I
     field->setFont(bold);
     field->setFrame(false);
     field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
-    field->setClearButtonEnabled(true);
     field->setProperty("tag", kFieldTagBase + indexPath.row);
     field->setText(m_groups.value(indexPath.row).name);
     return cell;
