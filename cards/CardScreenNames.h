@@ -22,6 +22,11 @@ inline const QString kPendingApplications = QStringLiteral("ApplyViewController"
 inline const QString kContactCard = QStringLiteral("KIVContactsCardDetailViewController");
 inline const QString kGroupMembers = QStringLiteral("KIVGroupDetailListViewController");
 inline const QString kGroupManagement = QStringLiteral("KIVGroupManagementViewController");
+inline const QString kGroupAssignment = QStringLiteral("KIVUserDetailGroupManagementViewController");
+inline const QString kUserCard = QStringLiteral("KIVUserCardDetailViewController");
+inline const QString kPersonDetail = QStringLiteral("KIVUserDetailWithEntireActionViewController");
+inline const QString kChat = QStringLiteral("ChatViewController");
+inline const QString kExhibitor = QStringLiteral("KIVExhibitorDetailViewController");
 
 template <class T>
 QVariant recordProperty(const T &record)

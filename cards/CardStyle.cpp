@@ -1,9 +1,12 @@
 #include "cards/CardStyle.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 #include "core/util/AppConfig.h"
+#include "platform/widgets/ImageView.h"
 #include "platform/widgets/PhoneScreen.h"
+#include "platform/widgets/Resources.h"
 #include "platform/widgets/TableView.h"
 
 namespace CardStyle {
@@ -52,6 +55,46 @@ TableView *makeTable(QWidget *screen, bool grouped, TableViewDataSource *dataSou
     table->setDelegate(delegate);
     table->reloadData();
     return table;
+}
+
+QWidget *addRowHeader(const QString &text, int iconX, std::function<void()> action)
+{
+    const int width = PhoneScreen::width();
+    auto *button = new QPushButton;
+    button->resize(width, 44);
+    button->setFlat(true);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    auto *icon = new ImageView(button);
+    icon->setGeometry(iconX, 12, 20, 20);
+    icon->setImage(Resources::image(QStringLiteral("icon_add_orange")));
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QFont bold;
+    bold.setPixelSize(16);
+    bold.setBold(true);
+    auto *label = plainLabel(button, bold, kTitleText);
+    label->setGeometry(40, 2, width - 62, 40);
+    label->setText(text);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QObject::connect(button, &QPushButton::clicked, button, [action = std::move(action)] { action(); });
+    return button;
+}
+
+QWidget *sectionHeader(const QString &text, int x, int width, int height, int fontSize)
+{
+    auto *holder = new QWidget;
+    holder->resize(PhoneScreen::width(), height);
+    fillBackground(holder, kPageGrey);
+    QFont font;
+    font.setPixelSize(fontSize);
+    auto *label = plainLabel(holder, font, kTitleText);
+    label->setGeometry(x, 0, width, height);
+    label->setText(text);
+    return holder;
+}
+
+QWidget *letterHeader(const QString &letter)
+{
+    return sectionHeader(letter, 10, 100, 22, 14);
 }
 
 void styleOrangeButton(QWidget *button)

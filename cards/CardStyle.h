@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QWidget;
 class TableView;
@@ -30,6 +32,14 @@ QString imageUrl(const QString &path);
 // The screen-wide table of a card screen (grouped or plain) over the page grey, the
 // screen its data source and delegate.
 TableView *makeTable(QWidget *screen, bool grouped, TableViewDataSource *dataSource, TableViewDelegate *delegate);
+// The "add a group" header of the group screens: a flat button as wide as the screen and
+// 44 high with the orange "+" at iconX, 12 and the bold text at 40, 2; a tap runs the action.
+QWidget *addRowHeader(const QString &text, int iconX, std::function<void()> action);
+// A section header over the page grey: a plain label at x, 0, width, height in the
+// system font of the size.
+QWidget *sectionHeader(const QString &text, int x, int width, int height, int fontSize);
+// The 22-point header of an index-letter section.
+QWidget *letterHeader(const QString &letter);
 // A filled, rounded button in the screens' orange.
 void styleOrangeButton(QWidget *button);
 

@@ -41,4 +41,49 @@ QString token(int groupId)
     return QStringLiteral("[%1]").arg(groupId);
 }
 
+QString toggledFrequent(const QString &text)
+{
+    const QString mark = token(kFrequent);
+    QString out = text;
+    const qsizetype at = out.indexOf(mark);
+    if (at < 0)
+        return out + mark;
+    return out.remove(at, mark.size());
+}
+
+QString assigned(const QList<int> &ticked, const QList<int> &listed, const QString &current)
+{
+    QList<int> ordered;
+    for (int id : ticked)
+        if (!ordered.contains(id))
+            ordered << id;
+    for (int id : cardGroups(current))
+        if (!listed.contains(id) && !ordered.contains(id))
+            ordered << id;
+    QString out;
+    for (int id : std::as_const(ordered))
+        out += token(id);
+    if (out.isEmpty())
+        out = token(kDefaultGroup);
+    if (isFrequent(current))
+        out += token(kFrequent);
+    return out;
+}
+
+QString appended(const QString &text, int groupId)
+{
+    if (contains(text, groupId))
+        return text;
+    // The frequent mark stays behind the group tokens.
+    if (isFrequent(text))
+        return toggledFrequent(text) + token(groupId) + token(kFrequent);
+    return text + token(groupId);
+}
+
+QString removed(const QString &text, int groupId)
+{
+    QString out = text;
+    return out.remove(token(groupId));
+}
+
 } // namespace GroupIds

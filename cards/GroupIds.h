@@ -21,4 +21,16 @@ bool isUngrouped(const QString &text);
 bool isFrequent(const QString &text);
 QString token(int groupId);
 
+// The frequent mark flipped: the first "[2]" taken out, or "[2]" appended
+// ("[3][5]" → "[3][5][2]", "[1][2]" → "[1]", "" → "[2]", "[2]" → "").
+QString toggledFrequent(const QString &text);
+// The text a contact's group assignment saves: the ticked groups' tokens in row order, then
+// the tokens of groups the screen does not list (such as "[4]"), kept as they were; "[1]"
+// when both are empty; then "[2]" when the current text holds it.
+QString assigned(const QList<int> &ticked, const QList<int> &listed, const QString &current);
+// The group's token appended (before a frequent mark), unless the text holds it already.
+QString appended(const QString &text, int groupId);
+// Every token of the group taken out.
+QString removed(const QString &text, int groupId);
+
 } // namespace GroupIds

@@ -1,36 +1,15 @@
 #include "cards/KIVContactsCardListViewController.h"
 
-#include <QDebug>
-#include <QJsonObject>
 #include <QLabel>
 
 #include "cards/CardScreenNames.h"
 #include "cards/CardStyle.h"
+#include "cards/ContactRemoval.h"
 #include "cards/KIVContactsCardTableViewCell.h"
-#include "core/net/HttpUtil.h"
-#include "core/net/KIVAccountUtilBsn.h"
-#include "core/net/ReplyEnvelope.h"
 #include "core/store/TableStore.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/ScreenRegistry.h"
-
-namespace {
-
-QLabel *sectionLabel(const QString &text, int x, int width, int height, int fontSize)
-{
-    auto *holder = new QWidget;
-    holder->resize(PhoneScreen::width(), height);
-    CardStyle::fillBackground(holder, CardStyle::kPageGrey);
-    QFont font;
-    font.setPixelSize(fontSize);
-    auto *label = CardStyle::plainLabel(holder, font, CardStyle::kTitleText);
-    label->setGeometry(x, 0, width, height);
-    label->setText(text);
-    return label;
-}
-
-} // namespace
 
 KIVContactsCardListViewController::KIVContactsCardListViewController(QWidget *parent)
     : ViewController(parent)
@@ -139,8 +118,8 @@ QWidget *KIVContactsCardListViewController::viewForHeader(TableView *, int secti
     if (section == 0)
         return nullptr;
     if (section == 1)
-        return sectionLabel(QStringLiteral("  我的分组"), 0, PhoneScreen::width(), 30, 15)->parentWidget();
-    return sectionLabel(m_model.sections().value(section - 2).title, 10, 100, 22, 14)->parentWidget();
+        return CardStyle::sectionHeader(QStringLiteral("  我的分组"), 0, PhoneScreen::width(), 30, 15);
+    return CardStyle::letterHeader(m_model.sections().value(section - 2).title);
 }
 
 void KIVContactsCardListViewController::didSelectRow(TableView *table, const IndexPath &indexPath)
@@ -176,17 +155,7 @@ void KIVContactsCardListViewController::commitEditingStyle(TableView *table, Cel
 void KIVContactsCardListViewController::netRequestDelContacts(const ContactsDetail &contact)
 {
     QPointer<KIVContactsCardListViewController> self(this);
-    HttpUtil::sharedManager().delContacts({{QStringLiteral("p.id"), QString::number(contact.lId)}},
-                                          [self, contact](HttpOperation *, const QJsonObject &reply) {
-        const int code = replyCode(reply);
-        qDebug() << "delContacts code" << code;
-        if (code != kReplyCodeSuccess) {
-            KIVAccountUtilBsn::sharedAccountUtilBsn().showAlertWhenGotWrongResultWithCode(code, replyDesc(reply));
-            return;
-        }
-        TableStore &store = TableStore::shared();
-        if (store.exists(contact))
-            store.remove(contact);
+    ContactRemoval::send(contact, [self] {
         if (self)
             self->loadLocalData();
     });

@@ -292,6 +292,12 @@ void cardIcons()
         p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPolyline(QPolygonF({QPointF(4.5, 8.5), QPointF(7.5, 11.5), QPointF(12.5, 5.5)}));
     });
+    icon("icon_add_orange", 20, 20, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(254, 88, 43));
+        p.drawEllipse(QRectF(0.5, 0.5, 19, 19));
+        plus(p, QPointF(10, 10), 5, Qt::white, 2);
+    });
 }
 } // namespace
 

@@ -37,6 +37,17 @@ struct Relation
     qint64 changed = 1;
 };
 
+struct Group
+{
+    int id = 0;
+    qint64 owner = 0;
+    QString name;
+    int lv = 0;
+    int ro = 0;
+    int del = 0;
+    qint64 changed = 1;
+};
+
 struct Room
 {
     QString name;
@@ -47,8 +58,10 @@ struct CardsState
 {
     bool seeded = false;
     std::vector<Relation> relations;
+    std::vector<Group> groups;
     std::map<QString, Room> rooms;
     int nextRelation = 6001;
+    int nextGroup = 20;
 };
 
 std::mutex &stateLock()
@@ -92,6 +105,17 @@ CardsState &stateOf(SampleBackend &backend)
             r.memo = c.value(QStringLiteral("memo")).toString();
             r.card = c.value(QStringLiteral("card")).toObject();
             state.relations.push_back(r);
+        }
+        for (const QJsonValue &v : it.value().toObject().value(QStringLiteral("groups")).toArray()) {
+            const QJsonObject o = v.toObject();
+            Group g;
+            g.id = o.value(QStringLiteral("id")).toInt();
+            g.owner = it.key().toLongLong();
+            g.name = o.value(QStringLiteral("name")).toString();
+            g.lv = o.value(QStringLiteral("lv")).toInt();
+            g.ro = o.value(QStringLiteral("ro")).toInt();
+            state.groups.push_back(g);
+            state.nextGroup = std::max(state.nextGroup, g.id + 1);
         }
     }
     for (const QJsonValue &v : fixture.value(QStringLiteral("rooms")).toArray()) {
@@ -185,6 +209,38 @@ QJsonArray changedRelations(SampleBackend &backend, CardsState &state, qint64 ow
     return out;
 }
 
+QJsonObject groupJson(const Group &g)
+{
+    return {{QStringLiteral("id"), g.id}, {QStringLiteral("name"), g.name}, {QStringLiteral("lv"), g.lv},
+            {QStringLiteral("ro"), g.ro}, {QStringLiteral("del"), g.del}};
+}
+
+// Groups changed after the time stamp; a full download (0) gets the live groups only.
+QJsonArray changedGroups(CardsState &state, qint64 owner, qint64 since)
+{
+    QJsonArray out;
+    for (const Group &g : state.groups)
+        if (g.owner == owner && (since == 0 ? g.del == 0 : g.changed > since))
+            out.append(groupJson(g));
+    return out;
+}
+
+Relation *liveRelation(CardsState &state, qint64 owner, int id)
+{
+    for (Relation &r : state.relations)
+        if (r.id == id && r.owner == owner && r.del == 0)
+            return &r;
+    return nullptr;
+}
+
+Group *liveGroup(CardsState &state, qint64 owner, int id)
+{
+    for (Group &g : state.groups)
+        if (g.id == id && g.owner == owner && g.del == 0)
+            return &g;
+    return nullptr;
+}
+
 BackendReply withTimeStamp(SampleBackend &backend, const QJsonValue &data)
 {
     BackendReply reply = BackendReply::ok(data);
@@ -215,10 +271,9 @@ BackendReply getContactsEx(SampleBackend &backend, const BackendRequest &request
     const qint64 owner = *request.userId;
     const QJsonObject fixture = ownerFixture(backend, owner);
     std::lock_guard lock(stateLock());
-    const QJsonArray all;
     return withTimeStamp(backend, QJsonObject{
         {QStringLiteral("dlist"), changedRelations(backend, stateOf(backend), owner, since)},
-        {QStringLiteral("group"), since == 0 ? fixture.value(QStringLiteral("groups")).toArray() : all},
+        {QStringLiteral("group"), changedGroups(stateOf(backend), owner, since)},
         {QStringLiteral("plist"), pendingFor(backend, fixture.value(QStringLiteral("pending")).toArray(), owner, since)},
         {QStringLiteral("org_id"), fixture.value(QStringLiteral("org_id")).toInt()}});
 }
@@ -395,4 +450,81 @@ void registerCardActions(SampleBackend &backend)
             return std::nullopt;
         return BackendFile{drawnCard(rest), "image/jpeg"};
     });
+}
+
+QJsonArray sampleCardGroups(SampleBackend &backend, qint64 owner)
+{
+    std::lock_guard lock(stateLock());
+    return changedGroups(stateOf(backend), owner, 0);
+}
+
+bool sampleSetContactGroups(SampleBackend &backend, qint64 owner, int relationId, const QString &groupIds)
+{
+    std::lock_guard lock(stateLock());
+    Relation *r = liveRelation(stateOf(backend), owner, relationId);
+    if (!r)
+        return false;
+    r->groupIds = groupIds;
+    r->changed = backend.nowMs();
+    return true;
+}
+
+QJsonObject sampleAddCardGroup(SampleBackend &backend, qint64 owner, const QString &name)
+{
+    std::lock_guard lock(stateLock());
+    CardsState &state = stateOf(backend);
+    Group g;
+    g.id = state.nextGroup++;
+    g.owner = owner;
+    g.name = name;
+    g.changed = backend.nowMs();
+    state.groups.push_back(g);
+    return groupJson(g);
+}
+
+bool sampleRenameCardGroup(SampleBackend &backend, qint64 owner, int groupId, const QString &name)
+{
+    std::lock_guard lock(stateLock());
+    Group *g = liveGroup(stateOf(backend), owner, groupId);
+    if (!g)
+        return false;
+    g->name = name;
+    g->changed = backend.nowMs();
+    return true;
+}
+
+bool sampleDeleteCardGroup(SampleBackend &backend, qint64 owner, int groupId)
+{
+    std::lock_guard lock(stateLock());
+    CardsState &state = stateOf(backend);
+    Group *g = liveGroup(state, owner, groupId);
+    if (!g)
+        return false;
+    g->del = 1;
+    g->changed = backend.nowMs();
+    const QString token = QStringLiteral("[%1]").arg(groupId);
+    for (Relation &r : state.relations) {
+        if (r.owner != owner || r.del != 0 || !r.groupIds.contains(token))
+            continue;
+        r.groupIds.remove(token);
+        r.changed = backend.nowMs();
+    }
+    return true;
+}
+
+qint64 sampleUserOfCard(SampleBackend &backend, qint64 cardId)
+{
+    for (const QJsonValue &v : cardsFixture(backend).value(QStringLiteral("people")).toArray()) {
+        const qint64 id = v.toObject().value(QStringLiteral("id")).toInteger();
+        if (cardOf(backend, id).value(QStringLiteral("id")).toInteger() == cardId)
+            return id;
+    }
+    const QJsonObject profiles = backend.fixture(QStringLiteral("me")).toObject().value(QStringLiteral("profiles")).toObject();
+    for (auto it = profiles.begin(); it != profiles.end(); ++it)
+        if (it.value().toObject().value(QStringLiteral("usercard_id")).toInteger() == cardId)
+            return it.key().toLongLong();
+    if (cardId > 7000 && backend.findAccount(cardId - 7000)
+        && cardOf(backend, cardId - 7000).value(QStringLiteral("id")).toInteger() == cardId)
+        return cardId - 7000;
+    return 0;
 }

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QString>
 
 class SampleBackend;
 
@@ -27,3 +28,17 @@ QJsonObject sampleContactRelation(SampleBackend &backend, qint64 owner, qint64 u
 void sampleApplyForCard(SampleBackend &backend, qint64 from, qint64 to, const QString &memo);
 // Takes the application of `from` off the pending list of `to`; whether there was one.
 bool sampleTakeApplication(SampleBackend &backend, qint64 from, qint64 to);
+
+// The card holder's state the card actions keep, for the actions on card groups.
+// The live card groups of a user, as ContactsGroupDetail objects.
+QJsonArray sampleCardGroups(SampleBackend &backend, qint64 owner);
+// Sets a contact's group text, recorded as a change for the download; false when the
+// owner holds no live contact of that id.
+bool sampleSetContactGroups(SampleBackend &backend, qint64 owner, int relationId, const QString &groupIds);
+// A new group of the owner (ids from 20 on).
+QJsonObject sampleAddCardGroup(SampleBackend &backend, qint64 owner, const QString &name);
+bool sampleRenameCardGroup(SampleBackend &backend, qint64 owner, int groupId, const QString &name);
+// Deletes the group and takes its token out of the owner's contacts, all recorded as changes.
+bool sampleDeleteCardGroup(SampleBackend &backend, qint64 owner, int groupId);
+// The user a card id belongs to (0 for none).
+qint64 sampleUserOfCard(SampleBackend &backend, qint64 cardId);

@@ -154,25 +154,6 @@ BackendReply verifyCheckin(SampleBackend &backend, const BackendRequest &request
     return BackendReply::ok();
 }
 
-BackendReply receiveContacts(SampleBackend &backend, const BackendRequest &request)
-{
-    const qint64 userId = request.intField(QStringLiteral("p.id"), -1);
-    SampleBackend::Account *account = backend.findAccount(userId);
-    if (!account)
-        return BackendReply::error(kRefused, QStringLiteral("用户不存在"));
-    const QJsonObject info = myInfo(backend, *account);
-    QJsonObject card{{QStringLiteral("id"), info.value(QStringLiteral("usercard_id"))},
-                     {QStringLiteral("name"), info.value(QStringLiteral("realname"))},
-                     {QStringLiteral("title"), info.value(QStringLiteral("title"))},
-                     {QStringLiteral("org"), info.value(QStringLiteral("org"))},
-                     {QStringLiteral("mobile"), info.value(QStringLiteral("mobile"))},
-                     {QStringLiteral("email"), info.value(QStringLiteral("email"))}};
-    return BackendReply::ok(QJsonObject{{QStringLiteral("id"), 5000 + account->id},
-                                        {QStringLiteral("user_id"), account->id},
-                                        {QStringLiteral("enterprise_id"), info.value(QStringLiteral("enterprise_id"))},
-                                        {QStringLiteral("usercard"), card}});
-}
-
 BackendReply addFriend(SampleBackend &backend, const BackendRequest &request)
 {
     if (!backend.findAccount(request.intField(QStringLiteral("p.id"), -1)))
@@ -204,7 +185,6 @@ void registerMeActions(SampleBackend &backend)
     backend.registerAction(QStringLiteral("/app/addContactsCard"), true, addContactsCard);
     backend.registerAction(QStringLiteral("/manage/verifyExhTicket"), true, verifyExhTicket);
     backend.registerAction(QStringLiteral("/manage/verifyCheckin"), true, verifyCheckin);
-    backend.registerAction(QStringLiteral("/app/receiveContacts"), true, receiveContacts);
     backend.registerAction(QStringLiteral("/app/addFriend"), true, addFriend);
     backend.registerGet(QLatin1Char('/') + kAvatarPrefix, [](SampleBackend &b, const QString &rest) -> std::optional<BackendFile> {
         if (rest.isEmpty() || rest.contains(QLatin1Char('/')))

@@ -4,6 +4,7 @@
 #include "cards/CardRoomMembers.h"
 #include "cards/GroupIds.h"
 #include "cards/PhoneLink.h"
+#include "cards/WebLink.h"
 
 struct GroupIdsCase
 {
@@ -108,4 +109,56 @@ TEST(CardRoomMembersTest, OnePollAtATimeAndNoMemberTwice)
     members.pollFailed();
     EXPECT_TRUE(members.canPoll());
     EXPECT_EQ(members.count(), 4);
+}
+
+TEST(GroupIdsTest, TextsTheScreensSend)
+{
+    const QList<int> listed{3, 11, 13};
+    const struct
+    {
+        const char *name;
+        QString got;
+        const char *expected;
+    } cases[] = {
+        // The frequent-contact toggle.
+        {"toggle on", GroupIds::toggledFrequent(QStringLiteral("[3][5]")), "[3][5][2]"},
+        {"toggle off", GroupIds::toggledFrequent(QStringLiteral("[1][2]")), "[1]"},
+        {"toggle none", GroupIds::toggledFrequent(QString()), "[2]"},
+        {"toggle only mark", GroupIds::toggledFrequent(QStringLiteral("[2]")), ""},
+        {"toggle [12] is no mark", GroupIds::toggledFrequent(QStringLiteral("[12]")), "[12][2]"},
+        // The assignment: ticked in row order, unlisted kept, [1] for none, [2] kept.
+        {"nothing ticked, frequent", GroupIds::assigned({}, listed, QStringLiteral("[1][2]")), "[1][2]"},
+        {"company group kept", GroupIds::assigned({}, listed, QStringLiteral("[13][4][2]")), "[4][2]"},
+        {"row order", GroupIds::assigned({3, 13}, listed, QStringLiteral("[13]")), "[3][13]"},
+        {"ticked then kept", GroupIds::assigned({11}, listed, QStringLiteral("[4][3]")), "[11][4]"},
+        {"nothing at all", GroupIds::assigned({}, listed, QStringLiteral("[3]")), "[1]"},
+        // A new group goes before the frequent mark, once.
+        {"append", GroupIds::appended(QStringLiteral("[3][2]"), 20), "[3][20][2]"},
+        {"append held", GroupIds::appended(QStringLiteral("[3]"), 3), "[3]"},
+        {"remove", GroupIds::removed(QStringLiteral("[13][3][2]"), 3), "[13][2]"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.got, QString::fromLatin1(c.expected)) << c.name;
+}
+
+TEST(WebLinkTest, OnlyHttpAddressesWithAHostOpen)
+{
+    const struct
+    {
+        const char *value;
+        const char *url; // "" for nothing
+    } cases[] = {
+        {"www.example.com", "http://www.example.com"},
+        {"www.example.com/expo?a=1", "http://www.example.com/expo?a=1"},
+        {"https://secure.example.com", "https://secure.example.com"},
+        {"HTTP://Example.com", "http://example.com"},
+        {"", ""},
+        {"www.exa mple.com", ""},
+        {"javascript:alert(1)", ""},
+        {"file:///etc/passwd", ""},
+        {"ftp://example.com", ""},
+        {"http://", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WebLink::url(QString::fromLatin1(c.value)).toString(), QString::fromLatin1(c.url)) << c.value;
 }

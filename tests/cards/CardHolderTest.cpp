@@ -4,7 +4,9 @@
 
 #include "cards/CardHolderModel.h"
 #include "cards/ContactsDownload.h"
+#include "cards/KIVContactsCardDetailViewController.h"
 #include "cards/KIVContactsCardListViewController.h"
+#include "cards/KIVGroupDetailListViewController.h"
 #include "cards/KIVContactsCardTableViewCell.h"
 #include "platform/widgets/ImageView.h"
 
@@ -125,16 +127,18 @@ TEST_F(CardHolderTest, TheScreenShowsGroupsLettersAndItsEntries)
     EXPECT_EQ(paper->subtitleLabel01()->text(), QStringLiteral("常州电机厂"));
 
     table->tapRow({1, 0});
-    ASSERT_NE(topPlaceholder(), nullptr);
-    EXPECT_EQ(topPlaceholder()->screenName(), QStringLiteral("KIVGroupDetailListViewController"));
-    EXPECT_EQ(topPlaceholder()->property(QStringLiteral("groupId")), QStringLiteral("4"));
+    const auto *members = dynamic_cast<KIVGroupDetailListViewController *>(top());
+    ASSERT_NE(members, nullptr);
+    EXPECT_EQ(members->groupId, QStringLiteral("4"));
     nav->popToViewController(holder, false);
     table->tapRow({0, 0});
     EXPECT_EQ(topPlaceholder()->screenName(), QStringLiteral("ApplyViewController"));
     nav->popToViewController(holder, false);
     table->tapRow({2, 0});
-    EXPECT_EQ(topPlaceholder()->screenName(), QStringLiteral("KIVContactsCardDetailViewController"));
-    EXPECT_EQ(topPlaceholder()->property(QStringLiteral("contactsDetail")).toMap().value(QStringLiteral("id")).toInt(), 3008);
+    const auto *detail = dynamic_cast<KIVContactsCardDetailViewController *>(top());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->mode(), 0);
+    EXPECT_EQ(detail->contactsDetail().lId, 3008);
 }
 
 TEST_F(CardHolderTest, ADeleteGoesAtOnceAndARefusedOneComesBack)

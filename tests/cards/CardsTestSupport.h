@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "cards/CardsScreens.h"
+#include "core/net/HttpUtil.h"
 #include "core/net/KIVAccountUtilBsn.h"
 #include "core/store/TableStore.h"
 #include "platform/Alerts.h"
@@ -111,6 +112,25 @@ protected:
     static void settle(int ms = 150)
     {
         waitUntil([] { return false; }, ms);
+    }
+
+    // Sends an action as a client would and returns the reply (empty when the connection failed).
+    QJsonObject call(const char *action, const HttpParams &params)
+    {
+        QJsonObject body;
+        bool done = false;
+        const HttpUtil::Action *entry = HttpUtil::findAction(QLatin1String(action));
+        EXPECT_NE(entry, nullptr) << action;
+        if (!entry)
+            return body;
+        HttpUtil::sharedManager().post(*entry, params,
+                                       [&](HttpOperation *, const QJsonObject &reply) {
+                                           body = reply;
+                                           done = true;
+                                       },
+                                       [&](HttpOperation *, const HttpError &) { done = true; });
+        EXPECT_TRUE(waitUntil([&] { return done; })) << action;
+        return body;
     }
 
     QStringList shownHints() const

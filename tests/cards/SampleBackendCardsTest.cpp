@@ -10,23 +10,6 @@ namespace {
 class SampleBackendCardsTest : public CardsTest
 {
 protected:
-    QJsonObject call(const char *action, const HttpParams &params)
-    {
-        QJsonObject body;
-        bool done = false;
-        const HttpUtil::Action *entry = HttpUtil::findAction(QLatin1String(action));
-        EXPECT_NE(entry, nullptr) << action;
-        if (!entry)
-            return body;
-        HttpUtil::sharedManager().post(*entry, params,
-                                       [&](HttpOperation *, const QJsonObject &reply) {
-                                           body = reply;
-                                           done = true;
-                                       },
-                                       [&](HttpOperation *, const HttpError &) { done = true; });
-        EXPECT_TRUE(waitUntil([&] { return done; })) << action;
-        return body;
-    }
     // The user ids in the live holder of the logged-in user.
     QList<int> holderUsers()
     {
