@@ -1,7 +1,9 @@
 #include "platform/widgets/SoundService.h"
 
 #include <QAudioDevice>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
@@ -20,25 +22,34 @@ public:
         if (!QFileInfo(path).isFile())
             return 0;
         const unsigned id = m_next++;
-        auto effect = std::make_unique<QSoundEffect>();
+        // Owned by the application, so they go before Qt Multimedia's own sample cache,
+        // which is torn down at exit, after this service's static storage would be.
+        auto *effect = new QSoundEffect(QCoreApplication::instance());
         effect->setSource(QUrl::fromLocalFile(path));
-        m_effects[id] = std::move(effect);
+        m_effects[id] = effect;
         return id;
     }
 
-    void dispose(unsigned soundId) override { m_effects.erase(soundId); }
+    void dispose(unsigned soundId) override
+    {
+        auto it = m_effects.find(soundId);
+        if (it == m_effects.end())
+            return;
+        delete it->second.data();
+        m_effects.erase(it);
+    }
 
     void play(unsigned soundId) override
     {
         // System sounds and vibration have no desktop counterpart worth making noise for.
         auto it = m_effects.find(soundId);
-        if (it != m_effects.end() && !QMediaDevices::audioOutputs().isEmpty())
+        if (it != m_effects.end() && it->second && !QMediaDevices::audioOutputs().isEmpty())
             it->second->play();
     }
 
 private:
     unsigned m_next = kFirstFileId;
-    std::map<unsigned, std::unique_ptr<QSoundEffect>> m_effects;
+    std::map<unsigned, QPointer<QSoundEffect>> m_effects;
 };
 
 std::shared_ptr<SoundService> &slot()

@@ -13,6 +13,7 @@
 #include "cards/CardTables.h"
 #include "cards/ContactsDownload.h"
 #include "cards/KIVContactsCardDetailViewController.h"
+#include "cards/KIVUserDetailWithEntireActionViewController.h"
 #include "cards/KIVUserDetailGroupManagementViewController.h"
 #include "platform/widgets/ImageView.h"
 
@@ -167,8 +168,9 @@ TEST_F(CardDetailTest, UserCardRowsLinksAndToolbar)
     nav->popViewController(false);
     EXPECT_EQ(moreSheet(detail), (QStringList{QStringLiteral("名片分组"), QStringLiteral("TA的动态")}));
     sheets->answer(1);
-    EXPECT_EQ(topPlaceholder()->screenName(), QStringLiteral("KIVUserDetailWithEntireActionViewController"));
-    EXPECT_EQ(topPlaceholder()->property(QStringLiteral("userId")).toInt(), 2001);
+    auto *person = dynamic_cast<KIVUserDetailWithEntireActionViewController *>(top());
+    ASSERT_NE(person, nullptr);
+    EXPECT_EQ(person->userId, 2001);
 }
 
 TEST_F(CardDetailTest, OrganisationGivesBadgeAndExhibitorHalf)

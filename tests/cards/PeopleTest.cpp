@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "cards/KIVContactsCardDetailViewController.h"
 #include "cards/KIVPersonFollowedListViewController.h"
 #include "cards/KIVUserDetailWithEntireActionViewController.h"
 #include "platform/widgets/ImageView.h"
@@ -283,10 +284,10 @@ TEST_F(PeopleTest, TheCardButtonExchangesThenOpensTheCard)
     EXPECT_EQ(stored.first().inviteFlag, 1);
 
     cardButton(person)->click();
-    ASSERT_NE(topPlaceholder(), nullptr);
-    EXPECT_EQ(topPlaceholder()->screenName(), QStringLiteral("KIVContactsCardDetailViewController"));
-    EXPECT_EQ(topPlaceholder()->property(QStringLiteral("operationFlag")).toInt(), 1);
-    EXPECT_EQ(topPlaceholder()->property(QStringLiteral("contactsDetail")).toMap().value(QStringLiteral("user_id")).toInt(), 2010);
+    auto *card = dynamic_cast<KIVContactsCardDetailViewController *>(top());
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->operationFlag.toInt(), 1);
+    EXPECT_EQ(card->contactsDetail().user_id, 2010);
 
     // A stored relation is found when the profile names none.
     Person *again = showPerson(2010);
