@@ -13,6 +13,7 @@
 #include "im/ImClock.h"
 #include "im/local/ImJson.h"
 #include "im/local/ImSqlDatabase.h"
+#include "im/local/LocalImSeed.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ LocalImService &LocalImService::shared()
                                            + QStringLiteral("/im/service"));
         created->setAutoRegister(true);
         created->setBackEndOwnsPasswords(true);
+        LocalImSeed::seedSampleData(*created);
         return created;
     }();
     return *service;
@@ -172,6 +174,21 @@ void LocalImService::registerRobot(const QString &username, const QString &nickn
     a.nickname = nickname;
     saveAccount(username);
     m_robotAnswers[username] = answer ? std::move(answer) : [](const QString &text) { return text; };
+}
+
+QString LocalImService::insertGroup(const ImGroup &group)
+{
+    GroupState state;
+    state.group = group;
+    state.group.groupId = QString::number(m_nextGroupId++);
+    state.group.bans.clear();
+    state.group.isPublic = group.setting.style == ImGroupStyle::PublicJoinNeedApproval
+        || group.setting.style == ImGroupStyle::PublicOpenJoin;
+    if (!state.group.owner.isEmpty() && !state.group.occupants.contains(state.group.owner))
+        state.group.occupants.prepend(state.group.owner);
+    m_groups.insert(state.group.groupId, state);
+    saveGroup(state.group.groupId);
+    return state.group.groupId;
 }
 
 ImError LocalImService::createChatroom(const ImChatroom &room)

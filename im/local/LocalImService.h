@@ -62,6 +62,10 @@ public:
     void registerRobot(const QString &username, const QString &nickname,
                        std::function<QString(const QString &)> answer = {});
     ImError createChatroom(const ImChatroom &room);
+    // Stores a group as given, owner and members included, under the next free id (the
+    // sample data of a first start); returns that id.
+    QString insertGroup(const ImGroup &group);
+    int groupCount() const { return int(m_groups.size()); }
     void destroyChatroom(const QString &chatroomId);
     void kickFromChatroom(const QString &chatroomId, const QString &username);
     void removeUserFromServer(const QString &username);

@@ -145,6 +145,22 @@ void chatArt()
         p.drawRect(QRectF(22, 22, 9, 2));
         p.drawRect(QRectF(11, 27, 23, 2));
     });
+    avatar("group_joinpublicgroup", 45, QColor(240, 160, 60), 1);
+    // Group tiles: the add slot (50 x 50) and the round delete badge (30 x 30).
+    for (bool highlighted : {false, true})
+        icon(highlighted ? "group_participant_addHL" : "group_participant_add", 50, 50, [highlighted](QPainter &p) {
+            p.setPen(QPen(highlighted ? QColor(150, 150, 150) : QColor(200, 200, 200), 1.5, Qt::DashLine));
+            p.setBrush(highlighted ? QColor(235, 235, 235) : Qt::white);
+            p.drawRoundedRect(QRectF(1, 1, 48, 48), 5, 5);
+            plus(p, QPointF(25, 25), 10, highlighted ? QColor(120, 120, 120) : QColor(170, 170, 170), 2.5);
+        });
+    icon("group_invitee_delete", 30, 30, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(220, 50, 45));
+        p.drawEllipse(QRectF(5, 5, 20, 20));
+        p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(10.5, 15), QPointF(19.5, 15));
+    });
     icon("messageSendFail", 20, 20, [](QPainter &p) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(235, 60, 50));
