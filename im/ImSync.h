@@ -45,7 +45,12 @@ std::pair<T, ImError> imWait(const std::function<void(ImCompletion<T>)> &start)
     }
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [start, complete] { start(complete); }, Qt::QueuedConnection);
-    state->done.acquire();
+    // The completion needs the main thread's event loop: once the application is closing it
+    // never comes, and the application would wait for this thread for ever.
+    while (!state->done.tryAcquire(1, 50)) {
+        if (QCoreApplication::closingDown() || !QCoreApplication::instance())
+            return {T{}, ImError(ImErrorCode::General)};
+    }
     return state->result;
 }
 

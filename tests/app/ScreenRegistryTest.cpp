@@ -17,9 +17,6 @@ namespace {
 // Screens that other areas open but no area builds yet; each opens as a placeholder.
 const QSet<QString> kNotBuiltYet{
     QStringLiteral("CallViewController"),
-    QStringLiteral("GroupListViewController"),
-    QStringLiteral("ChatGroupDetailViewController"),
-    QStringLiteral("ChatroomDetailViewController"),
     QStringLiteral("KIVVerifyUserCompanyViewController"),
     QStringLiteral("LocationViewController"),
     QStringLiteral("RobotChatViewController"),
