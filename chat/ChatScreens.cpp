@@ -19,5 +19,8 @@ void ChatScreens::registerScreens()
         chat->setOperationFlag(p.value(QStringLiteral("operationFlag")).toInt());
         return chat;
     });
+    registerLocationScreens();
+    registerCallScreens();
+    registerRobotScreens();
     MessageReadManager::defaultManager().setStopPlaying([] { IMCDDeviceManager::sharedInstance().stopPlaying(); });
 }
