@@ -20,6 +20,7 @@
 #include "platform/widgets/ScreenRegistry.h"
 #include "platform/widgets/TabBarController.h"
 #include "platform/widgets/StringTable.h"
+#include "ui/LoggedOutFace.h"
 #include "ui/IMSearchBar.h"
 #include "ui/IMSearchDisplayController.h"
 
@@ -29,14 +30,6 @@ namespace {
 const QString kListCellId = QStringLiteral("chatListCell");
 const QString kResultCellId = QStringLiteral("ChatListCell");
 constexpr int kSearchBarHeight = 44;
-
-QPushButton *faceButton(const QString &title, QWidget *parent)
-{
-    auto *button = new QPushButton(title, parent);
-    button->setFlat(true);
-    button->setStyleSheet(QStringLiteral("color: rgb(255, 89, 44); background: transparent; border: none;"));
-    return button;
-}
 } // namespace
 
 ChatListViewController::ChatListViewController(QWidget *parent)
@@ -106,35 +99,20 @@ void ChatListViewController::setupBeforeLoginSubview()
     if (m_loggedInView)
         m_loggedInView->hide();
     delete m_loggedOutView;
-    const int w = PhoneScreen::width();
-    const double h0 = 0.57 * w;
-    auto *face = new QWidget(this);
-    face->setGeometry(rect());
-    auto *image = new ImageView(face);
-    image->setGeometry(w / 2 - 75, int(h0 - 100), 150, 120);
-    image->setImage(ChatStyle::image(QStringLiteral("icon_message_default")));
-    auto *label = new QLabel(QStringLiteral("登录后别人给你发送的消息将会显示在这里。"), face);
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(30, int(h0 + 50), w - 60, 50);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: darkgray;"));
-    QPushButton *registerButton = faceButton(QStringLiteral("注册"), face);
-    registerButton->setGeometry(w / 2 - 100, int(h0 + 110), 100, 50);
-    QPushButton *loginButton = faceButton(QStringLiteral("登录"), face);
-    loginButton->setGeometry(w / 2, int(h0 + 110), 100, 50);
-    connect(loginButton, &QPushButton::clicked, this, [this] {
-        qCInfo(lcChatList) << "loginBtnClicked";
-        ScreenRegistry::push(this, QStringLiteral("LoginViewController"),
-                             {{QStringLiteral("previousVC"), ScreenRegistry::object(tabBarController())}});
-    });
-    connect(registerButton, &QPushButton::clicked, this, [this] {
-        qCInfo(lcChatList) << "registerBtnClicked";
-        ScreenRegistry::push(this, QStringLiteral("KIVVerifyPhoneNumberViewController"),
-                             {{QStringLiteral("operationFlag"), 1}});
-    });
-    face->show();
-    m_loggedOutView = face;
+    // This tab anchors its face on the width: 0.57 × W.
+    m_loggedOutView = LoggedOutFace::make(
+        this, QStringLiteral("icon_message_default"), QStringLiteral("登录后别人给你发送的消息将会显示在这里。"),
+        [this] {
+            qCInfo(lcChatList) << "loginBtnClicked";
+            ScreenRegistry::push(this, QStringLiteral("LoginViewController"),
+                                 {{QStringLiteral("previousVC"), ScreenRegistry::object(tabBarController())}});
+        },
+        [this] {
+            qCInfo(lcChatList) << "registerBtnClicked";
+            ScreenRegistry::push(this, QStringLiteral("KIVVerifyPhoneNumberViewController"),
+                                 {{QStringLiteral("operationFlag"), 1}});
+        },
+        int(0.57 * PhoneScreen::width()));
 }
 
 void ChatListViewController::setupAfterLoginSubview()

@@ -22,11 +22,12 @@ QPushButton *faceButton(const QString &title, QWidget *parent, std::function<voi
 } // namespace
 
 QWidget *LoggedOutFace::make(QWidget *parent, const QString &imageName, const QString &prompt,
-                             std::function<void()> onLogin, std::function<void()> onRegister)
+                             std::function<void()> onLogin, std::function<void()> onRegister, int anchor)
 {
     const int w = PhoneScreen::width();
-    // The anchor lies on the height the tab's content has, between the bars.
-    const int anchor = int((parent->height() > 0 ? parent->height() : PhoneScreen::height()) * 0.57);
+    // The default anchor lies on the height the tab's content has, between the bars.
+    if (anchor < 0)
+        anchor = int((parent->height() > 0 ? parent->height() : PhoneScreen::height()) * 0.57);
     auto *face = new QWidget(parent);
     face->setGeometry(parent->rect());
     auto *image = new ImageView(face);
