@@ -22,6 +22,7 @@
 #include "platform/widgets/Resources.h"
 #include "platform/widgets/ScreenRegistry.h"
 #include "platform/widgets/StringTable.h"
+#include "platform/widgets/ViewAnimation.h"
 #include "support/TestUtil.h"
 
 #include "ChatTestSupport.h"
@@ -270,6 +271,12 @@ TEST_F(LocationScreenTest, PickerShowsOnePinAndSendsToALiveDelegateOnly)
         EXPECT_FALSE(send->isEnabled());
         screen->sendLocation(); // before any address: nothing happens
         EXPECT_EQ(nav->topViewController(), screen);
+        EXPECT_TRUE(hudShowing(screen));
+        if (delegateAlive) {
+            // The hint fades in; the picture is taken once it is fully there.
+            ASSERT_TRUE(waitUntil([&] { return ViewLook::alpha(screen->HUD()) >= 1.0; }, 2000));
+            shoot(nav.get(), QStringLiteral("location_picker_locating"));
+        }
 
         source->report(kPeople.latitude(), kPeople.longitude());
         ASSERT_EQ(requests.size(), 1u);
