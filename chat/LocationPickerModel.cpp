@@ -47,6 +47,9 @@ void LocationPickerModel::startLocation()
         return;
     }
     m_source->startUpdates();
+    // A source that never finds a position (a position service that is not running) then
+    // reports a time-out, which the screen shows like a position that cannot be found.
+    m_source->requestUpdate(kFirstFixTimeoutMs);
 }
 
 void LocationPickerModel::positionUpdated(const QGeoPositionInfo &info)

@@ -19,6 +19,9 @@ class LocationPickerModel : public QObject
 {
     Q_OBJECT
 public:
+    // How long the source has for a first position before it counts as not found.
+    static constexpr int kFirstFixTimeoutMs = 15000;
+
     // Picking. `source` may be null (no position service); the model takes it over.
     LocationPickerModel(QGeoPositionInfoSource *source, std::unique_ptr<ReverseGeocoder> geocoder,
                         QObject *parent = nullptr);

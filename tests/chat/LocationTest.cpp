@@ -42,7 +42,7 @@ public:
     Error error() const override { return NoError; }
     void startUpdates() override { started = true; }
     void stopUpdates() override { started = false; }
-    void requestUpdate(int) override {}
+    void requestUpdate(int timeout) override { requestedTimeout = timeout; }
 
     void report(double latitude, double longitude)
     {
@@ -51,6 +51,7 @@ public:
     void fail(Error error) { emit errorOccurred(error); }
 
     bool started = false;
+    int requestedTimeout = -1;
 };
 
 // A geocoder whose answers the test gives, in any order.
@@ -110,6 +111,8 @@ TEST_F(LocationPickerTest, SendStaysOffUntilAnAddressIsFound)
 {
     model->startLocation();
     EXPECT_TRUE(source->started);
+    // A source that stays silent must time out into the "not found" alert.
+    EXPECT_GT(source->requestedTimeout, 0);
     EXPECT_TRUE(model->isLocating());
     EXPECT_FALSE(model->canSend());
 
