@@ -11,6 +11,7 @@
 #include "chat/ChatRows.h"
 #include "chat/IMChatBarMoreView.h"
 #include "chat/IMMessageToolBar.h"
+#include "chat/LocationViewDelegate.h"
 #include "chat/RouterEvents.h"
 #include "im/ImCallListener.h"
 #include "im/ImChatListener.h"
@@ -34,6 +35,7 @@ class ChatViewController : public ViewController,
                            public TableViewDelegate,
                            public IMMessageToolBarDelegate,
                            public IMChatBarMoreViewDelegate,
+                           public LocationViewDelegate,
                            public RouterResponder
 {
 public:
@@ -68,7 +70,8 @@ public:
     virtual void sendImageMessage(const QImage &image);
     virtual void sendAudioMessage(const ImMessageBody &voice);
     virtual void sendVideoMessage(const ImMessageBody &video);
-    virtual void sendLocationLatitude(double latitude, double longitude, const QString &address);
+    // LocationViewDelegate: the location picked on the location screen.
+    void sendLocationLatitude(double latitude, double longitude, const QString &address) override;
 
     // The list.
     void loadMoreMessagesFrom(qint64 timestampMs, int count, bool append);

@@ -18,7 +18,6 @@ namespace {
 const QSet<QString> kNotBuiltYet{
     QStringLiteral("CallViewController"),
     QStringLiteral("KIVVerifyUserCompanyViewController"),
-    QStringLiteral("LocationViewController"),
     QStringLiteral("RobotChatViewController"),
 };
 
