@@ -1,6 +1,7 @@
 #include "chat/CallViewController.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QIcon>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -370,6 +371,7 @@ void CallViewController::insertMessageWithStr(const QString &str)
 {
     ImMessage message = ImMessage::make(m_chatter, ImConversationType::Chat, ImMessageBody::textBody(str));
     message.from = ImClient::shared().chatManager().loginInfo().value(QStringLiteral("username")).toString();
+    message.timestamp = QDateTime::currentMSecsSinceEpoch();
     message.isRead = true;
     message.deliveryState = ImDeliveryState::Delivered;
     NotificationCenter::defaultCenter().post(QStringLiteral("insertCallMessage"), QVariant::fromValue(message));

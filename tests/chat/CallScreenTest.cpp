@@ -99,6 +99,10 @@ protected:
             const ImMessage message = n.object.value<ImMessage>();
             records.append(message.bodies.value(0).text);
             recordReceivers.append(message.to);
+            // Read, delivered and dated now, so the chat lists it as the latest.
+            EXPECT_TRUE(message.isRead);
+            EXPECT_EQ(message.deliveryState, ImDeliveryState::Delivered);
+            EXPECT_LE(qAbs(message.timestamp - QDateTime::currentMSecsSinceEpoch()), 60000);
         });
         center.addObserver(&observer, QStringLiteral("callControllerClose"), [this](const Notification &) { ++closes; });
     }
