@@ -211,7 +211,7 @@ DeviceResult IMCDDeviceManager::setupAudioSessionCategory(int category, bool act
 {
     // A desktop has no audio session to switch: the state is kept for the callers.
     m_currActive = active;
-    m_currCategory = (category == Playback || category == Record) ? category : Ambient;
+    m_currCategory = (category == Playback || category == Record || category == PlayAndRecord) ? category : Ambient;
     return std::nullopt;
 }
 

@@ -32,7 +32,7 @@ public:
 class IMCDDeviceManager
 {
 public:
-    enum Category { Ambient = 0, Playback = 1, Record = 2 };
+    enum Category { Ambient = 0, Playback = 1, Record = 2, PlayAndRecord = 3 };
     static constexpr int kErrorTooShort = -100;
     static constexpr int kErrorNoWav = -101;
     static constexpr int kErrorBusy = -102;
@@ -72,6 +72,10 @@ public:
     DeviceResult setupAudioSessionCategory(int category, bool active);
     int currentCategory() const { return m_currCategory; }
     bool isSessionActive() const { return m_currActive; }
+    // Hands-free: the output goes to the loudspeaker instead of the receiver. A desktop has
+    // one output, so only the chosen route is kept.
+    void setSpeakerOverride(bool loudspeaker) { m_speakerOverride = loudspeaker; }
+    bool isSpeakerOverride() const { return m_speakerOverride; }
 
     bool convertAMR(const QString &amrPath, const QString &wavPath);
     bool convertWAV(const QString &wavPath, const QString &amrPath);
@@ -106,6 +110,7 @@ private:
     int m_playGeneration = 0;
     int m_currCategory = -1;
     bool m_currActive = false;
+    bool m_speakerOverride = false;
     SoundService *m_soundService = nullptr;
     unsigned m_soundId = 0;
 };

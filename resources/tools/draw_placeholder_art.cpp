@@ -79,6 +79,20 @@ void popIcon(const QString &name, const QColor &colour, const QString &glyph)
     });
 }
 
+// Writes 16-bit mono PCM as a WAV file.
+void writeWav(const QString &name, const QByteArray &pcm, int rate)
+{
+    auto le32 = [](quint32 v) { return QByteArray(reinterpret_cast<const char *>(&v), 4); };
+    auto le16 = [](quint16 v) { return QByteArray(reinterpret_cast<const char *>(&v), 2); };
+    QByteArray out = "RIFF" + le32(36 + pcm.size()) + "WAVEfmt " + le32(16) + le16(1) + le16(1) + le32(rate)
+                     + le32(rate * 2) + le16(2) + le16(16) + "data" + le32(pcm.size()) + pcm;
+    const QString path = g_root + "/" + name;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(out);
+}
+
 void wav(const QString &name, double startHz, double endHz, int ms)
 {
     const int rate = 22050, n = rate * ms / 1000;
@@ -89,15 +103,7 @@ void wav(const QString &name, double startHz, double endHz, int ms)
         const qint16 s = qint16(9000 * env * std::sin(2 * M_PI * f * t));
         pcm.append(char(s & 0xff)).append(char((s >> 8) & 0xff));
     }
-    auto le32 = [](quint32 v) { return QByteArray(reinterpret_cast<const char *>(&v), 4); };
-    auto le16 = [](quint16 v) { return QByteArray(reinterpret_cast<const char *>(&v), 2); };
-    QByteArray out = "RIFF" + le32(36 + pcm.size()) + "WAVEfmt " + le32(16) + le16(1) + le16(1) + le32(rate)
-                     + le32(rate * 2) + le16(2) + le16(16) + "data" + le32(pcm.size()) + pcm;
-    const QString path = g_root + "/" + name;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(out);
+    writeWav(name, pcm, rate);
 }
 
 // The chat's pictures: avatars, bubbles, the voice loudspeaker frames and the markers.
@@ -608,6 +614,62 @@ void chatInputArt()
     wav("music.bundle/in.wav", 880, 1320, 160);
 }
 
+// The call screen: its background, the mute and hands-free buttons (plain and selected)
+// and the ring tone, two short rings of 440 and 480 Hz together.
+void callArt()
+{
+    icon("callBg", 320, 568, [](QPainter &p) {
+        QLinearGradient g(0, 0, 0, 568);
+        g.setColorAt(0, QColor(38, 52, 74));
+        g.setColorAt(1, QColor(14, 20, 30));
+        p.fillRect(QRectF(0, 0, 320, 568), g);
+    });
+    auto roundButton = [](const QString &name, bool selected, const std::function<void(QPainter &, const QColor &)> &glyph) {
+        icon(name, 40, 40, [=](QPainter &p) {
+            p.setPen(QPen(Qt::white, 1.5));
+            p.setBrush(selected ? QBrush(Qt::white) : QBrush(Qt::NoBrush));
+            p.drawEllipse(QRectF(1, 1, 38, 38));
+            glyph(p, selected ? QColor(38, 52, 74) : Qt::white);
+        });
+    };
+    const auto microphone = [](QPainter &p, const QColor &c) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawRoundedRect(QRectF(16, 9, 8, 14), 4, 4);
+        p.setPen(QPen(c, 1.8));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(12, 13, 16, 14), 180 * 16, 180 * 16);
+        p.drawLine(QPointF(20, 27), QPointF(20, 31));
+        p.drawLine(QPointF(10, 30), QPointF(30, 10));
+    };
+    const auto loudspeaker = [](QPainter &p, const QColor &c) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawPolygon(QPolygonF({QPointF(10, 16), QPointF(15, 16), QPointF(21, 11), QPointF(21, 29), QPointF(15, 24),
+                                 QPointF(10, 24)}));
+        p.setPen(QPen(c, 1.8));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(18, 14, 8, 12), -60 * 16, 120 * 16);
+        p.drawArc(QRectF(18, 10, 14, 20), -60 * 16, 120 * 16);
+    };
+    roundButton("call_silence", false, microphone);
+    roundButton("call_silence_h", true, microphone);
+    roundButton("call_out", false, loudspeaker);
+    roundButton("call_out_h", true, loudspeaker);
+
+    const int rate = 22050;
+    QByteArray pcm;
+    for (int i = 0; i < rate; ++i) { // one second: ring 0.4 s, pause 0.2 s, ring 0.4 s
+        const double t = double(i) / rate;
+        const bool on = t < 0.4 || (t >= 0.6 && t < 1.0);
+        const double local = t < 0.4 ? t : t - 0.6;
+        const double env = on ? std::min(1.0, std::min(local, 0.4 - local) / 0.02) : 0;
+        const qint16 s = qint16(5000 * env * (std::sin(2 * M_PI * 440 * t) + std::sin(2 * M_PI * 480 * t)));
+        pcm.append(char(s & 0xff)).append(char((s >> 8) & 0xff));
+    }
+    writeWav("music.bundle/callRing.wav", pcm, rate);
+}
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -926,6 +988,7 @@ int main(int argc, char **argv)
     wav("music.bundle/composer_close.wav", 880, 550, 120);
     chatArt();
     chatInputArt();
+    callArt();
     // IM avatars: a grey head and shoulders, square for lists, round-cornered for profiles.
     const auto person = [](QPainter &p, double size, const QColor &back) {
         p.setPen(Qt::NoPen);

@@ -1,12 +1,8 @@
 #include "shell/me/ScanCamera.h"
 
-#include <QCamera>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
 #include <QVideoFrame>
-#include <QVideoSink>
 
-#include "platform/widgets/TimerSource.h"
+#include "platform/widgets/VideoInput.h"
 
 namespace {
 
@@ -17,45 +13,21 @@ class SystemScanCamera : public ScanCamera
 {
 public:
     SystemScanCamera()
+        : m_input(kFrameIntervalMs)
     {
-        const auto inputs = QMediaDevices::videoInputs();
-        if (inputs.isEmpty())
-            return;
-        m_camera = std::make_unique<QCamera>(inputs.first());
-        m_sink = std::make_unique<QVideoSink>();
-        m_session.setCamera(m_camera.get());
-        m_session.setVideoSink(m_sink.get());
-        QObject::connect(m_sink.get(), &QVideoSink::videoFrameChanged, m_sink.get(), [this](const QVideoFrame &frame) {
-            const qint64 now = Timers::nowMs();
-            if (!m_running || !onFrame || now - m_lastFrame < kFrameIntervalMs)
-                return;
-            m_lastFrame = now;
-            onFrame(frame.toImage());
-        });
+        m_input.onFrame = [this](const QVideoFrame &frame) {
+            if (onFrame)
+                onFrame(frame.toImage());
+        };
     }
 
-    bool isAvailable() const override { return m_camera != nullptr; }
-    void start() override
-    {
-        if (!m_camera)
-            return;
-        m_running = true;
-        m_camera->start();
-    }
-    void stop() override
-    {
-        m_running = false;
-        if (m_camera)
-            m_camera->stop();
-    }
-    bool isRunning() const override { return m_running; }
+    bool isAvailable() const override { return m_input.isAvailable(); }
+    void start() override { m_input.start(); }
+    void stop() override { m_input.stop(); }
+    bool isRunning() const override { return m_input.isRunning(); }
 
 private:
-    QMediaCaptureSession m_session;
-    std::unique_ptr<QCamera> m_camera;
-    std::unique_ptr<QVideoSink> m_sink;
-    bool m_running = false;
-    qint64 m_lastFrame = 0;
+    VideoInput m_input;
 };
 
 } // namespace

@@ -16,7 +16,6 @@ namespace {
 
 // Screens that other areas open but no area builds yet; each opens as a placeholder.
 const QSet<QString> kNotBuiltYet{
-    QStringLiteral("CallViewController"),
     QStringLiteral("KIVVerifyUserCompanyViewController"),
     QStringLiteral("RobotChatViewController"),
 };
