@@ -14,11 +14,28 @@ QFont addressFont()
 {
     return ChatStyle::systemFont(10);
 }
+
+// The bubble is sized on the address wrapped at any character, so the label wraps the same
+// way; a word-wrapping label cuts an address without spaces, such as coordinates.
+class AddressLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(Qt::white);
+        painter.drawText(contentsRect(), IMChatLocationBubbleView::addressTextFlags(), text());
+    }
+};
 } // namespace
 
 IMChatLocationBubbleView::IMChatLocationBubbleView(QWidget *parent)
     : IMChatBaseBubbleView(parent)
-    , m_addressLabel(new QLabel(this))
+    , m_addressLabel(new AddressLabel(this))
 {
     m_addressLabel->setFont(addressFont());
     m_addressLabel->setTextFormat(Qt::PlainText);
@@ -33,9 +50,14 @@ void IMChatLocationBubbleView::setModel(const MessageModel &model)
     m_addressLabel->setText(model.address);
 }
 
+int IMChatLocationBubbleView::addressTextFlags()
+{
+    return Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere;
+}
+
 double IMChatLocationBubbleView::addressWidth(const QString &address)
 {
-    return QFontMetricsF(addressFont()).boundingRect(QRectF(0, 0, 130, 25), Qt::TextWrapAnywhere, address).width();
+    return QFontMetricsF(addressFont()).boundingRect(QRectF(0, 0, 130, 25), addressTextFlags(), address).width();
 }
 
 QSizeF IMChatLocationBubbleView::sizeThatFits() const

@@ -16,6 +16,8 @@ public:
     void bubbleViewPressed(const QPointF &point) override;
     // The address's width within 130 by 25 in the label's font.
     static double addressWidth(const QString &address);
+    // How the address is laid out: wrapped at any character, as it is measured.
+    static int addressTextFlags();
 
     QLabel *addressLabel() const { return m_addressLabel; }
 

@@ -1,5 +1,8 @@
 // Bubble sizes and message row heights by kind and side.
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 
 #include "chat/BubbleGeometry.h"
@@ -102,6 +105,38 @@ TEST(BubbleSizesTest, VoiceAndLocationHaveFixedHeights)
     const double address = IMChatLocationBubbleView::addressWidth(place.address);
     EXPECT_LE(address, 130);
     EXPECT_EQ(location.sizeThatFits(), QSizeF(qMax(address, 95.0) + 21, 111));
+}
+
+TEST(BubbleSizesTest, LocationAddressWrapsAtAnyCharacterAsItIsMeasured)
+{
+    // Coordinates have no space to wrap at: the label must not cut them at its right edge.
+    MessageModel place = modelOf(4, true);
+    place.address = QStringLiteral("31.23082, 121.47410");
+    IMChatLocationBubbleView location;
+    location.setModel(place);
+    location.resize(location.sizeThatFits().toSize());
+    location.show();
+    QLabel *label = location.addressLabel();
+    ASSERT_GT(label->width(), 0);
+    EXPECT_EQ(label->text(), place.address);
+    const QRect laidOut =
+        QFontMetrics(label->font()).boundingRect(label->contentsRect(), IMChatLocationBubbleView::addressTextFlags(),
+                                                 place.address);
+    EXPECT_LE(laidOut.right(), label->contentsRect().right());
+    EXPECT_LE(laidOut.height(), label->height());
+
+    QImage drawn(label->size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::black);
+    label->render(&drawn, {}, {}, QWidget::DrawChildren);
+    QImage expected(label->size(), QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::black);
+    {
+        QPainter painter(&expected);
+        painter.setFont(label->font());
+        painter.setPen(Qt::white);
+        painter.drawText(label->contentsRect(), IMChatLocationBubbleView::addressTextFlags(), place.address);
+    }
+    EXPECT_EQ(drawn, expected);
 }
 
 TEST(BubbleSizesTest, RowHeightsBySideAndConversationType)
