@@ -1,5 +1,6 @@
 #include "chat/ChatViewController.h"
 
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -426,8 +427,13 @@ void ChatViewController::setIsInvisible(bool invisible)
 
 void ChatViewController::hideImagePicker()
 {
-    UserDefaults::standard().setValue(QStringLiteral("isShowPicker"), false);
-    setIsInvisible(false);
+    // The pickers are file dialogs over the screen; closing one picks nothing.
+    for (QFileDialog *dialog : findChildren<QFileDialog *>()) {
+        if (dialog->isVisible())
+            dialog->reject();
+    }
+    m_pickerShown = true;
+    pickerDidHide();
 }
 
 // ---- cells

@@ -159,6 +159,10 @@ private:
     void resend(QWidget *cell);
     void stopAudioPlaying();
     void pickedMovie(const QString &path);
+    void pickerWillShow();
+    void pickerDidHide();
+    void pickerReturned();
+    bool isPickerOnScreen() const;
     int lastRowOf(const MessageModel &model) const;
     double hintOffset() const;
 
@@ -177,5 +181,6 @@ private:
     IMChatBarMoreView *m_moreView = nullptr;
     QMenu *m_menu = nullptr;
     int m_longPressRow = -1;
+    bool m_pickerShown = false;
     bool m_listening = false;
 };

@@ -106,6 +106,6 @@ private:
     int m_playGeneration = 0;
     int m_currCategory = -1;
     bool m_currActive = false;
-    SoundService *m_soundService = nullptr;
+    std::weak_ptr<SoundService> m_soundService; // the service m_soundId belongs to
     unsigned m_soundId = 0;
 };

@@ -11,6 +11,7 @@
 #include "chat/voice/AudioDevices.h"
 #include "chat/voice/IMCDDeviceManager.h"
 #include "chat/voice/VoiceConverter.h"
+#include "platform/widgets/SoundService.h"
 #include "platform/widgets/TimerSource.h"
 
 #include <gtest/gtest.h>
@@ -260,4 +261,33 @@ TEST_F(DeviceManagerTest, MeterDrivesTheOverlayImages)
     EXPECT_FALSE(overlay.textLabel()->property("warning").toBool());
     overlay.recordButtonTouchUpInside();
     EXPECT_FALSE(overlay.isTiming());
+}
+
+// The new-message sound is registered with the service that plays it: a service installed
+// later, even one that takes the old one's place in memory, registers the file anew.
+TEST(DeviceManagerSounds, NewMessageSoundFollowsTheInstalledService)
+{
+    IMCDDeviceManager manager;
+    auto first = std::make_shared<RecordingSoundService>();
+    Sounds::install(first);
+    EXPECT_NE(manager.playNewMessageSound(), 0u);
+    manager.playVibration();
+    ASSERT_EQ(first->played().size(), 2);
+    EXPECT_TRUE(first->played().at(0).endsWith(QStringLiteral("music.bundle/in.wav")));
+    EXPECT_EQ(first->played().at(1), QStringLiteral("vibrate"));
+
+    first.reset();
+    auto second = std::make_shared<RecordingSoundService>();
+    second->refuseRegistrations = true;
+    Sounds::install(second);
+    EXPECT_EQ(manager.playNewMessageSound(), 0u) << "a sound that cannot be registered plays nothing";
+    EXPECT_TRUE(second->played().isEmpty());
+
+    second.reset();
+    auto third = std::make_shared<RecordingSoundService>();
+    Sounds::install(third);
+    manager.playNewMessageSound();
+    manager.playNewMessageSound();
+    EXPECT_EQ(third->played().filter(QStringLiteral("music.bundle/in.wav")).size(), 2);
+    Sounds::install(nullptr);
 }
