@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 
 #include "baas/UserProfileManager.h"
+#include "chat/BubbleLongPress.h"
 #include "chat/ChatListRows.h"
 #include "chat/ChatReadAcks.h"
 #include "chat/ChatSendHelper.h"
@@ -141,6 +142,14 @@ void ChatViewController::viewDidLoad()
     m_tableView->setDelegate(this);
     m_tableView->addRefreshHeader([this] { pullToLoadOlder(); });
     m_tableView->viewport()->installEventFilter(this);
+    m_longPress = new BubbleLongPress(
+        m_tableView->viewport(),
+        [this](const QPoint &at) -> std::optional<int> {
+            if (const auto index = m_tableView->indexPathForRowAt(at + QPoint(0, m_tableView->contentOffset())))
+                return index->row;
+            return std::nullopt;
+        },
+        [this](int row) { handleLongPress(row); });
     m_tableView->setGeometry(0, 0, width(), height() - toolbarHeight);
 
     m_chatToolBar = new IMMessageToolBar(QRect(0, height() - toolbarHeight, width(), toolbarHeight), this);

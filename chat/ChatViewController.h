@@ -18,6 +18,7 @@
 #include "platform/widgets/ViewController.h"
 #include "shell/ShellScreens.h"
 
+class BubbleLongPress;
 class IMChatViewCell;
 class QMenu;
 class QImage;
@@ -62,6 +63,7 @@ public:
     IMMessageToolBar *chatToolBar() const { return m_chatToolBar; }
     IMChatBarMoreView *moreView() const { return m_moreView; }
     QMenu *menu() const { return m_menu; }
+    BubbleLongPress *longPress() const { return m_longPress; }
 
     // Sending, one kind each; every message carries the sender's "userInfo".
     virtual void sendTextMessage(const QString &text);
@@ -180,6 +182,7 @@ private:
     IMMessageToolBar *m_chatToolBar = nullptr;
     IMChatBarMoreView *m_moreView = nullptr;
     QMenu *m_menu = nullptr;
+    BubbleLongPress *m_longPress = nullptr;
     int m_longPressRow = -1;
     bool m_pickerShown = false;
     bool m_listening = false;

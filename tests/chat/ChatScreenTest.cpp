@@ -2,10 +2,13 @@
 // read acknowledgements.
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QMenu>
+#include <QMouseEvent>
 
 #include <QLabel>
 
+#include "chat/ChatMoviePicker.h"
 #include "chat/ChatViewController.h"
 #include "chat/IMChatViewCell.h"
 #include "chat/MessageExtKeys.h"
@@ -20,6 +23,7 @@
 #include "platform/widgets/ProgressHud.h"
 #include "platform/widgets/ScreenRegistry.h"
 #include "platform/widgets/StringTable.h"
+#include "platform/widgets/TimerSource.h"
 #include "support/TestUtil.h"
 
 #include "ChatTestSupport.h"
@@ -43,6 +47,7 @@ protected:
     {
         nav.reset();
         ImagePicker::reset();
+        ChatMoviePicker::reset();
         ChatFixture::TearDown();
     }
 
@@ -257,4 +262,77 @@ TEST_F(ChatScreenTest, PartnerReadingShowsHasReadAndVoicesPlayInTurn)
     ASSERT_TRUE(cell->hasRead());
     EXPECT_TRUE(cell->hasRead()->isVisibleTo(cell));
     EXPECT_EQ(cell->hasRead()->text(), StringTable::text(QStringLiteral("hasRead")));
+}
+
+TEST_F(ChatScreenTest, APickerClosedByTheRootOrCancelledUncoversTheScreen)
+{
+    LocalImClient &lisi = world.user(QStringLiteral("1025"));
+    RecordingListener &lisiHears = world.listenerOf(lisi);
+    const QVariantMap ext{{MessageExtKeys::userInfo(), QStringLiteral("1025|李四|upload/avatar/1025.png")}};
+    ChatViewController *screen = open(QStringLiteral("1025"));
+    UserDefaults &defaults = UserDefaults::standard();
+
+    // A picker still on screen: the chat stays covered until the root closes it.
+    QPointer<QFileDialog> dialog;
+    ImagePicker::picker() = [&](ViewController *presenter, ImagePicker::Source, ImagePicker::Picked) {
+        dialog = new QFileDialog(presenter);
+        dialog->show();
+    };
+    screen->moreViewPhotoAction(screen->moreView());
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(screen->isInvisible());
+    EXPECT_TRUE(defaults.value(QStringLiteral("isShowPicker")).toBool());
+    sendFrom(lisi, ImMessageBody::textBody(QStringLiteral("在吗")), ext);
+    EXPECT_TRUE(lisiHears.acks.isEmpty());
+    screen->hideImagePicker();
+    EXPECT_FALSE(dialog && dialog->isVisible());
+    EXPECT_FALSE(screen->isInvisible());
+    EXPECT_FALSE(defaults.value(QStringLiteral("isShowPicker")).toBool());
+    EXPECT_TRUE(waitUntil([&] { return lisiHears.acks.size() == 1; })) << "uncovered, the new text is acknowledged";
+
+    // A cancel reports nothing; once the picker has returned the chat is uncovered all the same.
+    const struct
+    {
+        const char *name;
+        std::function<void(ChatViewController *)> open;
+    } pickers[] = {
+        {"photo", [](ChatViewController *s) { s->moreViewPhotoAction(s->moreView()); }},
+        {"camera", [](ChatViewController *s) { s->moreViewTakePicAction(s->moreView()); }},
+    };
+    ImagePicker::picker() = [](ViewController *, ImagePicker::Source, ImagePicker::Picked) {};
+    ChatMoviePicker::picker() = [](ViewController *, std::function<void(const ChatMoviePicker::Picked &)>) {};
+    for (const auto &p : pickers) {
+        p.open(screen);
+        EXPECT_FALSE(screen->isInvisible()) << p.name;
+        EXPECT_FALSE(defaults.value(QStringLiteral("isShowPicker")).toBool()) << p.name;
+    }
+    EXPECT_EQ(screen->messages().size(), 1) << "nothing was sent";
+}
+
+TEST_F(ChatScreenTest, HoldingABubbleOpensTheEditMenuOfItsRow)
+{
+    auto timers = std::make_shared<ManualTimerSource>();
+    Timers::install(timers);
+    LocalImClient &lisi = world.user(QStringLiteral("1025"));
+    sendFrom(lisi, ImMessageBody::textBody(QStringLiteral("按住我")));
+    ChatViewController *screen = open(QStringLiteral("1025"));
+    ASSERT_EQ(screen->dataSource().size(), 2);
+    auto *cell = dynamic_cast<IMChatViewCell *>(screen->tableView()->cellForRow({0, 1}));
+    ASSERT_TRUE(cell);
+    QWidget *bubble = cell->childAt(cell->rect().center());
+    QWidget *target = bubble ? bubble : cell;
+    const QPoint at = target->rect().center();
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &down);
+    timers->advance(499);
+    EXPECT_FALSE(screen->menu() && screen->menu()->isVisible());
+    timers->advance(1);
+    ASSERT_TRUE(screen->menu());
+    EXPECT_TRUE(screen->menu()->isVisible());
+    EXPECT_EQ(screen->menu()->actions().size(), 2) << "copy and delete for a text";
+    screen->menu()->hide();
+    screen->copyMenuAction();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("按住我"));
+    Timers::install(nullptr);
 }
