@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -20,6 +21,7 @@
 #include "chat/MessageExtKeys.h"
 #include "chat/MessageModelManager.h"
 #include "chat/MessageReadManager.h"
+#include "chat/MovieFirstFrame.h"
 #include "chat/voice/IMCDDeviceManager.h"
 #include "core/model/RecordMapper.h"
 #include "core/model/TableRecords.h"
@@ -499,7 +501,15 @@ void ChatViewController::pickedMovie(const QString &path)
         showHint(StringTable::text(QStringLiteral("message.videoFail")));
         return;
     }
-    sendVideoMessage(ImMessageBody::videoBody(mp4, QStringLiteral("video.mp4"), ChatMoviePicker::durationOf(mp4)));
+    // The first frame travels as the thumbnail; without one the IM layer draws a frame.
+    const MovieFirstFrame::Info info = MovieFirstFrame::read(mp4);
+    ImMessageBody video = ImMessageBody::videoBody(mp4, QStringLiteral("video.mp4"), info.duration);
+    const QString frame = MovieFirstFrame::saveFrame(info.frame, IMCDDeviceManager::sharedInstance().voiceFolder());
+    video.thumbnailLocalPath = frame;
+    sendVideoMessage(video);
+    // Sending keeps a copy of its own.
+    if (!frame.isEmpty())
+        QFile::remove(frame);
 }
 
 void ChatViewController::moreViewLocationAction(IMChatBarMoreView *)

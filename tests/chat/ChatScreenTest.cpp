@@ -2,6 +2,8 @@
 // read acknowledgements.
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMouseEvent>
@@ -12,6 +14,8 @@
 #include "chat/ChatViewController.h"
 #include "chat/IMChatViewCell.h"
 #include "chat/MessageExtKeys.h"
+#include "chat/MovieFirstFrame.h"
+#include "chat/voice/IMCDDeviceManager.h"
 #include "chat/XHMessageTextView.h"
 #include "core/net/SessionKeys.h"
 #include "platform/Alerts.h"
@@ -335,4 +339,78 @@ TEST_F(ChatScreenTest, HoldingABubbleOpensTheEditMenuOfItsRow)
     screen->copyMenuAction();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("按住我"));
     Timers::install(nullptr);
+}
+
+TEST_F(ChatScreenTest, AMovieGoesWithItsFirstFrameAndLengthOrADrawnFrame)
+{
+    LocalImClient &lisi = world.user(QStringLiteral("1025"));
+    RecordingListener &lisiHears = world.listenerOf(lisi);
+    ChatViewController *screen = open(QStringLiteral("1025"));
+    IMCDDeviceManager::sharedInstance().setVoiceFolder(world.dir.filePath(QStringLiteral("chatbuffer")));
+
+    const QString mp4 = world.dir.filePath(QStringLiteral("clip.mp4"));
+    QFile file(mp4);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromHex("00000018") + "ftypmp42" + QByteArray(64, '\x01'));
+    file.close();
+    const QString avi = world.dir.filePath(QStringLiteral("clip.avi"));
+    QFile::copy(mp4, avi);
+    QFile odd(avi);
+    ASSERT_TRUE(odd.open(QIODevice::ReadWrite));
+    odd.seek(4);
+    odd.write("RIFF");
+    odd.close();
+
+    QImage red(64, 48, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const struct
+    {
+        const char *name;
+        QString path;
+        MovieFirstFrame::Info info;
+        bool sent;
+        int duration;
+        QColor thumbnail; // a corner of what the receiver gets
+    } cases[] = {
+        {"first frame", mp4, {red, 7}, true, 7, Qt::red},
+        {"no frame arrived", mp4, {{}, 0}, true, 0, QColor(40, 40, 40)},
+        {"not MPEG-4", avi, {red, 7}, false, 0, {}},
+    };
+    for (const auto &c : cases) {
+        QStringList read;
+        MovieFirstFrame::reader() = [&](const QString &path) {
+            read << path;
+            return c.info;
+        };
+        ChatMoviePicker::picker() = [&](ViewController *, std::function<void(const ChatMoviePicker::Picked &)> picked) {
+            picked({{}, c.path});
+        };
+        const int before = int(lisiHears.received.size());
+        screen->moreViewTakePicAction(screen->moreView());
+        if (!c.sent) {
+            drainEvents();
+            EXPECT_EQ(lisiHears.received.size(), before) << c.name;
+            EXPECT_TRUE(read.isEmpty()) << c.name;
+            QStringList hints;
+            for (ProgressHud *hud : ProgressHud::hudsIn(screen->window()))
+                hints << hud->labelText();
+            EXPECT_TRUE(hints.contains(StringTable::text(QStringLiteral("message.videoFail")))) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] { return lisiHears.received.size() == before + 1; })) << c.name;
+        EXPECT_EQ(read, QStringList{mp4}) << c.name;
+        const ImMessageBody got = lisiHears.received.last().bodies.first();
+        EXPECT_EQ(got.type, ImBodyType::Video) << c.name;
+        EXPECT_EQ(got.duration, c.duration) << c.name;
+        EXPECT_EQ(got.displayName, QStringLiteral("video.mp4")) << c.name;
+        const QImage thumbnail(got.thumbnailLocalPath);
+        ASSERT_FALSE(thumbnail.isNull()) << c.name;
+        const QColor centre = thumbnail.pixelColor(4, 4);
+        EXPECT_LT(std::abs(centre.red() - c.thumbnail.red()) + std::abs(centre.green() - c.thumbnail.green()), 40)
+            << c.name << " " << centre.name().toStdString();
+    }
+    EXPECT_TRUE(QDir(world.dir.filePath(QStringLiteral("chatbuffer"))).entryList({QStringLiteral("*.jpg")}).isEmpty())
+        << "the frame handed over is not kept";
+    MovieFirstFrame::reset();
+    IMCDDeviceManager::sharedInstance().setVoiceFolder(IMCDDeviceManager::defaultVoiceFolder());
 }
