@@ -4,18 +4,25 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 
 #include <QLabel>
 
 #include "chat/ChatMoviePicker.h"
 #include "chat/ChatViewController.h"
+#include "chat/ConvertToCommonEmoticonsHelper.h"
+#include "chat/FacialView.h"
 #include "chat/IMChatViewCell.h"
 #include "chat/MessageExtKeys.h"
 #include "chat/MovieFirstFrame.h"
+#include "chat/voice/AudioDevices.h"
 #include "chat/voice/IMCDDeviceManager.h"
+#include "chat/voice/QtAudioDevices.h"
+#include "chat/voice/VoiceConverter.h"
 #include "chat/XHMessageTextView.h"
 #include "core/net/SessionKeys.h"
 #include "platform/Alerts.h"
@@ -31,6 +38,7 @@
 #include "support/TestUtil.h"
 
 #include "ChatTestSupport.h"
+#include "FakeAudioPlayer.h"
 
 class ChatScreenTest : public ChatFixture
 {
@@ -413,4 +421,119 @@ TEST_F(ChatScreenTest, AMovieGoesWithItsFirstFrameAndLengthOrADrawnFrame)
         << "the frame handed over is not kept";
     MovieFirstFrame::reset();
     IMCDDeviceManager::sharedInstance().setVoiceFolder(IMCDDeviceManager::defaultVoiceFolder());
+}
+
+// 张三 writes to 李四 as a person would: a text with an emoji from the panel, two seconds of
+// voice held on the record button (the stand-in recorder) and a picture. 李四, on a device of
+// his own, reads the text, plays the voice and opens the picture; 张三 sees all three read.
+TEST_F(ChatScreenTest, WalkTextVoiceAndPictureReadByThePartner)
+{
+    auto timers = std::make_shared<ManualTimerSource>();
+    Timers::install(timers);
+    qputenv("EXH_VOICE_STANDIN", "1");
+    IMCDDeviceManager &device = IMCDDeviceManager::sharedInstance();
+    device.setVoiceFolder(world.dir.filePath(QStringLiteral("chatbuffer")));
+    device.setRecorder(QtAudioDevices::makeRecorder());
+    LocalImClient &lisi = world.user(QStringLiteral("1025"));
+    RecordingListener &lisiHears = world.listenerOf(lisi);
+    ChatViewController *screen = open(QStringLiteral("1025"), 0, QStringLiteral("李四"));
+    IMMessageToolBar *bar = screen->chatToolBar();
+
+    // Text with the panel's first emoji.
+    bar->buttonAction(bar->faceButton());
+    drainEvents();
+    FacialView *panel = nullptr;
+    for (FacialView *view : screen->findChildren<FacialView *>()) {
+        if (view->buttonWithTag(0) && view->isVisibleTo(screen))
+            panel = view;
+    }
+    ASSERT_TRUE(panel);
+    bar->inputTextView()->setPlainText(QStringLiteral("你好"));
+    panel->buttonWithTag(0)->click();
+    const QString smile = bar->inputTextView()->toPlainText().mid(2);
+    ASSERT_FALSE(smile.isEmpty());
+    panel->sendButton()->click();
+
+    // Two seconds held on the record button.
+    bar->buttonAction(bar->styleChangeButton());
+    QPushButton *record = bar->recordButton();
+    const QPointF inside(record->rect().center());
+    QMouseEvent down(QEvent::MouseButtonPress, inside, record->mapToGlobal(inside), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(record, &down);
+    timers->advance(2000);
+    QMouseEvent up(QEvent::MouseButtonRelease, inside, record->mapToGlobal(inside), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(record, &up);
+
+    // A picture.
+    ImagePicker::picker() = [](ViewController *, ImagePicker::Source, ImagePicker::Picked picked) {
+        QImage image(80, 60, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        picked(image);
+    };
+    screen->moreViewPhotoAction(screen->moreView());
+
+    ASSERT_TRUE(waitUntil([&] { return lisiHears.received.size() == 3; }));
+    const ImMessage text = lisiHears.received.at(0);
+    const ImMessage voice = lisiHears.received.at(1);
+    const ImMessage picture = lisiHears.received.at(2);
+    EXPECT_EQ(ConvertToCommonEmoticonsHelper::convertToSystemEmoticons(text.bodies.first().text),
+              QStringLiteral("你好") + smile);
+    ASSERT_EQ(voice.bodies.first().type, ImBodyType::Voice);
+    EXPECT_EQ(voice.bodies.first().duration, 2);
+    ASSERT_EQ(picture.bodies.first().type, ImBodyType::Image);
+    for (const ImMessage &m : {text, voice, picture})
+        EXPECT_EQ(m.ext.value(MessageExtKeys::userInfo()).toString(), QStringLiteral("1024|张三|upload/avatar/1024.png"));
+
+    // 李四 reads the text, plays the voice and opens the picture.
+    lisi.chatManager().sendReadAck(text);
+    const auto [heard, voiceError] =
+        ImWorld::await<ImMessage>([&](auto done) { lisi.chatManager().fetchMessageAttachment(voice, done); });
+    ASSERT_FALSE(voiceError);
+    IMCDDeviceManager lisiDevice;
+    auto player = std::make_unique<FakePlayer>();
+    FakePlayer *lisiPlayer = player.get();
+    lisiDevice.setPlayer(std::move(player));
+    bool played = false;
+    lisiDevice.asyncPlayingWithPath(heard.bodies.first().localPath, [&](DeviceResult error) { played = !error; });
+    ASSERT_EQ(lisiPlayer->played.size(), 1);
+    EXPECT_EQ(QFileInfo(lisiPlayer->played.first()).size(), VoiceConverter::kWavHeaderSize + 2 * 16000)
+        << "two seconds at 8000 Hz";
+    lisiPlayer->finish();
+    EXPECT_TRUE(played);
+    lisi.chatManager().sendReadAck(voice);
+    const auto [opened, pictureError] =
+        ImWorld::await<ImMessage>([&](auto done) { lisi.chatManager().fetchMessageAttachment(picture, done); });
+    ASSERT_FALSE(pictureError);
+    EXPECT_EQ(QImage(opened.bodies.first().localPath).size(), QSize(80, 60));
+    lisi.chatManager().sendReadAck(picture);
+
+    // 张三 sees three own rows, read, with his name and avatar.
+    ASSERT_TRUE(waitUntil([&] {
+        int read = 0;
+        for (const ChatRow &row : screen->dataSource())
+            read += !row.isTime() && row.model->message.isReadAcked;
+        return read == 3;
+    }));
+    screen->tableView()->reloadData();
+    drainEvents();
+    int own = 0;
+    for (int i = 0; i < screen->dataSource().size(); ++i) {
+        auto *cell = dynamic_cast<IMChatViewCell *>(screen->tableView()->cellForRow({0, i}));
+        if (!cell)
+            continue;
+        ++own;
+        EXPECT_EQ(cell->messageModel().nickName, QStringLiteral("张三")) << i;
+        EXPECT_TRUE(cell->messageModel().headImageURL.toString().endsWith(QStringLiteral("upload/avatar/1024.png"))) << i;
+        ASSERT_TRUE(cell->hasRead()) << i;
+        EXPECT_TRUE(cell->hasRead()->isVisibleTo(cell)) << i;
+    }
+    EXPECT_EQ(own, 3);
+    shoot(nav.get(), QStringLiteral("chat_walk_read"));
+
+    qunsetenv("EXH_VOICE_STANDIN");
+    device.setRecorder(QtAudioDevices::makeRecorder());
+    device.setVoiceFolder(IMCDDeviceManager::defaultVoiceFolder());
+    Timers::install(nullptr);
 }

@@ -14,6 +14,8 @@
 #include "platform/widgets/SoundService.h"
 #include "platform/widgets/TimerSource.h"
 
+#include "FakeAudioPlayer.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,30 +70,6 @@ public:
 private:
     ManualTimerSource &m_timers;
     qint64 m_startMs = 0;
-};
-
-class FakePlayer : public AudioPlayer
-{
-public:
-    bool play(const QString &path, std::function<void(bool)> finished) override
-    {
-        played << path;
-        m_finished = std::move(finished);
-        return true;
-    }
-    void stop() override { m_finished = nullptr; }
-    bool isPlaying() const override { return bool(m_finished); }
-    void finish()
-    {
-        auto done = std::move(m_finished);
-        m_finished = nullptr;
-        if (done)
-            done(false);
-    }
-    QStringList played;
-
-private:
-    std::function<void(bool)> m_finished;
 };
 
 class DeviceManagerTest : public ::testing::Test
