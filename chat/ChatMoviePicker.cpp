@@ -97,11 +97,6 @@ QString ChatMoviePicker::convert2Mp4(const QString &path)
     return isMpeg4(path) ? path : QString();
 }
 
-int ChatMoviePicker::durationOf(const QString &)
-{
-    return 0;
-}
-
 void ChatMoviePicker::reset()
 {
     picker() = defaultPick;

@@ -25,7 +25,5 @@ void play(ViewController *presenter, const QString &path);
 // The movie itself when it is an MPEG-4 file, else empty (nothing to send).
 QString convert2Mp4(const QString &path);
 bool isMpeg4(const QString &path);
-// Whole seconds, 0 when unknown.
-int durationOf(const QString &path);
 void reset();
 } // namespace ChatMoviePicker

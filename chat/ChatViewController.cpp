@@ -1,11 +1,13 @@
 #include "chat/ChatViewController.h"
 
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMouseEvent>
 
 #include "baas/UserProfileManager.h"
+#include "chat/BubbleLongPress.h"
 #include "chat/ChatListRows.h"
 #include "chat/ChatReadAcks.h"
 #include "chat/ChatSendHelper.h"
@@ -140,6 +142,14 @@ void ChatViewController::viewDidLoad()
     m_tableView->setDelegate(this);
     m_tableView->addRefreshHeader([this] { pullToLoadOlder(); });
     m_tableView->viewport()->installEventFilter(this);
+    m_longPress = new BubbleLongPress(
+        m_tableView->viewport(),
+        [this](const QPoint &at) -> std::optional<int> {
+            if (const auto index = m_tableView->indexPathForRowAt(at + QPoint(0, m_tableView->contentOffset())))
+                return index->row;
+            return std::nullopt;
+        },
+        [this](int row) { handleLongPress(row); });
     m_tableView->setGeometry(0, 0, width(), height() - toolbarHeight);
 
     m_chatToolBar = new IMMessageToolBar(QRect(0, height() - toolbarHeight, width(), toolbarHeight), this);
@@ -426,8 +436,13 @@ void ChatViewController::setIsInvisible(bool invisible)
 
 void ChatViewController::hideImagePicker()
 {
-    UserDefaults::standard().setValue(QStringLiteral("isShowPicker"), false);
-    setIsInvisible(false);
+    // The pickers are file dialogs over the screen; closing one picks nothing.
+    for (QFileDialog *dialog : findChildren<QFileDialog *>()) {
+        if (dialog->isVisible())
+            dialog->reject();
+    }
+    m_pickerShown = true;
+    pickerDidHide();
 }
 
 // ---- cells

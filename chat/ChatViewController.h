@@ -19,6 +19,7 @@
 #include "platform/widgets/ViewController.h"
 #include "shell/ShellScreens.h"
 
+class BubbleLongPress;
 class IMChatViewCell;
 class QMenu;
 class QImage;
@@ -64,6 +65,7 @@ public:
     IMMessageToolBar *chatToolBar() const { return m_chatToolBar; }
     IMChatBarMoreView *moreView() const { return m_moreView; }
     QMenu *menu() const { return m_menu; }
+    BubbleLongPress *longPress() const { return m_longPress; }
 
     // Sending, one kind each; every message carries the sender's "userInfo".
     virtual void sendTextMessage(const QString &text);
@@ -162,6 +164,10 @@ private:
     void resend(QWidget *cell);
     void stopAudioPlaying();
     void pickedMovie(const QString &path);
+    void pickerWillShow();
+    void pickerDidHide();
+    void pickerReturned();
+    bool isPickerOnScreen() const;
     int lastRowOf(const MessageModel &model) const;
     double hintOffset() const;
 
@@ -179,6 +185,8 @@ private:
     IMMessageToolBar *m_chatToolBar = nullptr;
     IMChatBarMoreView *m_moreView = nullptr;
     QMenu *m_menu = nullptr;
+    BubbleLongPress *m_longPress = nullptr;
     int m_longPressRow = -1;
+    bool m_pickerShown = false;
     bool m_listening = false;
 };

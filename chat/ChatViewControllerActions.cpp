@@ -4,11 +4,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QPushButton>
 #include <QRandomGenerator>
+
+#include <algorithm>
 
 #include "chat/ChatListRows.h"
 #include "chat/ChatMoviePicker.h"
@@ -17,6 +21,7 @@
 #include "chat/MessageExtKeys.h"
 #include "chat/MessageModelManager.h"
 #include "chat/MessageReadManager.h"
+#include "chat/MovieFirstFrame.h"
 #include "chat/voice/IMCDDeviceManager.h"
 #include "core/model/RecordMapper.h"
 #include "core/model/TableRecords.h"
@@ -426,35 +431,67 @@ void ChatViewController::didChangeFrameToHeight(double height)
 
 void ChatViewController::moreViewPhotoAction(IMChatBarMoreView *)
 {
-    UserDefaults::standard().setValue(QStringLiteral("isShowPicker"), true);
-    m_chatToolBar->endEditing(true);
-    setIsInvisible(true);
+    pickerWillShow();
     QPointer<ChatViewController> guard(this);
     ImagePicker::pick(this, ImagePicker::Source::PhotoLibrary, [guard](const QImage &image) {
-        UserDefaults::standard().setValue(QStringLiteral("isShowPicker"), false);
-        if (!guard)
+        if (!guard) {
+            UserDefaults::standard().setValue(QStringLiteral("isShowPicker"), false);
             return;
+        }
         guard->sendImageMessage(image);
-        guard->setIsInvisible(false);
+        guard->pickerDidHide();
     });
+    pickerReturned();
 }
 
 void ChatViewController::moreViewTakePicAction(IMChatBarMoreView *)
 {
-    UserDefaults::standard().setValue(QStringLiteral("isShowPicker"), true);
-    m_chatToolBar->endEditing(true);
-    setIsInvisible(true);
+    pickerWillShow();
     QPointer<ChatViewController> guard(this);
     ChatMoviePicker::pick(this, [guard](const ChatMoviePicker::Picked &picked) {
-        UserDefaults::standard().setValue(QStringLiteral("isShowPicker"), false);
-        if (!guard)
+        if (!guard) {
+            UserDefaults::standard().setValue(QStringLiteral("isShowPicker"), false);
             return;
+        }
+        UserDefaults::standard().setValue(QStringLiteral("isShowPicker"), false);
         if (!picked.moviePath.isEmpty())
             guard->pickedMovie(picked.moviePath);
         else if (!picked.image.isNull())
             guard->sendImageMessage(picked.image);
-        guard->setIsInvisible(false);
+        guard->pickerDidHide();
     });
+    pickerReturned();
+}
+
+void ChatViewController::pickerWillShow()
+{
+    UserDefaults::standard().setValue(QStringLiteral("isShowPicker"), true);
+    m_chatToolBar->endEditing(true);
+    m_pickerShown = true;
+    setIsInvisible(true);
+}
+
+void ChatViewController::pickerDidHide()
+{
+    if (!m_pickerShown)
+        return;
+    m_pickerShown = false;
+    UserDefaults::standard().setValue(QStringLiteral("isShowPicker"), false);
+    setIsInvisible(false);
+}
+
+bool ChatViewController::isPickerOnScreen() const
+{
+    const QList<QFileDialog *> dialogs = findChildren<QFileDialog *>();
+    return std::any_of(dialogs.begin(), dialogs.end(), [](QFileDialog *dialog) { return dialog->isVisible(); });
+}
+
+// The pickers report nothing when the user cancels: one that has returned without a picture
+// and shows nothing any more was cancelled.
+void ChatViewController::pickerReturned()
+{
+    if (m_pickerShown && !isPickerOnScreen())
+        pickerDidHide();
 }
 
 void ChatViewController::pickedMovie(const QString &path)
@@ -464,7 +501,15 @@ void ChatViewController::pickedMovie(const QString &path)
         showHint(StringTable::text(QStringLiteral("message.videoFail")));
         return;
     }
-    sendVideoMessage(ImMessageBody::videoBody(mp4, QStringLiteral("video.mp4"), ChatMoviePicker::durationOf(mp4)));
+    // The first frame travels as the thumbnail; without one the IM layer draws a frame.
+    const MovieFirstFrame::Info info = MovieFirstFrame::read(mp4);
+    ImMessageBody video = ImMessageBody::videoBody(mp4, QStringLiteral("video.mp4"), info.duration);
+    const QString frame = MovieFirstFrame::saveFrame(info.frame, IMCDDeviceManager::sharedInstance().voiceFolder());
+    video.thumbnailLocalPath = frame;
+    sendVideoMessage(video);
+    // Sending keeps a copy of its own.
+    if (!frame.isEmpty())
+        QFile::remove(frame);
 }
 
 void ChatViewController::moreViewLocationAction(IMChatBarMoreView *)

@@ -4,7 +4,9 @@
 #include <QLoggingCategory>
 #include <QPushButton>
 
+#include "chat/ChatListRows.h"
 #include "core/net/KIVAccountUtilBsn.h"
+#include "core/store/TableStore.h"
 #include "im/ImCallManager.h"
 #include "im/ImChatManager.h"
 #include "im/ImClient.h"
@@ -260,4 +262,60 @@ void MainViewController::networkChanged(ImConnectionState state)
 {
     if (auto *list = screenAs<ChatListScreen>(m_chatListVC))
         list->networkChanged(state);
+}
+
+void MainViewController::hideTopChatImagePicker()
+{
+    NavigationController *navigation = navigationController();
+    if (!navigation)
+        return;
+    if (auto *chatScreen = screenAs<ChatScreen>(navigation->topViewController()))
+        chatScreen->hideImagePicker();
+}
+
+void MainViewController::selectChatListTab()
+{
+    const QList<XXTabBarButton *> buttons = m_tabBarView ? m_tabBarView->tabBarButtons() : QList<XXTabBarButton *>();
+    const int index = int(viewControllers().indexOf(m_chatListVC.data()));
+    if (index >= 0 && index < buttons.size())
+        m_tabBarView->buttonClick(buttons.at(index));
+}
+
+void MainViewController::jumpToChatList()
+{
+    hideTopChatImagePicker();
+    if (NavigationController *navigation = navigationController())
+        navigation->popToViewController(this, false);
+    selectChatListTab();
+}
+
+void MainViewController::didReceiveLocalNotification(const QVariantMap &userInfo)
+{
+    const QString chatter = userInfo.value(QStringLiteral("ConversationChatter")).toString();
+    NavigationController *navigation = navigationController();
+    if (chatter.isEmpty() || !navigation) {
+        jumpToChatList();
+        return;
+    }
+    hideTopChatImagePicker();
+    // A chat with this partner already open stays, with what was above it closed.
+    const QList<ViewController *> stack = navigation->viewControllers();
+    for (ViewController *screen : stack) {
+        if (auto *chatScreen = screenAs<ChatScreen>(screen); chatScreen && chatScreen->chatter() == chatter) {
+            navigation->popToViewController(screen, false);
+            return;
+        }
+    }
+    const int type = userInfo.value(QStringLiteral("MessageType")).toInt();
+    ImConversation conversation;
+    conversation.chatter = chatter;
+    conversation.type = type == 1 || type == 2 ? ImConversationType(type) : ImConversationType::Chat;
+    const QString title = ChatListRows::openTitle(conversation, MiniUsers::load(TableStore::shared()),
+                                                  ImClient::shared().chatManager().groupList());
+    navigation->popToViewController(this, false);
+    ViewController *chatScreen = ScreenRegistry::make(
+        QStringLiteral("ChatViewController"),
+        {{QStringLiteral("chatter"), chatter}, {QStringLiteral("conversationType"), int(conversation.type)},
+         {QStringLiteral("title"), title.isEmpty() ? chatter : title}});
+    navigation->pushViewController(chatScreen, true);
 }

@@ -46,6 +46,12 @@ public:
     void playSoundAndVibration() { m_ringer.playSoundAndVibration(); }
     NewMessageRinger &ringer() { return m_ringer; }
     bool needShowNotification(const QString &chatter) const;
+    // Back to the root on the messages tab; an open chat's image picker is closed first.
+    void jumpToChatList();
+    // A tapped message notification ({"MessageType", "ConversationChatter"}): an open chat's
+    // image picker is closed first, then the chat of that partner shows, replacing a chat
+    // with another partner; without a partner, the messages tab shows.
+    void didReceiveLocalNotification(const QVariantMap &userInfo);
     bool canRecord();
     // Whether the controller hears the call manager now (off while its call screen is open).
     bool isListeningForCalls() const { return m_listeningForCalls; }
@@ -113,6 +119,8 @@ private:
     void callOutWithChatter(const Notification &notification);
     void callControllerClose();
     void presentCallScreen(const ImCallSession &session, bool isIncoming);
+    void hideTopChatImagePicker();
+    void selectChatListTab();
 
     QPointer<ViewController> m_chatListVC;
     QPointer<ViewController> m_contactsVC;

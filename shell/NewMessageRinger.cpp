@@ -2,9 +2,8 @@
 
 #include <QLoggingCategory>
 
+#include "chat/voice/IMCDDeviceManager.h"
 #include "core/util/Clock.h"
-#include "platform/widgets/Resources.h"
-#include "platform/widgets/SoundService.h"
 
 Q_LOGGING_CATEGORY(lcRinger, "exh.ringer")
 
@@ -34,13 +33,7 @@ void NewMessageRinger::playSoundAndVibration()
 {
     if (!takeSoundSlot())
         return;
-    SoundService &sounds = Sounds::service();
-    if (!m_soundRegistered) {
-        m_soundRegistered = true;
-        const QString path = Resources::path(soundName());
-        m_soundId = path.isEmpty() ? 0 : sounds.registerSoundFile(path);
-    }
-    // Without the app's own sound file the system's new-mail sound stands in.
-    sounds.play(m_soundId ? m_soundId : kSystemNewMailSound);
-    sounds.vibrate();
+    IMCDDeviceManager &device = IMCDDeviceManager::sharedInstance();
+    device.playNewMessageSound();
+    device.playVibration();
 }

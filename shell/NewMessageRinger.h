@@ -11,7 +11,6 @@ class NewMessageRinger
 {
 public:
     static constexpr qint64 kQuietMs = 3000;
-    static constexpr unsigned kSystemNewMailSound = 1007;
 
     explicit NewMessageRinger(const Clock *clock = nullptr);
     void setClock(const Clock *clock) { m_clock = clock; }
@@ -19,18 +18,13 @@ public:
     // True, and the sound counted as played now, when the last one lies 3 seconds or more
     // back; false (logged, nothing changed) otherwise.
     bool takeSoundSlot();
-    // Sound and vibration when a slot is free.
+    // Sound and vibration, through the chat's device manager, when a slot is free.
     void playSoundAndVibration();
     std::optional<QDateTime> lastPlaySoundDate() const { return m_last; }
-
-    // The sound file of a new message.
-    static QString soundName() { return QStringLiteral("music.bundle/in.wav"); }
 
 private:
     QDateTime now() const;
 
     const Clock *m_clock = nullptr;
     std::optional<QDateTime> m_last;
-    unsigned m_soundId = 0;
-    bool m_soundRegistered = false;
 };

@@ -245,13 +245,15 @@ double IMCDDeviceManager::emPeekRecorderVoiceMeter() const
 
 unsigned IMCDDeviceManager::playNewMessageSound()
 {
-    SoundService &sounds = Sounds::service();
-    if (m_soundId == 0 || &sounds != m_soundService) {
-        m_soundService = &sounds;
-        m_soundId = sounds.registerSoundFile(Resources::path(QStringLiteral("music.bundle/in.wav")));
+    // The sound stays registered with the service it was made for; a service installed in
+    // its place (even at the same address) gets its own registration.
+    const std::shared_ptr<SoundService> sounds = Sounds::shared();
+    if (m_soundId == 0 || m_soundService.lock() != sounds) {
+        m_soundService = sounds;
+        m_soundId = sounds->registerSoundFile(Resources::path(QStringLiteral("music.bundle/in.wav")));
     }
     if (m_soundId != 0)
-        sounds.play(m_soundId);
+        sounds->play(m_soundId);
     return m_soundId;
 }
 

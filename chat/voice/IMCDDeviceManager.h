@@ -111,6 +111,6 @@ private:
     int m_currCategory = -1;
     bool m_currActive = false;
     bool m_speakerOverride = false;
-    SoundService *m_soundService = nullptr;
+    std::weak_ptr<SoundService> m_soundService; // the service m_soundId belongs to
     unsigned m_soundId = 0;
 };

@@ -89,6 +89,11 @@ SoundService &Sounds::service()
     return *slot();
 }
 
+std::shared_ptr<SoundService> Sounds::shared()
+{
+    return slot();
+}
+
 void Sounds::install(std::shared_ptr<SoundService> service)
 {
     slot() = service ? std::move(service) : std::make_shared<QtSoundService>();

@@ -43,5 +43,7 @@ private:
 namespace Sounds {
 // Qt sound effects where an audio device exists, silence otherwise.
 SoundService &service();
+// The installed service itself, so that a holder of sound ids can tell when it was replaced.
+std::shared_ptr<SoundService> shared();
 void install(std::shared_ptr<SoundService> service);
 } // namespace Sounds

@@ -2,13 +2,27 @@
 // read acknowledgements.
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileDialog>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
 
 #include <QLabel>
 
+#include "chat/ChatMoviePicker.h"
 #include "chat/ChatViewController.h"
+#include "chat/ConvertToCommonEmoticonsHelper.h"
+#include "chat/FacialView.h"
 #include "chat/IMChatViewCell.h"
 #include "chat/MessageExtKeys.h"
+#include "chat/MovieFirstFrame.h"
+#include "chat/voice/AudioDevices.h"
+#include "chat/voice/IMCDDeviceManager.h"
+#include "chat/voice/QtAudioDevices.h"
+#include "chat/voice/VoiceConverter.h"
 #include "chat/XHMessageTextView.h"
 #include "core/net/SessionKeys.h"
 #include "platform/Alerts.h"
@@ -20,9 +34,11 @@
 #include "platform/widgets/ProgressHud.h"
 #include "platform/widgets/ScreenRegistry.h"
 #include "platform/widgets/StringTable.h"
+#include "platform/widgets/TimerSource.h"
 #include "support/TestUtil.h"
 
 #include "ChatTestSupport.h"
+#include "FakeAudioPlayer.h"
 
 class ChatScreenTest : public ChatFixture
 {
@@ -43,6 +59,7 @@ protected:
     {
         nav.reset();
         ImagePicker::reset();
+        ChatMoviePicker::reset();
         ChatFixture::TearDown();
     }
 
@@ -257,4 +274,266 @@ TEST_F(ChatScreenTest, PartnerReadingShowsHasReadAndVoicesPlayInTurn)
     ASSERT_TRUE(cell->hasRead());
     EXPECT_TRUE(cell->hasRead()->isVisibleTo(cell));
     EXPECT_EQ(cell->hasRead()->text(), StringTable::text(QStringLiteral("hasRead")));
+}
+
+TEST_F(ChatScreenTest, APickerClosedByTheRootOrCancelledUncoversTheScreen)
+{
+    LocalImClient &lisi = world.user(QStringLiteral("1025"));
+    RecordingListener &lisiHears = world.listenerOf(lisi);
+    const QVariantMap ext{{MessageExtKeys::userInfo(), QStringLiteral("1025|李四|upload/avatar/1025.png")}};
+    ChatViewController *screen = open(QStringLiteral("1025"));
+    UserDefaults &defaults = UserDefaults::standard();
+
+    // A picker still on screen: the chat stays covered until the root closes it.
+    QPointer<QFileDialog> dialog;
+    ImagePicker::picker() = [&](ViewController *presenter, ImagePicker::Source, ImagePicker::Picked) {
+        dialog = new QFileDialog(presenter);
+        dialog->show();
+    };
+    screen->moreViewPhotoAction(screen->moreView());
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(screen->isInvisible());
+    EXPECT_TRUE(defaults.value(QStringLiteral("isShowPicker")).toBool());
+    sendFrom(lisi, ImMessageBody::textBody(QStringLiteral("在吗")), ext);
+    EXPECT_TRUE(lisiHears.acks.isEmpty());
+    screen->hideImagePicker();
+    EXPECT_FALSE(dialog && dialog->isVisible());
+    EXPECT_FALSE(screen->isInvisible());
+    EXPECT_FALSE(defaults.value(QStringLiteral("isShowPicker")).toBool());
+    EXPECT_TRUE(waitUntil([&] { return lisiHears.acks.size() == 1; })) << "uncovered, the new text is acknowledged";
+
+    // A cancel reports nothing; once the picker has returned the chat is uncovered all the same.
+    const struct
+    {
+        const char *name;
+        std::function<void(ChatViewController *)> open;
+    } pickers[] = {
+        {"photo", [](ChatViewController *s) { s->moreViewPhotoAction(s->moreView()); }},
+        {"camera", [](ChatViewController *s) { s->moreViewTakePicAction(s->moreView()); }},
+    };
+    ImagePicker::picker() = [](ViewController *, ImagePicker::Source, ImagePicker::Picked) {};
+    ChatMoviePicker::picker() = [](ViewController *, std::function<void(const ChatMoviePicker::Picked &)>) {};
+    for (const auto &p : pickers) {
+        p.open(screen);
+        EXPECT_FALSE(screen->isInvisible()) << p.name;
+        EXPECT_FALSE(defaults.value(QStringLiteral("isShowPicker")).toBool()) << p.name;
+    }
+    EXPECT_EQ(screen->messages().size(), 1) << "nothing was sent";
+}
+
+TEST_F(ChatScreenTest, HoldingABubbleOpensTheEditMenuOfItsRow)
+{
+    auto timers = std::make_shared<ManualTimerSource>();
+    Timers::install(timers);
+    LocalImClient &lisi = world.user(QStringLiteral("1025"));
+    sendFrom(lisi, ImMessageBody::textBody(QStringLiteral("按住我")));
+    ChatViewController *screen = open(QStringLiteral("1025"));
+    ASSERT_EQ(screen->dataSource().size(), 2);
+    auto *cell = dynamic_cast<IMChatViewCell *>(screen->tableView()->cellForRow({0, 1}));
+    ASSERT_TRUE(cell);
+    QWidget *bubble = cell->childAt(cell->rect().center());
+    QWidget *target = bubble ? bubble : cell;
+    const QPoint at = target->rect().center();
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &down);
+    timers->advance(499);
+    EXPECT_FALSE(screen->menu() && screen->menu()->isVisible());
+    timers->advance(1);
+    ASSERT_TRUE(screen->menu());
+    EXPECT_TRUE(screen->menu()->isVisible());
+    EXPECT_EQ(screen->menu()->actions().size(), 2) << "copy and delete for a text";
+    screen->menu()->hide();
+    screen->copyMenuAction();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("按住我"));
+    Timers::install(nullptr);
+}
+
+TEST_F(ChatScreenTest, AMovieGoesWithItsFirstFrameAndLengthOrADrawnFrame)
+{
+    LocalImClient &lisi = world.user(QStringLiteral("1025"));
+    RecordingListener &lisiHears = world.listenerOf(lisi);
+    ChatViewController *screen = open(QStringLiteral("1025"));
+    IMCDDeviceManager::sharedInstance().setVoiceFolder(world.dir.filePath(QStringLiteral("chatbuffer")));
+
+    const QString mp4 = world.dir.filePath(QStringLiteral("clip.mp4"));
+    QFile file(mp4);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromHex("00000018") + "ftypmp42" + QByteArray(64, '\x01'));
+    file.close();
+    const QString avi = world.dir.filePath(QStringLiteral("clip.avi"));
+    QFile::copy(mp4, avi);
+    QFile odd(avi);
+    ASSERT_TRUE(odd.open(QIODevice::ReadWrite));
+    odd.seek(4);
+    odd.write("RIFF");
+    odd.close();
+
+    QImage red(64, 48, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const struct
+    {
+        const char *name;
+        QString path;
+        MovieFirstFrame::Info info;
+        bool sent;
+        int duration;
+        QColor thumbnail; // a corner of what the receiver gets
+    } cases[] = {
+        {"first frame", mp4, {red, 7}, true, 7, Qt::red},
+        {"no frame arrived", mp4, {{}, 0}, true, 0, QColor(40, 40, 40)},
+        {"not MPEG-4", avi, {red, 7}, false, 0, {}},
+    };
+    for (const auto &c : cases) {
+        QStringList read;
+        MovieFirstFrame::reader() = [&](const QString &path) {
+            read << path;
+            return c.info;
+        };
+        ChatMoviePicker::picker() = [&](ViewController *, std::function<void(const ChatMoviePicker::Picked &)> picked) {
+            picked({{}, c.path});
+        };
+        const int before = int(lisiHears.received.size());
+        screen->moreViewTakePicAction(screen->moreView());
+        if (!c.sent) {
+            drainEvents();
+            EXPECT_EQ(lisiHears.received.size(), before) << c.name;
+            EXPECT_TRUE(read.isEmpty()) << c.name;
+            QStringList hints;
+            for (ProgressHud *hud : ProgressHud::hudsIn(screen->window()))
+                hints << hud->labelText();
+            EXPECT_TRUE(hints.contains(StringTable::text(QStringLiteral("message.videoFail")))) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] { return lisiHears.received.size() == before + 1; })) << c.name;
+        EXPECT_EQ(read, QStringList{mp4}) << c.name;
+        const ImMessageBody got = lisiHears.received.last().bodies.first();
+        EXPECT_EQ(got.type, ImBodyType::Video) << c.name;
+        EXPECT_EQ(got.duration, c.duration) << c.name;
+        EXPECT_EQ(got.displayName, QStringLiteral("video.mp4")) << c.name;
+        const QImage thumbnail(got.thumbnailLocalPath);
+        ASSERT_FALSE(thumbnail.isNull()) << c.name;
+        const QColor centre = thumbnail.pixelColor(4, 4);
+        EXPECT_LT(std::abs(centre.red() - c.thumbnail.red()) + std::abs(centre.green() - c.thumbnail.green()), 40)
+            << c.name << " " << centre.name().toStdString();
+    }
+    EXPECT_TRUE(QDir(world.dir.filePath(QStringLiteral("chatbuffer"))).entryList({QStringLiteral("*.jpg")}).isEmpty())
+        << "the frame handed over is not kept";
+    MovieFirstFrame::reset();
+    IMCDDeviceManager::sharedInstance().setVoiceFolder(IMCDDeviceManager::defaultVoiceFolder());
+}
+
+// 张三 writes to 李四 as a person would: a text with an emoji from the panel, two seconds of
+// voice held on the record button (the stand-in recorder) and a picture. 李四, on a device of
+// his own, reads the text, plays the voice and opens the picture; 张三 sees all three read.
+TEST_F(ChatScreenTest, WalkTextVoiceAndPictureReadByThePartner)
+{
+    auto timers = std::make_shared<ManualTimerSource>();
+    Timers::install(timers);
+    qputenv("EXH_VOICE_STANDIN", "1");
+    IMCDDeviceManager &device = IMCDDeviceManager::sharedInstance();
+    device.setVoiceFolder(world.dir.filePath(QStringLiteral("chatbuffer")));
+    device.setRecorder(QtAudioDevices::makeRecorder());
+    LocalImClient &lisi = world.user(QStringLiteral("1025"));
+    RecordingListener &lisiHears = world.listenerOf(lisi);
+    ChatViewController *screen = open(QStringLiteral("1025"), 0, QStringLiteral("李四"));
+    IMMessageToolBar *bar = screen->chatToolBar();
+
+    // Text with the panel's first emoji.
+    bar->buttonAction(bar->faceButton());
+    drainEvents();
+    FacialView *panel = nullptr;
+    for (FacialView *view : screen->findChildren<FacialView *>()) {
+        if (view->buttonWithTag(0) && view->isVisibleTo(screen))
+            panel = view;
+    }
+    ASSERT_TRUE(panel);
+    bar->inputTextView()->setPlainText(QStringLiteral("你好"));
+    panel->buttonWithTag(0)->click();
+    const QString smile = bar->inputTextView()->toPlainText().mid(2);
+    ASSERT_FALSE(smile.isEmpty());
+    panel->sendButton()->click();
+
+    // Two seconds held on the record button.
+    bar->buttonAction(bar->styleChangeButton());
+    QPushButton *record = bar->recordButton();
+    const QPointF inside(record->rect().center());
+    QMouseEvent down(QEvent::MouseButtonPress, inside, record->mapToGlobal(inside), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(record, &down);
+    timers->advance(2000);
+    QMouseEvent up(QEvent::MouseButtonRelease, inside, record->mapToGlobal(inside), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(record, &up);
+
+    // A picture.
+    ImagePicker::picker() = [](ViewController *, ImagePicker::Source, ImagePicker::Picked picked) {
+        QImage image(80, 60, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        picked(image);
+    };
+    screen->moreViewPhotoAction(screen->moreView());
+
+    ASSERT_TRUE(waitUntil([&] { return lisiHears.received.size() == 3; }));
+    const ImMessage text = lisiHears.received.at(0);
+    const ImMessage voice = lisiHears.received.at(1);
+    const ImMessage picture = lisiHears.received.at(2);
+    EXPECT_EQ(ConvertToCommonEmoticonsHelper::convertToSystemEmoticons(text.bodies.first().text),
+              QStringLiteral("你好") + smile);
+    ASSERT_EQ(voice.bodies.first().type, ImBodyType::Voice);
+    EXPECT_EQ(voice.bodies.first().duration, 2);
+    ASSERT_EQ(picture.bodies.first().type, ImBodyType::Image);
+    for (const ImMessage &m : {text, voice, picture})
+        EXPECT_EQ(m.ext.value(MessageExtKeys::userInfo()).toString(), QStringLiteral("1024|张三|upload/avatar/1024.png"));
+
+    // 李四 reads the text, plays the voice and opens the picture.
+    lisi.chatManager().sendReadAck(text);
+    const auto [heard, voiceError] =
+        ImWorld::await<ImMessage>([&](auto done) { lisi.chatManager().fetchMessageAttachment(voice, done); });
+    ASSERT_FALSE(voiceError);
+    IMCDDeviceManager lisiDevice;
+    auto player = std::make_unique<FakePlayer>();
+    FakePlayer *lisiPlayer = player.get();
+    lisiDevice.setPlayer(std::move(player));
+    bool played = false;
+    lisiDevice.asyncPlayingWithPath(heard.bodies.first().localPath, [&](DeviceResult error) { played = !error; });
+    ASSERT_EQ(lisiPlayer->played.size(), 1);
+    EXPECT_EQ(QFileInfo(lisiPlayer->played.first()).size(), VoiceConverter::kWavHeaderSize + 2 * 16000)
+        << "two seconds at 8000 Hz";
+    lisiPlayer->finish();
+    EXPECT_TRUE(played);
+    lisi.chatManager().sendReadAck(voice);
+    const auto [opened, pictureError] =
+        ImWorld::await<ImMessage>([&](auto done) { lisi.chatManager().fetchMessageAttachment(picture, done); });
+    ASSERT_FALSE(pictureError);
+    EXPECT_EQ(QImage(opened.bodies.first().localPath).size(), QSize(80, 60));
+    lisi.chatManager().sendReadAck(picture);
+
+    // 张三 sees three own rows, read, with his name and avatar.
+    ASSERT_TRUE(waitUntil([&] {
+        int read = 0;
+        for (const ChatRow &row : screen->dataSource())
+            read += !row.isTime() && row.model->message.isReadAcked;
+        return read == 3;
+    }));
+    screen->tableView()->reloadData();
+    drainEvents();
+    int own = 0;
+    for (int i = 0; i < screen->dataSource().size(); ++i) {
+        auto *cell = dynamic_cast<IMChatViewCell *>(screen->tableView()->cellForRow({0, i}));
+        if (!cell)
+            continue;
+        ++own;
+        EXPECT_EQ(cell->messageModel().nickName, QStringLiteral("张三")) << i;
+        EXPECT_TRUE(cell->messageModel().headImageURL.toString().endsWith(QStringLiteral("upload/avatar/1024.png"))) << i;
+        ASSERT_TRUE(cell->hasRead()) << i;
+        EXPECT_TRUE(cell->hasRead()->isVisibleTo(cell)) << i;
+    }
+    EXPECT_EQ(own, 3);
+    shoot(nav.get(), QStringLiteral("chat_walk_read"));
+
+    qunsetenv("EXH_VOICE_STANDIN");
+    device.setRecorder(QtAudioDevices::makeRecorder());
+    device.setVoiceFolder(IMCDDeviceManager::defaultVoiceFolder());
+    Timers::install(nullptr);
 }

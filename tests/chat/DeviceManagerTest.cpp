@@ -11,7 +11,10 @@
 #include "chat/voice/AudioDevices.h"
 #include "chat/voice/IMCDDeviceManager.h"
 #include "chat/voice/VoiceConverter.h"
+#include "platform/widgets/SoundService.h"
 #include "platform/widgets/TimerSource.h"
+
+#include "FakeAudioPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -67,30 +70,6 @@ public:
 private:
     ManualTimerSource &m_timers;
     qint64 m_startMs = 0;
-};
-
-class FakePlayer : public AudioPlayer
-{
-public:
-    bool play(const QString &path, std::function<void(bool)> finished) override
-    {
-        played << path;
-        m_finished = std::move(finished);
-        return true;
-    }
-    void stop() override { m_finished = nullptr; }
-    bool isPlaying() const override { return bool(m_finished); }
-    void finish()
-    {
-        auto done = std::move(m_finished);
-        m_finished = nullptr;
-        if (done)
-            done(false);
-    }
-    QStringList played;
-
-private:
-    std::function<void(bool)> m_finished;
 };
 
 class DeviceManagerTest : public ::testing::Test
@@ -260,4 +239,33 @@ TEST_F(DeviceManagerTest, MeterDrivesTheOverlayImages)
     EXPECT_FALSE(overlay.textLabel()->property("warning").toBool());
     overlay.recordButtonTouchUpInside();
     EXPECT_FALSE(overlay.isTiming());
+}
+
+// The new-message sound is registered with the service that plays it: a service installed
+// later, even one that takes the old one's place in memory, registers the file anew.
+TEST(DeviceManagerSounds, NewMessageSoundFollowsTheInstalledService)
+{
+    IMCDDeviceManager manager;
+    auto first = std::make_shared<RecordingSoundService>();
+    Sounds::install(first);
+    EXPECT_NE(manager.playNewMessageSound(), 0u);
+    manager.playVibration();
+    ASSERT_EQ(first->played().size(), 2);
+    EXPECT_TRUE(first->played().at(0).endsWith(QStringLiteral("music.bundle/in.wav")));
+    EXPECT_EQ(first->played().at(1), QStringLiteral("vibrate"));
+
+    first.reset();
+    auto second = std::make_shared<RecordingSoundService>();
+    second->refuseRegistrations = true;
+    Sounds::install(second);
+    EXPECT_EQ(manager.playNewMessageSound(), 0u) << "a sound that cannot be registered plays nothing";
+    EXPECT_TRUE(second->played().isEmpty());
+
+    second.reset();
+    auto third = std::make_shared<RecordingSoundService>();
+    Sounds::install(third);
+    manager.playNewMessageSound();
+    manager.playNewMessageSound();
+    EXPECT_EQ(third->played().filter(QStringLiteral("music.bundle/in.wav")).size(), 2);
+    Sounds::install(nullptr);
 }

@@ -5,6 +5,7 @@
 #include "platform/NotificationCenter.h"
 #include "shell/account/KIVVerifyPhoneNumberViewController.h"
 #include "shell/account/LoginViewController.h"
+#include "shell/PlaceholderScreen.h"
 
 namespace {
 
@@ -144,6 +145,121 @@ TEST_F(RootScreenTest, PendingApplicationsBadgeTheContactsTab)
     PendingApplyList::shared().clear();
     main()->setupUntreatedApplyCount();
     EXPECT_FALSE(item->badgeValue());
+}
+
+// A chat screen that notes, when the root closes its picker, how the root looked then.
+class PickerChat : public PlaceholderScreen
+{
+public:
+    PickerChat(const QVariantMap &properties, std::function<void()> onHide)
+        : PlaceholderScreen(QStringLiteral("chat"), properties)
+        , m_onHide(std::move(onHide))
+    {
+    }
+    void hideImagePicker() override { m_onHide(); }
+
+private:
+    std::function<void()> m_onHide;
+};
+
+class RootChatJumpTest : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        ScreenRegistry::add(QStringLiteral("ChatViewController"), [this](const QVariantMap &p) -> ViewController * {
+            return new PickerChat(p, [this] {
+                hides << QStringLiteral("%1@%2/%3")
+                             .arg(navigation()->topViewController()->windowTitle())
+                             .arg(navigation()->viewControllers().size())
+                             .arg(main()->selectedIndex());
+            });
+        });
+    }
+    void TearDown() override
+    {
+        ScreenRegistry::remove(QStringLiteral("ChatViewController"));
+        ShellFixture::TearDown();
+    }
+
+    ViewController *pushChat(const QString &chatter, int type = 0)
+    {
+        ViewController *chat = ScreenRegistry::make(QStringLiteral("ChatViewController"),
+                                                    {{"chatter", chatter}, {"conversationType", type}});
+        chat->setWindowTitle(chatter);
+        navigation()->pushViewController(chat, false);
+        return chat;
+    }
+
+    QString chatterOnTop() const
+    {
+        auto *chat = screenAs<ChatScreen>(navigation()->topViewController());
+        return chat && navigation()->topViewController() != main() ? chat->chatter() : QString();
+    }
+
+    QStringList hides;
+};
+
+TEST_F(RootChatJumpTest, TheMessagesTabShowsOnlyAfterTheOpenChatClosedItsPicker)
+{
+    navigation()->pushViewController(ScreenRegistry::make(QStringLiteral("KIVSettingsViewController")), false);
+    pushChat(QStringLiteral("34"));
+    main()->jumpToChatList();
+    EXPECT_EQ(hides, QStringList{QStringLiteral("34@3/0")}) << "closed while the chat was still up";
+    EXPECT_EQ(navigation()->viewControllers().size(), 1);
+    EXPECT_EQ(main()->selectedIndex(), 1);
+    EXPECT_EQ(main()->navigationItem().title, QStringLiteral("消息"));
+
+    // Nothing to close: the root only switches.
+    main()->tabBarView()->buttonClick(main()->tabBarView()->tabBarButtons().at(3));
+    main()->jumpToChatList();
+    EXPECT_EQ(hides.size(), 1);
+    EXPECT_EQ(main()->selectedIndex(), 1);
+}
+
+TEST_F(RootChatJumpTest, ATappedNotificationOpensItsChatAfterClosingThePicker)
+{
+    const struct
+    {
+        QVariantMap userInfo;
+        QString top;        // chatter of the chat on top afterwards, empty: the root
+        int stack;          // screens on the stack afterwards
+        QString hide;       // what the open chat saw when its picker was closed
+    } cases[] = {
+        {{{"ConversationChatter", "34"}, {"MessageType", 0}}, "34", 3, "34@3/0"},    // the same chat stays
+        {{{"ConversationChatter", "56"}, {"MessageType", 0}}, "56", 2, "34@3/0"},    // another chat replaces it
+        {{{"ConversationChatter", "g1"}, {"MessageType", 1}}, "g1", 2, "34@3/0"},
+        {{{"MessageType", 0}}, "", 1, "34@3/0"},                                      // no partner: the list
+    };
+    for (const auto &c : cases) {
+        navigation()->popToRootViewController(false);
+        hides.clear();
+        navigation()->pushViewController(ScreenRegistry::make(QStringLiteral("KIVSettingsViewController")), false);
+        pushChat(QStringLiteral("34"));
+        main()->didReceiveLocalNotification(c.userInfo);
+        const QString label = c.userInfo.value("ConversationChatter").toString();
+        EXPECT_EQ(hides, QStringList{c.hide}) << label.toStdString();
+        EXPECT_EQ(chatterOnTop(), c.top) << label.toStdString();
+        EXPECT_EQ(navigation()->viewControllers().size(), c.stack) << label.toStdString();
+    }
+    EXPECT_EQ(main()->selectedIndex(), 1);
+
+    // A chat under another screen comes back to the top; the screen above it had no picker.
+    navigation()->popToRootViewController(false);
+    hides.clear();
+    ViewController *chat = pushChat(QStringLiteral("34"));
+    navigation()->pushViewController(ScreenRegistry::make(QStringLiteral("KIVSettingsViewController")), false);
+    main()->didReceiveLocalNotification({{"ConversationChatter", "34"}, {"MessageType", 0}});
+    EXPECT_EQ(navigation()->topViewController(), chat);
+    EXPECT_TRUE(hides.isEmpty());
+
+    // A group chat is opened as a group.
+    main()->didReceiveLocalNotification({{"ConversationChatter", "g1"}, {"MessageType", 1}});
+    auto *group = dynamic_cast<PlaceholderScreen *>(navigation()->topViewController());
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->property("conversationType"), 1);
+    EXPECT_EQ(group->property("title"), "g1");
 }
 
 } // namespace

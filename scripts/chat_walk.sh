@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Walks the running app under Xvfb, as appwalk does, with steps that hold the mouse button
+# down (hold-to-talk) and a picture file to pick.
+#
+# Usage: scripts/chat_walk.sh BUILD_DIR OUT_DIR < steps   (scripts/chat_walk.steps is the
+# chat walk: 张三 logs in, opens 我 → 在线客服, sends a text with an emoji from the panel, two
+# seconds of voice and a picture.)
+# Steps, one a line (# starts a comment):
+#   wait SECONDS | click X Y | type TEXT | key NAME | drag X1 Y1 X2 Y2 | shot NAME | log
+#   hold X Y SECONDS      press at X Y, keep the button down, let go after SECONDS
+#   picture               type the path of a picture made for the walk into the file dialog
+# The app runs with EXH_VOICE_STANDIN=1 (a steady tone stands in for the microphone), a fresh
+# home folder and the sample back end on a free loopback port. Extra environment: APP_ENV.
+# Needs: xvfb xdotool imagemagick.
+set -euo pipefail
+build=$1 out=$2
+mkdir -p "$out"
+tmp=$(mktemp -d); chmod 700 "$tmp"
+display=:$((500 + RANDOM % 300))
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+picture="$tmp/walk_picture.png"
+convert -size 240x180 gradient:orange-steelblue "$picture"
+
+Xvfb "$display" -screen 0 400x700x24 >/dev/null 2>&1 & xvfb=$!
+"$build/samplebackend/exh_sample_backend" --port "$port" >"$tmp/backend.log" 2>&1 & backend=$!
+cleanup() { kill "${app:-}" "$backend" "$xvfb" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$tmp"; }
+trap cleanup EXIT
+for _ in $(seq 50); do (echo >"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break; sleep 0.1; done
+# shellcheck disable=SC2086
+env HOME="$tmp" XDG_RUNTIME_DIR="$tmp" DISPLAY="$display" QT_QPA_PLATFORM=xcb \
+    EXH_BASE_URL="http://127.0.0.1:$port/" EXH_VOICE_STANDIN=1 ${APP_ENV:-} \
+    "$build/app/exh_app" >"$tmp/app.log" 2>&1 & app=$!
+export DISPLAY=$display
+xdotool search --sync --onlyvisible --pid "$app" >/dev/null 2>&1 || sleep 2
+
+while read -r verb a b c d; do
+  case "$verb" in
+    ''|'#'*) ;;
+    wait) sleep "$a" ;;
+    click) xdotool mousemove "$a" "$b" click 1; sleep 0.4 ;;
+    hold) xdotool mousemove "$a" "$b" mousedown 1; sleep "$c"; xdotool mouseup 1; sleep 0.5 ;;
+    type) xdotool type --delay 20 "$a${b:+ $b}${c:+ $c}${d:+ $d}"; sleep 0.2 ;;
+    picture) xdotool type --delay 10 "$picture"; sleep 0.2; xdotool key Return; sleep 1 ;;
+    key) xdotool key "$a"; sleep 0.3 ;;
+    drag) xdotool mousemove "$a" "$b" mousedown 1
+          for i in 1 2 3 4 5 6 7 8; do
+            xdotool mousemove $((a + (c - a) * i / 8)) $((b + (d - b) * i / 8)); sleep 0.03
+          done
+          xdotool mouseup 1; sleep 0.5 ;;
+    shot) import -window root -crop 320x568+0+0 "$out/$a.png"; echo "$out/$a.png" ;;
+    log) cp "$tmp/app.log" "$out/app.log" ;;
+    *) echo "unknown step: $verb" >&2; exit 2 ;;
+  esac
+  kill -0 "$app" 2>/dev/null || { echo "the app ended during the walk; its log:" >&2; tail -20 "$tmp/app.log" >&2; exit 1; }
+done
+cp "$tmp/app.log" "$out/app.log"
