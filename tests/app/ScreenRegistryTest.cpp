@@ -19,7 +19,6 @@ const QSet<QString> kNotBuiltYet{
     QStringLiteral("CallViewController"),
     QStringLiteral("KIVVerifyUserCompanyViewController"),
     QStringLiteral("LocationViewController"),
-    QStringLiteral("RobotChatViewController"),
 };
 
 // The names the sources ask for: screen class names in literals, and the hook names the

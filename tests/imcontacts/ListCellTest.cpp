@@ -1,12 +1,15 @@
 // The IM list cell and the profile-store views it is made of.
 #include "ImContactsFixture.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QTest>
 
 #include "baas/BaasObject.h"
-#include "imcontacts/BaseTableViewCell.h"
+#include "chat/BaseTableViewCell.h"
 #include "imcontacts/ChatProfileViews.h"
 #include "platform/widgets/ImageView.h"
+#include "platform/widgets/PhoneScreen.h"
 
 namespace {
 struct RecordingCellDelegate : BaseTableCellDelegate
@@ -49,6 +52,41 @@ TEST_F(ListCellTest, LongPressTellsTheDelegateOnceWhenItBegins)
     cell.setDelegate(nullptr);
     cell.headerLongPress(BaseTableViewCell::PressState::Began);
     EXPECT_EQ(delegate.pressed.size(), 2);
+}
+
+TEST_F(ListCellTest, AvatarTextAndLineSitWhereverTheStyleAndWidth)
+{
+    PhoneScreen::setSize(320, 568);
+    struct Case
+    {
+        TableViewCell::Style style;
+        bool withImage;
+        int width;
+    };
+    const Case cases[] = {{TableViewCell::Style::Default, true, 320},
+                          {TableViewCell::Style::Subtitle, true, 320},
+                          {TableViewCell::Style::Value1, false, 320},
+                          {TableViewCell::Style::Default, false, 200}};
+    for (const Case &c : cases) {
+        BaseTableViewCell cell(c.style);
+        if (c.withImage) {
+            QImage icon(80, 80, QImage::Format_RGB32);
+            icon.fill(Qt::green);
+            cell.imageView()->setImage(icon);
+        }
+        cell.textLabel()->setText(QStringLiteral("展会交流群"));
+        cell.resize(c.width, 50);
+        cell.show();
+        QApplication::processEvents();
+        const std::string what = std::to_string(int(c.style)) + (c.withImage ? " image " : " none ")
+            + std::to_string(c.width);
+        EXPECT_EQ(cell.imageView()->geometry(), QRect(10, 4, 42, 42)) << what;
+        EXPECT_EQ(cell.textLabel()->x(), 62) << what;
+        EXPECT_EQ(cell.textLabel()->font().pixelSize(), 16) << what;
+        const QRect line = cell.bottomLineView()->geometry();
+        EXPECT_EQ(line.width(), 320) << what;
+        EXPECT_EQ(line.bottom(), cell.contentView()->height() - 1) << what;
+    }
 }
 
 TEST_F(ListCellTest, NamesComeFromCachedProfilesAndFallBackToTheUserName)

@@ -1,10 +1,10 @@
-#include "imcontacts/BaseTableViewCell.h"
+#include "chat/BaseTableViewCell.h"
 
-#include <QFont>
 #include <QLabel>
 #include <QMouseEvent>
 
-#include "imcontacts/ChatProfileViews.h"
+#include "chat/ChatStyle.h"
+#include "chat/ProfileViews.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/PhoneScreen.h"
 
@@ -22,8 +22,8 @@ BaseTableViewCell::BaseTableViewCell(Style style, const QString &reuseIdentifier
 void BaseTableViewCell::setUsername(const QString &username)
 {
     m_username = username;
-    ChatProfileViews::setTextWithUsername(textLabel(), username);
-    ChatProfileViews::setImageWithUsername(imageView(), username, imageView()->image());
+    ProfileViews::setTextWithUsername(textLabel(), username);
+    ProfileViews::imageWithUsername(imageView(), username, imageView()->image());
     layoutSubviews();
 }
 
@@ -41,9 +41,7 @@ void BaseTableViewCell::layoutSubviews()
     ImageView *avatar = imageView();
     avatar->setGeometry(10, 4, 42, 42);
     QLabel *text = textLabel();
-    QFont font = text->font();
-    font.setPointSizeF(16);
-    text->setFont(font);
+    text->setFont(ChatStyle::systemFont(16));
     const QRect standard = text->geometry();
     text->setGeometry(avatar->geometry().right() + 1 + 10, standard.y(), standard.width(), standard.height());
     const int lineY = contentView()->height() - 1;
