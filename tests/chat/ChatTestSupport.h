@@ -5,20 +5,17 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextLayout>
 #include <QWidget>
 
 #include <memory>
 
-#include "chat/BubbleText.h"
-#include "chat/BubbleTextLabel.h"
 #include "chat/ChatScreens.h"
-#include "chat/IMChatTextBubbleView.h"
 #include "core/model/TableRecords.h"
 #include "core/net/KIVAccountUtilBsn.h"
 #include "core/store/TableStore.h"
 #include "im/ImChatManager.h"
 #include "im/ImClient.h"
+#include "tests/chat/BubblePoints.h"
 #include "tests/im/ImTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -37,16 +34,6 @@ inline void shoot(QWidget *widget, const QString &name)
     const QPixmap shot = widget->grab();
     ASSERT_FALSE(shot.isNull());
     ASSERT_TRUE(shot.save(path)) << path.toStdString();
-}
-
-// The middle of a character of the bubble's text, in the bubble's coordinates.
-inline QPoint pointOfCharacter(IMChatTextBubbleView &bubble, int index)
-{
-    QTextLayout layout(bubble.textLabel()->text());
-    BubbleText::layout(layout, bubble.textLabel()->width());
-    const QTextLine line = layout.lineForTextPosition(index);
-    const double x = (line.cursorToX(index) + line.cursorToX(index + 1)) / 2;
-    return bubble.textLabel()->geometry().topLeft() + QPointF(x, line.y() + line.height() / 2).toPoint();
 }
 
 inline void tap(QWidget *widget, const QPoint &point)

@@ -2,6 +2,7 @@
 #include <QLabel>
 
 #include "chat/BaseTableViewCell.h"
+#include "chat/ChatListViewController.h"
 #include "chat/ChatViewController.h"
 #include "chat/IMRobotChatTextBubbleView.h"
 #include "chat/IMRotbotChatViewCell.h"
@@ -230,4 +231,27 @@ TEST_F(RobotScreensTest, RobotListShowsNamesFallsBackToTheCacheAndOpensChats)
     ASSERT_TRUE(robotChat);
     EXPECT_EQ(robotChat->chatter(), QStringLiteral("robot02"));
     EXPECT_EQ(robotChat->title(), QStringLiteral("robot02"));
+}
+
+TEST_F(RobotScreensTest, TheConversationListOpensARobotsChatUnderItsNickname)
+{
+    world.service->robotSays(kRobot, QStringLiteral("1024"),
+                             LocalRobotReply(QStringLiteral("欢迎"), menuExt(QStringLiteral("欢迎"), {"展会时间"})));
+    ASSERT_TRUE(waitUntil([&] { return unreadOf(kRobot) == 1; }));
+    auto *list = new ChatListViewController;
+    nav->pushViewController(list, false);
+    drainEvents();
+    int row = -1;
+    for (int i = 0; i < list->dataSource().size(); ++i) {
+        if (list->dataSource().at(i).chatter == kRobot)
+            row = i;
+    }
+    ASSERT_GE(row, 0);
+    list->didSelectRow(list->tableView(), {0, row});
+    drainEvents();
+    auto *robotChat = dynamic_cast<RobotChatViewController *>(nav->topViewController());
+    ASSERT_TRUE(robotChat);
+    EXPECT_EQ(robotChat->title(), QStringLiteral("展会小助手"));
+    ASSERT_EQ(robotChat->messages().size(), 1);
+    EXPECT_TRUE(RobotManager::sharedInstance().isRobotMenuMessage(robotChat->messages().first()));
 }
