@@ -17,6 +17,7 @@ BaseTableViewCell::BaseTableViewCell(Style style, const QString &reuseIdentifier
     textLabel()->setStyleSheet(QStringLiteral("background: transparent;"));
     textLabel()->setTextFormat(Qt::PlainText);
     setSeparatorHidden(true);
+    contentView()->installEventFilter(this);
 }
 
 void BaseTableViewCell::setUsername(const QString &username)
@@ -49,21 +50,71 @@ void BaseTableViewCell::layoutSubviews()
     m_bottomLine->raise();
 }
 
+bool BaseTableViewCell::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == contentView()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+                startHold(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+            break;
+        case QEvent::MouseMove: moveHold(static_cast<QMouseEvent *>(event)->globalPosition().toPoint()); break;
+        case QEvent::MouseButtonRelease: endHold(); break;
+        default: break;
+        }
+    }
+    return TableViewCell::eventFilter(watched, event);
+}
+
 void BaseTableViewCell::mousePressEvent(QMouseEvent *event)
 {
-    m_pressBegan = false;
-    m_pressTimer.start(kLongPressMs, false, [this] {
-        m_pressBegan = true;
-        headerLongPress(PressState::Began);
-    });
+    if (event->button() == Qt::LeftButton)
+        startHold(event->globalPosition().toPoint());
     TableViewCell::mousePressEvent(event);
+}
+
+void BaseTableViewCell::mouseMoveEvent(QMouseEvent *event)
+{
+    moveHold(event->globalPosition().toPoint());
+    TableViewCell::mouseMoveEvent(event);
 }
 
 void BaseTableViewCell::mouseReleaseEvent(QMouseEvent *event)
 {
+    endHold();
+    TableViewCell::mouseReleaseEvent(event);
+}
+
+void BaseTableViewCell::startHold(const QPoint &globalPos)
+{
+    // The content view sees a press first; the same press then reaching the cell is no new one.
+    if (m_holding)
+        return;
+    m_holding = true;
+    m_pressBegan = false;
+    m_pressPos = globalPos;
+    m_pressTimer.start(kLongPressMs, false, [this] {
+        m_pressBegan = true;
+        headerLongPress(PressState::Began);
+    });
+}
+
+void BaseTableViewCell::moveHold(const QPoint &globalPos)
+{
+    if (!m_holding || m_pressBegan || (globalPos - m_pressPos).manhattanLength() <= kHoldSlop)
+        return;
+    m_pressTimer.stop();
+    m_holding = false;
+    headerLongPress(PressState::Cancelled);
+}
+
+void BaseTableViewCell::endHold()
+{
+    if (!m_holding)
+        return;
+    m_holding = false;
     m_pressTimer.stop();
     if (m_pressBegan)
         headerLongPress(PressState::Ended);
     m_pressBegan = false;
-    TableViewCell::mouseReleaseEvent(event);
 }
