@@ -59,7 +59,16 @@ bool BaseTableViewCell::eventFilter(QObject *watched, QEvent *event)
                 startHold(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
             break;
         case QEvent::MouseMove: moveHold(static_cast<QMouseEvent *>(event)->globalPosition().toPoint()); break;
-        case QEvent::MouseButtonRelease: endHold(); break;
+        case QEvent::MouseButtonRelease: {
+            // A hold that was reported is no tap: the table does not get its release.
+            const bool reported = m_holding && m_pressBegan;
+            endHold();
+            if (reported) {
+                setHighlighted(false);
+                return true;
+            }
+            break;
+        }
         default: break;
         }
     }

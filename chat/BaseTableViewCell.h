@@ -43,7 +43,8 @@ public:
 protected:
     void layoutSubviews() override;
     // A table takes the presses of its cells for taps and swipes; the hold is watched on
-    // the way, on the content view, and never takes a press away from the table.
+    // the way, on the content view. A reported hold keeps its release from the table, so
+    // it does not select the row as well.
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

@@ -97,12 +97,15 @@ TEST_F(ListCellTest, InsideATableAHoldIsReportedOnceAndATapStillSelects)
     QWidget *label = cell->textLabel();
     const QPoint at(5, 5);
 
-    // Held on the name: reported once when the hold begins, not again on release.
+    // Held on the name: reported once when the hold begins, not again on release, and the
+    // release selects nothing.
     QTest::mousePress(label, Qt::LeftButton, {}, at);
     timers->advance(BaseTableViewCell::kLongPressMs);
     timers->advance(BaseTableViewCell::kLongPressMs);
     QTest::mouseRelease(label, Qt::LeftButton, {}, at);
     EXPECT_EQ(rows.pressed, (QList<IndexPath>{IndexPath{0, 1}}));
+    EXPECT_TRUE(rows.tapped.isEmpty());
+    EXPECT_FALSE(cell->isHighlighted());
 
     // A quick tap selects the row and is no long press.
     rows.tapped.clear();
