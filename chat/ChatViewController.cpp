@@ -477,7 +477,7 @@ TableViewCell *ChatViewController::cellForRow(TableView *table, const IndexPath 
     const QString identifier = IMChatViewCell::cellIdentifierForMessageModel(model);
     auto *cell = static_cast<IMChatViewCell *>(table->dequeueReusableCell(identifier));
     if (!cell)
-        cell = new IMChatViewCell(model, identifier);
+        cell = newMessageCell(model, identifier);
     cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
     cell->setMessageModel(model);
     if (service)
@@ -493,34 +493,44 @@ double ChatViewController::heightForRow(TableView *, const IndexPath &indexPath)
 
 // ---- sending
 
+QVariantMap ChatViewController::outgoingExt() const
+{
+    return ChatSendHelper::senderExt();
+}
+
+IMChatViewCell *ChatViewController::newMessageCell(const MessageModel &model, const QString &identifier) const
+{
+    return new IMChatViewCell(model, identifier);
+}
+
 void ChatViewController::sendTextMessage(const QString &text)
 {
     addMessage(ChatSendHelper::sendTextMessageWithString(text, m_chatter, messageType(), false,
-                                                         ChatSendHelper::senderExt()));
+                                                         outgoingExt()));
 }
 
 void ChatViewController::sendImageMessage(const QImage &image)
 {
     const ImMessage message =
-        ChatSendHelper::sendImageMessageWithImage(image, m_chatter, messageType(), false, ChatSendHelper::senderExt());
+        ChatSendHelper::sendImageMessageWithImage(image, m_chatter, messageType(), false, outgoingExt());
     if (!message.messageId.isEmpty())
         addMessage(message);
 }
 
 void ChatViewController::sendAudioMessage(const ImMessageBody &voice)
 {
-    addMessage(ChatSendHelper::sendVoice(voice, m_chatter, messageType(), false, ChatSendHelper::senderExt()));
+    addMessage(ChatSendHelper::sendVoice(voice, m_chatter, messageType(), false, outgoingExt()));
 }
 
 void ChatViewController::sendVideoMessage(const ImMessageBody &video)
 {
-    addMessage(ChatSendHelper::sendVideo(video, m_chatter, messageType(), false, ChatSendHelper::senderExt()));
+    addMessage(ChatSendHelper::sendVideo(video, m_chatter, messageType(), false, outgoingExt()));
 }
 
 void ChatViewController::sendLocationLatitude(double latitude, double longitude, const QString &address)
 {
     addMessage(ChatSendHelper::sendLocationLatitude(latitude, longitude, address, m_chatter, messageType(), false,
-                                                    ChatSendHelper::senderExt()));
+                                                    outgoingExt()));
 }
 
 void ChatViewController::didSendText(const QString &text)

@@ -133,6 +133,11 @@ public:
     void callSessionStatusChanged(const ImCallSession &session, ImCallEndReason reason, const ImError &error) override;
 
 protected:
+    // The extension of every message this screen sends ("userInfo" of the sender).
+    virtual QVariantMap outgoingExt() const;
+    // A message row when none can be reused.
+    virtual IMChatViewCell *newMessageCell(const MessageModel &model, const QString &identifier) const;
+
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;

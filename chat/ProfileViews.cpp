@@ -1,10 +1,22 @@
 #include "chat/ProfileViews.h"
 
 #include <QLabel>
+#include <QUrl>
 
 #include "baas/UserProfileManager.h"
 #include "chat/ChatStyle.h"
 #include "platform/widgets/ImageView.h"
+
+namespace {
+// Profile avatars come from the profile service: web or stored-file addresses only.
+bool isPictureAddress(const QString &address)
+{
+    const QUrl url(address);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")
+                             || scheme == QLatin1String("file"));
+}
+} // namespace
 
 void ProfileViews::setTextWithUsername(QLabel *label, const QString &username)
 {
@@ -32,7 +44,7 @@ void ProfileViews::imageWithUsername(ImageView *view, const QString &username, c
         return;
     const QImage shown = placeholder.isNull() ? ChatStyle::image(QStringLiteral("chatListCellHead")) : placeholder;
     const auto profile = store.getUserProfileByUsername(username);
-    if (profile && !profile->imageUrl.isEmpty())
+    if (profile && isPictureAddress(profile->imageUrl))
         view->setImageWithUrl(profile->imageUrl, shown);
     else
         view->setImage(shown);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imcontacts/BaseTableViewCell.h"
+#include "chat/BaseTableViewCell.h"
 
 class QLabel;
 

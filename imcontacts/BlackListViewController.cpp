@@ -5,7 +5,7 @@
 
 #include "im/ImChatManager.h"
 #include "im/ImClient.h"
-#include "imcontacts/BaseTableViewCell.h"
+#include "chat/BaseTableViewCell.h"
 #include "imcontacts/ChatProfileViews.h"
 #include "imcontacts/ImScreenStyle.h"
 #include "platform/widgets/ImageView.h"

@@ -1,23 +1,8 @@
 #include "imcontacts/ChatProfileViews.h"
 
-#include <QLabel>
-#include <QUrl>
-
-#include "baas/UserProfileManager.h"
+#include "chat/ProfileViews.h"
 #include "core/util/AppConfig.h"
-#include "platform/widgets/ImageView.h"
 #include "platform/widgets/Resources.h"
-
-namespace {
-// Profile avatars come from the profile service: web or stored-file addresses only.
-bool isPictureAddress(const QString &address)
-{
-    const QUrl url(address);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")
-                             || scheme == QLatin1String("file"));
-}
-} // namespace
 
 QImage ChatProfileViews::defaultAvatar()
 {
@@ -31,23 +16,12 @@ QImage ChatProfileViews::userDefaultAvatar()
 
 void ChatProfileViews::setImageWithUsername(ImageView *view, const QString &username, const QImage &placeholder)
 {
-    if (!view)
-        return;
-    const QImage shown = placeholder.isNull() ? defaultAvatar() : placeholder;
-    const auto profile = UserProfileManager::sharedInstance().getUserProfileByUsername(username);
-    if (profile && isPictureAddress(profile->imageUrl)) {
-        view->setImageWithUrl(profile->imageUrl, shown);
-        return;
-    }
-    view->setImage(shown);
+    ProfileViews::imageWithUsername(view, username, placeholder.isNull() ? defaultAvatar() : placeholder);
 }
 
 void ChatProfileViews::setTextWithUsername(QLabel *label, const QString &username)
 {
-    if (!label)
-        return;
-    label->setTextFormat(Qt::PlainText);
-    label->setText(UserProfileManager::sharedInstance().getNickNameWithUsername(username));
+    ProfileViews::setTextWithUsername(label, username);
 }
 
 QString ChatProfileViews::backEndAvatarUrl(const QString &relativePath)

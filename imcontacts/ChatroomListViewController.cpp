@@ -4,7 +4,7 @@
 
 #include "im/ImChatManager.h"
 #include "im/ImClient.h"
-#include "imcontacts/BaseTableViewCell.h"
+#include "chat/BaseTableViewCell.h"
 #include "imcontacts/ChatroomChat.h"
 #include "imcontacts/ImListSearch.h"
 #include "platform/widgets/ImageView.h"

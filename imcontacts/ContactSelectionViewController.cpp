@@ -12,7 +12,7 @@
 #include "core/util/AppConfig.h"
 #include "core/util/ChineseToPinyin.h"
 #include "core/util/RelativeUrl.h"
-#include "imcontacts/BaseTableViewCell.h"
+#include "chat/BaseTableViewCell.h"
 #include "imcontacts/ChatProfileViews.h"
 #include "imcontacts/IMChooseViewDelegate.h"
 #include "imcontacts/IMRemarkImageView.h"

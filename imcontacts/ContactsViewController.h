@@ -7,7 +7,7 @@
 
 #include "cards/ContactsDownload.h"
 #include "im/ImChatListener.h"
-#include "imcontacts/BaseTableViewCell.h"
+#include "chat/BaseTableViewCell.h"
 #include "imcontacts/ContactsTabModel.h"
 #include "platform/widgets/TableView.h"
 #include "platform/widgets/ViewController.h"

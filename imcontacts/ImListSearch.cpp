@@ -6,7 +6,7 @@
 
 #include "core/util/RealtimeSearchUtil.h"
 #include "im/ImTypes.h"
-#include "imcontacts/BaseTableViewCell.h"
+#include "chat/BaseTableViewCell.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/Resources.h"

@@ -164,8 +164,7 @@ bool LocalImService::hasUser(const QString &username) const
     return m_accounts.contains(username);
 }
 
-void LocalImService::registerRobot(const QString &username, const QString &nickname,
-                                   std::function<QString(const QString &)> answer)
+void LocalImService::registerRobot(const QString &username, const QString &nickname, RobotAnswer answer)
 {
     if (!isValidName(username))
         return;
@@ -173,7 +172,7 @@ void LocalImService::registerRobot(const QString &username, const QString &nickn
     a.isRobot = true;
     a.nickname = nickname;
     saveAccount(username);
-    m_robotAnswers[username] = answer ? std::move(answer) : [](const QString &text) { return text; };
+    m_robotAnswers[username] = answer ? std::move(answer) : [](const QString &text) { return LocalRobotReply(text); };
 }
 
 QString LocalImService::insertGroup(const ImGroup &group)
@@ -546,19 +545,20 @@ ImError LocalImService::submitMessage(const QString &sender, const ImMessage &in
     const Account *target = account(message.to);
     if (message.messageType == ImConversationType::Chat && target && target->isRobot) {
         for (const ImMessageBody &body : std::as_const(message.bodies)) {
-            if (body.type == ImBodyType::Text)
-                robotAnswer(message.to, sender, body.text);
+            const auto answer = m_robotAnswers.value(message.to);
+            if (body.type == ImBodyType::Text && answer)
+                robotSays(message.to, sender, answer(body.text));
         }
     }
     return {};
 }
 
-void LocalImService::robotAnswer(const QString &robot, const QString &user, const QString &text)
+void LocalImService::robotSays(const QString &robot, const QString &user, const LocalRobotReply &said)
 {
-    const auto answer = m_robotAnswers.value(robot);
-    if (!answer)
+    const Account *a = account(robot);
+    if (!a || !a->isRobot || !isValidName(user))
         return;
-    ImMessage reply = ImMessage::make(user, ImConversationType::Chat, ImMessageBody::textBody(answer(text)));
+    ImMessage reply = ImMessage::make(user, ImConversationType::Chat, ImMessageBody::textBody(said.text), said.ext);
     reply.messageId = QUuid::createUuid().toString(QUuid::Id128);
     reply.from = robot;
     reply.conversationChatter = robot;

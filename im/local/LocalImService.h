@@ -24,6 +24,18 @@ public:
     virtual void serviceEvent(const QString &kind, const QJsonObject &payload) = 0;
 };
 
+// What a robot says: a text and the extension that goes with it (a menu, for one).
+struct LocalRobotReply
+{
+    LocalRobotReply(const QString &replyText = {}, const QVariantMap &replyExt = {})
+        : text(replyText)
+        , ext(replyExt)
+    {
+    }
+    QString text;
+    QVariantMap ext;
+};
+
 // Operations whose next calls can be made to fail, for tests.
 enum class ImFault { Login, Logoff, SendMessage, JoinChatroom, DownloadAttachment, MakeCall };
 
@@ -58,9 +70,12 @@ public:
     bool hasUser(const QString &username) const;
     // The back end changed the user's password (the IM password follows it).
     ImError changePassword(const QString &username, const QString &password);
-    // Robots answer single-chat text with the answer function (an echo by default).
-    void registerRobot(const QString &username, const QString &nickname,
-                       std::function<QString(const QString &)> answer = {});
+    // Robots answer single-chat text with the answer function (an echo by default). The
+    // function lives as long as the service: register it again after each start.
+    using RobotAnswer = std::function<LocalRobotReply(const QString &)>;
+    void registerRobot(const QString &username, const QString &nickname, RobotAnswer answer = {});
+    // A robot's message to a user, kept until the user comes online.
+    void robotSays(const QString &robot, const QString &user, const LocalRobotReply &reply);
     ImError createChatroom(const ImChatroom &room);
     // Stores a group as given, owner and members included, under the next free id (the
     // sample data of a first start); returns that id.
@@ -175,7 +190,6 @@ private:
                              const std::function<ImError(GroupState &)> &change);
     ImError addMembers(GroupState &state, const QStringList &users, const QString &inviter, const QString &welcome);
     ImError storeAttachments(ImMessage &message);
-    void robotAnswer(const QString &robot, const QString &user, const QString &text);
     void finishCall(const QString &sessionId, ImCallEndReason reason);
     void pushCall(const Call &call, ImCallEndReason reason, bool toCallee);
     void load();
@@ -189,7 +203,7 @@ private:
     QMap<QString, GroupState> m_groups;
     QMap<QString, ImChatroom> m_chatrooms;
     QHash<QString, QStringList> m_chatroomMembers;
-    QHash<QString, std::function<QString(const QString &)>> m_robotAnswers;
+    QHash<QString, RobotAnswer> m_robotAnswers;
     QHash<QString, LocalImEndpoint *> m_online;
     QMap<int, QList<ImErrorCode>> m_faults;
     QSet<LocalImEndpoint *> m_endpoints;

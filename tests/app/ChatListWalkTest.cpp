@@ -1,6 +1,7 @@
-// A walk through the messages tab of the running app: log in as 张三 through the tab's own
+// Walks through the messages tab of the running app: log in as 张三 through the tab's own
 // "登录", then 李四 and the customer service write from devices of their own on the same
-// embedded IM service. Screenshots go to <build>/gallery/walk_chat_*.png.
+// embedded IM service; or the seeded sample robot greets and answers. Screenshots go to
+// <build>/gallery/walk_chat_*.png.
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
@@ -9,13 +10,19 @@
 #include <QTest>
 
 #include "app/FeatureScreens.h"
+#include "chat/BubbleTextLabel.h"
 #include "chat/ChatListCell.h"
 #include "chat/ChatListViewController.h"
+#include "chat/IMRobotChatTextBubbleView.h"
+#include "chat/IMRotbotChatViewCell.h"
 #include "chat/MessageExtKeys.h"
+#include "chat/RobotChatViewController.h"
+#include "chat/RobotManager.h"
 #include "core/net/KIVAccountUtilBsn.h"
 #include "core/store/TableStore.h"
 #include "im/ImChatManager.h"
 #include "im/local/LocalImClient.h"
+#include "im/local/LocalImSeed.h"
 #include "im/local/LocalImService.h"
 #include "platform/Alerts.h"
 #include "platform/SecureStore.h"
@@ -28,6 +35,7 @@
 #include "shell/MainViewController.h"
 #include "shell/account/LoginViewController.h"
 #include "support/TestUtil.h"
+#include "tests/chat/BubblePoints.h"
 #include "ui/IMSearchBar.h"
 #include "ui/IMSearchDisplayController.h"
 #include "ui/XXTabBarView.h"
@@ -74,39 +82,46 @@ std::unique_ptr<LocalImClient> partner(LocalImService &service, const QTemporary
 
 } // namespace
 
-TEST(ChatListWalkTest, TwoPartnersWriteAndTheTabListsThem)
+// The app on the sample back end and an embedded IM service of its own, as the app runs it:
+// the back end checks the credentials and the IM password follows.
+class ChatListWalkTest : public ::testing::Test
 {
-    auto alerts = std::make_shared<RecordingAlertPresenter>();
-    Alerts::install(alerts);
-    SecureStore::install(std::make_unique<MemorySecureStore>());
-    UserDefaults::standard().clear();
-    KIVAccountUtilBsn::sharedAccountUtilBsn().setIsLoginFlag(0);
-    SampleBackend backend;
-    ASSERT_GT(backend.start(), 0);
-    qputenv("EXH_BASE_URL", backend.baseUrl().toUtf8());
-    QTemporaryDir dir;
-    TableStore::useDirectory(dir.filePath(QStringLiteral("db")));
-    LocalImService service(dir.filePath(QStringLiteral("im")));
-    // As the app's own service: the back end checks the credentials, the IM password follows.
-    service.setBackEndOwnsPasswords(true);
-    service.registerUser(QStringLiteral("1024"), QStringLiteral("set-by-the-back-end"));
-    ImClient::setShared(std::make_unique<LocalImClient>(service, dir.filePath(QStringLiteral("client"))));
-    FeatureScreens::registerAll();
+protected:
+    void SetUp() override
     {
-        AppDelegate delegate;
-        ASSERT_TRUE(delegate.didFinishLaunchingWithOptions());
-        PhoneWindow *window = delegate.window();
+        Alerts::install(alerts);
+        SecureStore::install(std::make_unique<MemorySecureStore>());
+        UserDefaults::standard().clear();
+        KIVAccountUtilBsn::sharedAccountUtilBsn().setIsLoginFlag(0);
+        ASSERT_GT(backend.start(), 0);
+        qputenv("EXH_BASE_URL", backend.baseUrl().toUtf8());
+        TableStore::useDirectory(dir.filePath(QStringLiteral("db")));
+        service = std::make_unique<LocalImService>(dir.filePath(QStringLiteral("im")));
+        service->setBackEndOwnsPasswords(true);
+        service->registerUser(QStringLiteral("1024"), QStringLiteral("set-by-the-back-end"));
+        ImClient::setShared(std::make_unique<LocalImClient>(*service, dir.filePath(QStringLiteral("client"))));
+        FeatureScreens::registerAll();
+    }
+    void TearDown() override
+    {
+        ImClient::setShared(nullptr);
+        qunsetenv("EXH_BASE_URL");
+    }
+
+    // Opens the messages tab and logs 张三 in through its own "登录"; `tab` is the tab
+    // showing its list after that.
+    void logInFromTheTab(AppDelegate &delegate, ChatListViewController **tab)
+    {
         MainViewController *main = delegate.mainController();
         waitUntil([] { return false; }, 300);
         closePresented(main->navigationController());
         main->tabBarView()->tabBarButtons().at(1)->click();
         waitUntil([] { return false; }, 200);
-        auto *tab = dynamic_cast<ChatListViewController *>(main->chatListVC());
-        ASSERT_NE(tab, nullptr);
-        shoot(window, QStringLiteral("1_logged_out"));
+        *tab = dynamic_cast<ChatListViewController *>(main->chatListVC());
+        ASSERT_NE(*tab, nullptr);
+        shoot(delegate.window(), QStringLiteral("1_logged_out"));
 
-        // The tab's own "登录" opens the login screen; 张三 logs in there.
-        QPushButton *login = visibleButton(tab, QStringLiteral("登录"));
+        QPushButton *login = visibleButton(*tab, QStringLiteral("登录"));
         ASSERT_NE(login, nullptr);
         login->click();
         ASSERT_TRUE(waitUntil([&] {
@@ -119,9 +134,29 @@ TEST(ChatListWalkTest, TwoPartnersWriteAndTheTabListsThem)
         ASSERT_TRUE(waitUntil([] { return KIVAccountUtilBsn::sharedAccountUtilBsn().isLoginFlag() == 1; }, 10000))
             << alerts->messages().join('|').toStdString();
         ASSERT_TRUE(waitUntil([&] { return ImClient::shared().chatManager().isLoggedIn(); }));
-        tab = dynamic_cast<ChatListViewController *>(main->chatListVC());
-        ASSERT_NE(tab, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return tab->isLoggedInFace(); }));
+        *tab = dynamic_cast<ChatListViewController *>(main->chatListVC());
+        ASSERT_NE(*tab, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return (*tab)->isLoggedInFace(); }));
+    }
+
+    std::shared_ptr<RecordingAlertPresenter> alerts = std::make_shared<RecordingAlertPresenter>();
+    SampleBackend backend;
+    QTemporaryDir dir;
+    std::unique_ptr<LocalImService> service;
+};
+
+TEST_F(ChatListWalkTest, TwoPartnersWriteAndTheTabListsThem)
+{
+    {
+        AppDelegate delegate;
+        ASSERT_TRUE(delegate.didFinishLaunchingWithOptions());
+        PhoneWindow *window = delegate.window();
+        MainViewController *main = delegate.mainController();
+        ChatListViewController *tab = nullptr;
+        logInFromTheTab(delegate, &tab);
+        if (HasFatalFailure())
+            return;
+        LocalImService &service = *this->service;
 
         // The customer service greets first; 李四 then sends four messages with his identity.
         auto customerService = partner(service, dir, QStringLiteral("1"));
@@ -165,6 +200,60 @@ TEST(ChatListWalkTest, TwoPartnersWriteAndTheTabListsThem)
         shoot(window, QStringLiteral("3_search"));
         EXPECT_TRUE(alerts->shown().empty()) << alerts->messages().join('|').toStdString();
     }
-    ImClient::setShared(nullptr);
-    qunsetenv("EXH_BASE_URL");
+}
+
+TEST_F(ChatListWalkTest, TheSampleRobotGreetsAndAnswersAMenuTap)
+{
+    LocalImSeed::seedSampleData(*service);
+    AppDelegate delegate;
+    ASSERT_TRUE(delegate.didFinishLaunchingWithOptions());
+    MainViewController *main = delegate.mainController();
+    ChatListViewController *tab = nullptr;
+    logInFromTheTab(delegate, &tab);
+    if (HasFatalFailure())
+        return;
+    const ImRobot robot = service->robots().value(0);
+    ASSERT_FALSE(robot.nickname.isEmpty());
+
+    // The robot's welcome waited for 张三: its conversation is listed, digested by the menu's title.
+    int row = -1;
+    ASSERT_TRUE(waitUntil([&] {
+        for (int i = 0; i < tab->dataSource().size(); ++i) {
+            if (tab->dataSource().at(i).chatter == robot.username)
+                row = i;
+        }
+        return row >= 0;
+    }, 5000));
+    auto *cell = static_cast<ChatListCell *>(tab->tableView()->cellForRow({0, row}));
+    ASSERT_NE(cell, nullptr);
+    const ImMessage welcome = *tab->dataSource().at(row).latestMessage;
+    EXPECT_EQ(cell->detailLabel()->text(), RobotManager::menuOfExtension(welcome.ext).title);
+    closePresented(main->navigationController());
+    shoot(delegate.window(), QStringLiteral("robot_1_list"));
+
+    tab->didSelectRow(tab->tableView(), {0, row});
+    auto *chat = dynamic_cast<RobotChatViewController *>(main->navigationController()->topViewController());
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(chat->title(), robot.nickname);
+    waitUntil([] { return false; }, 300);
+    auto *menuCell = dynamic_cast<IMRotbotChatViewCell *>(chat->tableView()->cellForRow({0, 1}));
+    ASSERT_NE(menuCell, nullptr);
+    auto *bubble = dynamic_cast<IMRobotChatTextBubbleView *>(menuCell->bubbleView());
+    ASSERT_NE(bubble, nullptr);
+    const QList<TextRun> runs = bubble->textLabel()->runs();
+    ASSERT_GE(runs.size(), 2);
+    closePresented(main->navigationController());
+    shoot(delegate.window(), QStringLiteral("robot_2_chat"));
+
+    // Tapping the second choice sends its text; the robot answers with its menu again.
+    QTest::mouseClick(bubble, Qt::LeftButton, Qt::NoModifier, pointOfCharacter(*bubble, runs.at(1).start));
+    ASSERT_TRUE(waitUntil([&] { return chat->messages().size() >= 2; }, 5000));
+    EXPECT_EQ(chat->messages().at(1).bodies.first().text, runs.at(1).text);
+    EXPECT_EQ(chat->messages().at(1).ext.value(MessageExtKeys::robotMessage()), QVariant(true));
+    ASSERT_TRUE(waitUntil([&] { return chat->messages().size() == 3 && chat->messages().last().from == robot.username; },
+                          5000));
+    waitUntil([] { return false; }, 300);
+    closePresented(main->navigationController());
+    shoot(delegate.window(), QStringLiteral("robot_3_answer"));
+    EXPECT_TRUE(alerts->shown().empty()) << alerts->messages().join('|').toStdString();
 }

@@ -17,7 +17,6 @@ namespace {
 // Screens that other areas open but no area builds yet; each opens as a placeholder.
 const QSet<QString> kNotBuiltYet{
     QStringLiteral("KIVVerifyUserCompanyViewController"),
-    QStringLiteral("RobotChatViewController"),
 };
 
 // The names the sources ask for: screen class names in literals, and the hook names the

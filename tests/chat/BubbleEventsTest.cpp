@@ -42,20 +42,6 @@ MessageModel textModel(const QString &content, bool isSender = false)
     return model;
 }
 
-// The middle of a character of the bubble's text, in the bubble's coordinates.
-QPoint pointOfCharacter(IMChatTextBubbleView &bubble, int index)
-{
-    QTextLayout layout(bubble.textLabel()->text());
-    BubbleText::layout(layout, bubble.textLabel()->width());
-    const QTextLine line = layout.lineForTextPosition(index);
-    const double x = (line.cursorToX(index) + line.cursorToX(index + 1)) / 2;
-    return bubble.textLabel()->geometry().topLeft() + QPointF(x, line.y() + line.height() / 2).toPoint();
-}
-
-void tap(QWidget *widget, const QPoint &point)
-{
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, point);
-}
 
 } // namespace
 

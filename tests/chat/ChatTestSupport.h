@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include <memory>
@@ -14,6 +15,7 @@
 #include "core/store/TableStore.h"
 #include "im/ImChatManager.h"
 #include "im/ImClient.h"
+#include "tests/chat/BubblePoints.h"
 #include "tests/im/ImTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +34,11 @@ inline void shoot(QWidget *widget, const QString &name)
     const QPixmap shot = widget->grab();
     ASSERT_FALSE(shot.isNull());
     ASSERT_TRUE(shot.save(path)) << path.toStdString();
+}
+
+inline void tap(QWidget *widget, const QPoint &point)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, point);
 }
 
 // The signed-in user "1024" on an app client (the shared IM client) of an embedded service,

@@ -1,7 +1,7 @@
 // The blacklist: names by pinyin letter, and unblocking by swipe.
 #include "ImContactsFixture.h"
 
-#include "imcontacts/BaseTableViewCell.h"
+#include "chat/BaseTableViewCell.h"
 #include "imcontacts/BlackListViewController.h"
 #include "imcontacts/BlacklistSections.h"
 #include "platform/widgets/ImageView.h"

@@ -21,6 +21,8 @@ class BaseTableViewCell : public TableViewCell
 public:
     enum class PressState { Began, Changed, Ended, Cancelled };
     static constexpr int kLongPressMs = 500;
+    // A hold that moves further than this is a drag, not a long press.
+    static constexpr int kHoldSlop = 10;
 
     explicit BaseTableViewCell(Style style = Style::Default, const QString &reuseIdentifier = {},
                                QWidget *parent = nullptr);
@@ -40,7 +42,12 @@ public:
 
 protected:
     void layoutSubviews() override;
+    // A table takes the presses of its cells for taps and swipes; the hold is watched on
+    // the way, on the content view. A reported hold keeps its release from the table, so
+    // it does not select the row as well.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
@@ -48,6 +55,12 @@ private:
     std::optional<IndexPath> m_indexPath;
     QWidget *m_bottomLine = nullptr;
     QString m_username;
+    void startHold(const QPoint &globalPos);
+    void moveHold(const QPoint &globalPos);
+    void endHold();
+
     ScopedTimer m_pressTimer;
+    bool m_holding = false;
     bool m_pressBegan = false;
+    QPoint m_pressPos;
 };
