@@ -30,6 +30,7 @@ public:
     bool isNull() const { return m_name.isEmpty(); }
 
     const QString &name() const { return m_name; }
+    void setName(const QString &name) { m_name = name; }
     const QString &namespaceUri() const { return m_namespace; }
     void setNamespaceUri(const QString &namespaceUri) { m_namespace = namespaceUri; }
     bool is(const QString &name, const QString &namespaceUri = {}) const;
@@ -66,6 +67,9 @@ public:
     // the enclosing one given.
     QString toXml(const QString &enclosingNamespace = {}) const;
     QByteArray toUtf8(const QString &enclosingNamespace = {}) const { return toXml(enclosingNamespace).toUtf8(); }
+
+    // Text escaped for an attribute value (quotes included) or for character data.
+    static QString escaped(const QString &text, bool attribute = true);
 
     // Parses one complete element (tests, stored stanzas). Null on any error; DTDs refused.
     static XmlElement fromXml(const QByteArray &xml, QString *error = nullptr);
