@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "im/ImTypes.h"
+#include "im/xmpp/XmppNamespaces.h"
 
 class QUrl;
 class XmlElement;
@@ -20,17 +21,17 @@ inline const QString kDelayNs = QStringLiteral("urn:xmpp:delay");
 inline const QString kMamNs = QStringLiteral("urn:xmpp:mam:2");
 inline const QString kRsmNs = QStringLiteral("http://jabber.org/protocol/rsm");
 inline const QString kDataNs = QStringLiteral("jabber:x:data");
-inline const QString kRosterNs = QStringLiteral("jabber:iq:roster");
+inline const QString &kRosterNs = XmppNs::roster;
 inline const QString kBlockingNs = QStringLiteral("urn:xmpp:blocking");
-inline const QString kPingNs = QStringLiteral("urn:xmpp:ping");
+inline const QString &kPingNs = XmppNs::ping;
 inline const QString kHintsNs = QStringLiteral("urn:xmpp:hints");
 inline const QString kOobNs = QStringLiteral("jabber:x:oob");
 inline const QString kFileMetaNs = QStringLiteral("urn:xmpp:file:metadata:0");
 inline const QString kThumbsNs = QStringLiteral("urn:xmpp:thumbs:1");
 inline const QString kGeolocNs = QStringLiteral("http://jabber.org/protocol/geoloc");
 inline const QString kUploadNs = QStringLiteral("urn:xmpp:http:upload:0");
-inline const QString kDiscoInfoNs = QStringLiteral("http://jabber.org/protocol/disco#info");
-inline const QString kDiscoItemsNs = QStringLiteral("http://jabber.org/protocol/disco#items");
+inline const QString &kDiscoInfoNs = XmppNs::discoInfo;
+inline const QString &kDiscoItemsNs = XmppNs::discoItems;
 inline const QString kMucNs = QStringLiteral("http://jabber.org/protocol/muc");
 inline const QString kMucUserNs = QStringLiteral("http://jabber.org/protocol/muc#user");
 inline const QString kMucAdminNs = QStringLiteral("http://jabber.org/protocol/muc#admin");
