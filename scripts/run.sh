@@ -1,19 +1,39 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds, starts the sample back end on a loopback port
 # and runs the app against it. PORT picks the back end's port (default 8765).
+# IM=xmpp also starts a private Prosody and points the app's chat at it (accounts are
+# registered in-band at each user's first login).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" --target exh_app exh_sample_backend
+targets="exh_app exh_sample_backend"
+[ "${IM:-}" = xmpp ] && targets="$targets exh_private_prosody"
+"$root/scripts/build.sh" --target $targets
 build=${BUILD_DIR:-$root/build}
 port=${PORT:-8765}
 
 "$build/samplebackend/exh_sample_backend" --port "$port" &
 backend=$!
-trap 'kill $backend 2>/dev/null || true' EXIT
+prosody_tool=
+trap 'kill $backend $prosody_tool 2>/dev/null || true; wait 2>/dev/null || true' EXIT
 for _ in $(seq 50); do
   (echo >"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
   sleep 0.1
 done
+
+if [ "${IM:-}" = xmpp ]; then
+  info=$(mktemp)
+  "$build/tests/exh_private_prosody" >"$info" &
+  prosody_tool=$!
+  for _ in $(seq 100); do
+    [ -s "$info" ] && break
+    kill -0 "$prosody_tool" 2>/dev/null || { echo "the private Prosody did not start" >&2; exit 1; }
+    sleep 0.1
+  done
+  read -r im_host im_port im_domain im_ca <"$info"
+  rm -f "$info"
+  export EXH_IM_SERVER="xmpp://$im_host:$im_port" EXH_IM_DOMAIN="$im_domain" EXH_IM_CA="$im_ca" EXH_IM_REGISTER=1
+  echo "chat: private Prosody at $EXH_IM_SERVER (domain $im_domain)"
+fi
 
 EXH_BASE_URL="http://127.0.0.1:$port/" "$build/app/exh_app" "$@"

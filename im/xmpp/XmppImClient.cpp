@@ -326,6 +326,7 @@ void XmppImClient::startSession(const QString &username, const QString &password
     config.registerAccount = m_config.registerAccounts;
     config.reconnectDelayMs = m_config.reconnectDelayMs;
     config.iqTimeoutMs = m_config.iqTimeoutMs;
+    config.ackRequestDelayMs = m_config.ackRequestDelayMs;
     m_stream->connectToServer(config);
     if (isAutoLoginEnabled())
         SecureStore::shared().setValue(passwordKey(username), password);

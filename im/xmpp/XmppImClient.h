@@ -39,6 +39,8 @@ struct XmppImConfig
     // Tests: quicker reconnects and time-outs.
     int reconnectDelayMs = 1000;
     int iqTimeoutMs = 30000;
+    // How soon after a send the server is asked to ack it (messages turn Delivered then).
+    int ackRequestDelayMs = 1000;
 
     // xmpp://HOST[:PORT]; false (and error set) for anything else.
     static bool parseServer(const QString &url, XmppImConfig *config, QString *error);

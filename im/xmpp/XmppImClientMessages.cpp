@@ -606,7 +606,6 @@ void XmppImClient::acceptMessage(const XmlElement &stanza, qint64 serverTime, bo
         body.thumbnailRemoteKey = meta.firstChild(QStringLiteral("thumbnail"), kThumbsNs).attribute(QStringLiteral("uri"));
         body.downloadStatus = ImDownloadStatus::Pending;
         body.thumbnailDownloadStatus = ImDownloadStatus::Pending;
-        body.text = meta.childText(QStringLiteral("media-type")); // kept to name the file later
     } else if (!geo.isNull()) {
         body = ImMessageBody::locationBody(geo.childText(QStringLiteral("lat")).toDouble(),
                                            geo.childText(QStringLiteral("lon")).toDouble(),
@@ -971,8 +970,9 @@ void XmppImClient::fetchFileOf(const ImMessage &given, bool thumbnail, ImComplet
         const auto current = m_store->message(id);
         const ImMessageBody &b = current->bodies.first();
         const qint64 cap = thumbnail ? kThumbnailCap : (b.fileLength > 0 ? b.fileLength : kAttachmentCap);
-        const QString target = m_store->attachmentsDir() + QLatin1Char('/')
-            + (thumbnail ? ImFiles::thumbnailFileName(id) : id + extensionOf(b.text, b.type));
+        // The file's name is this layer's: the message id and an extension from the media type.
+        const QString targetStem = m_store->attachmentsDir() + QLatin1Char('/') + (thumbnail ? ImFiles::thumbnailFileName(id) : id);
+        const ImBodyType bodyType = b.type;
         QNetworkRequest http(url);
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
         ssl.addCaCertificates(m_config.extraCaCertificates);
@@ -988,7 +988,7 @@ void XmppImClient::fetchFileOf(const ImMessage &given, bool thumbnail, ImComplet
                 r->abort();
             }
         });
-        connect(r, &QNetworkReply::finished, this, [r, data, tooLarge, target, finish] {
+        connect(r, &QNetworkReply::finished, this, [r, data, tooLarge, targetStem, thumbnail, bodyType, finish] {
             r->deleteLater();
             data->append(r->readAll());
             const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -997,6 +997,8 @@ void XmppImClient::fetchFileOf(const ImMessage &given, bool thumbnail, ImComplet
                                    *tooLarge ? QStringLiteral("Larger than declared") : QStringLiteral("Download failed")));
                 return;
             }
+            const QString mediaType = r->header(QNetworkRequest::ContentTypeHeader).toString().section(QLatin1Char(';'), 0, 0);
+            const QString target = thumbnail ? targetStem : targetStem + extensionOf(mediaType, bodyType);
             QFile out(target);
             if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(*data) != data->size()) {
                 finish({}, ImError(ImErrorCode::AttachmentDownloadFailed, QStringLiteral("Could not be stored")));

@@ -50,6 +50,7 @@ public:
         c.extraCaCertificates = server.caCertificates();
         c.reconnectDelayMs = 50;
         c.iqTimeoutMs = 10000;
+        c.ackRequestDelayMs = 10;
         return c;
     }
 
@@ -96,6 +97,11 @@ public:
         });
         waitUntil([&] { return finished; }, 10000);
         return result;
+    }
+
+    static ImError logoff(XmppImClient &client)
+    {
+        return ImWorld::awaitDone([&](ImDone done) { client.logoff(true, done); });
     }
 
     // Sends and waits for the outcome.

@@ -155,7 +155,7 @@ TEST(XmppImClient, NewDeviceCatchesUpHistoryPagedNewestFirstWithoutMarkers)
     for (const ImMessage &m : std::as_const(lb.received))
         b.sendReadAck(m); // archived by the server as content-less messages
     ASSERT_TRUE(waitUntil([&] { return world.listenerOf(a).acks.size() == 17; }));
-    ASSERT_FALSE(ImWorld::logoff(b).isError());
+    ASSERT_FALSE(XmppWorld::logoff(b).isError());
 
     XmppImClient &fresh = world.device(QStringLiteral("bob-new-phone"));
     ASSERT_FALSE(XmppWorld::login(fresh, bob).isError());
