@@ -24,10 +24,6 @@ using namespace XmppIm;
 namespace {
 
 const char kSessionFile[] = "/session.json";
-const char kAutoLogin[] = "autoLogin";
-const char kUseIp[] = "useIp";
-const char kAutoFetchBuddies[] = "autoFetchBuddyList";
-const char kDeleteOnLeave[] = "deleteConversationWhenLeaveGroup";
 
 ImError streamError(int code)
 {
@@ -110,23 +106,6 @@ QString XmppImClient::sdkVersion() const
     return QStringLiteral("xmpp-1.0");
 }
 
-void XmppImClient::later(std::function<void()> fn) const
-{
-    std::weak_ptr<bool> alive = m_alive;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [alive, fn = std::move(fn)] {
-            if (alive.lock())
-                fn();
-        },
-        Qt::QueuedConnection);
-}
-
-void XmppImClient::notifyChat(const std::function<void(ImChatListener *)> &f) const
-{
-    m_chatListeners.notify(f);
-}
-
 ImError XmppImClient::notLoggedIn() const
 {
     return ImError(ImErrorCode::UserNotLoggedIn);
@@ -176,24 +155,6 @@ void XmppImClient::saveSession() const
     QFile file(m_dataDir + QLatin1String(kSessionFile));
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(QJsonDocument(session).toJson());
-}
-
-void XmppImClient::saveOption(const QString &key, bool value)
-{
-    m_options[key] = value;
-    saveSession();
-}
-
-bool XmppImClient::isAutoLoginEnabled() const { return m_options[kAutoLogin].toBool(false); }
-void XmppImClient::setAutoLoginEnabled(bool enabled) { saveOption(QLatin1String(kAutoLogin), enabled); }
-bool XmppImClient::isUseIp() const { return m_options[kUseIp].toBool(false); }
-void XmppImClient::setUseIp(bool useIp) { saveOption(QLatin1String(kUseIp), useIp); }
-bool XmppImClient::isAutoFetchBuddyList() const { return m_options[kAutoFetchBuddies].toBool(false); }
-void XmppImClient::setAutoFetchBuddyList(bool enabled) { saveOption(QLatin1String(kAutoFetchBuddies), enabled); }
-bool XmppImClient::isDeleteConversationWhenLeaveGroup() const { return m_options[kDeleteOnLeave].toBool(true); }
-void XmppImClient::setDeleteConversationWhenLeaveGroup(bool enabled)
-{
-    saveOption(QLatin1String(kDeleteOnLeave), enabled);
 }
 
 QString XmppImClient::passwordKey(const QString &username) const
@@ -268,9 +229,6 @@ void XmppImClient::failToRegisterRemoteNotification(const QString &error)
 }
 
 // ---- login and logoff
-
-void XmppImClient::addListener(ImChatListener *listener) { m_chatListeners.add(listener); }
-void XmppImClient::removeListener(ImChatListener *listener) { m_chatListeners.remove(listener); }
 
 bool XmppImClient::isLoggedIn() const
 {
@@ -469,51 +427,6 @@ void XmppImClient::logoff(bool unbindDeviceToken, ImDone done)
         becomeLoggedOut();
         if (wasConnected)
             notifyChat([](ImChatListener *l) { l->didConnectionStateChanged(ImConnectionState::Disconnected); });
-        if (done)
-            done({});
-    });
-}
-
-// ---- push options: kept on the device (push itself is not offered over XMPP here)
-
-std::optional<ImPushOptions> XmppImClient::pushOptions() const
-{
-    if (!m_store)
-        return std::nullopt;
-    return ImJson::toPushOptions(m_store->setting(QStringLiteral("pushOptions")));
-}
-
-void XmppImClient::updatePushOptions(const ImPushOptions &options, ImCompletion<ImPushOptions> done)
-{
-    later([this, options, done] {
-        if (!m_store) {
-            if (done)
-                done({}, notLoggedIn());
-            return;
-        }
-        ImPushOptions saved = options;
-        saved.displayStyle = qBound(0, saved.displayStyle, 1);
-        saved.noDisturbStatus = qBound(0, saved.noDisturbStatus, 2);
-        const auto hour = [](int h) { return (h >= 0 && h <= 24) ? h : -1; };
-        saved.noDisturbStart = hour(saved.noDisturbStart);
-        saved.noDisturbEnd = hour(saved.noDisturbEnd);
-        m_store->setSetting(QStringLiteral("pushOptions"), ImJson::fromPushOptions(saved));
-        if (done)
-            done(saved, {});
-    });
-}
-
-void XmppImClient::setApnsNickname(const QString &nickname, ImDone done)
-{
-    later([this, nickname, done] {
-        if (!m_store) {
-            if (done)
-                done(notLoggedIn());
-            return;
-        }
-        ImPushOptions options = *pushOptions();
-        options.nickname = nickname;
-        m_store->setSetting(QStringLiteral("pushOptions"), ImJson::fromPushOptions(options));
         if (done)
             done({});
     });

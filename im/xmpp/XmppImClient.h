@@ -13,9 +13,9 @@
 #include <memory>
 
 #include "im/ImCallManager.h"
-#include "im/ImChatManager.h"
 #include "im/ImClient.h"
 #include "im/ImListenerSet.h"
+#include "im/local/StoredChatManager.h"
 #include "im/xmpp/XmlElement.h"
 
 class ImCallListener;
@@ -53,7 +53,7 @@ struct XmppImConfig
 // buddies, the blacklist, groups (persistent rooms), chat rooms and call signalling.
 // Each instance is one device: its data folder holds the last login (the password is kept in
 // the secure store) and one folder per user.
-class XmppImClient : public QObject, public ImClient, public ImChatManager, public ImCallManager
+class XmppImClient : public QObject, public ImClient, public StoredChatManager, public ImCallManager
 {
     Q_OBJECT
 public:
@@ -80,48 +80,22 @@ public:
     void failToRegisterRemoteNotification(const QString &error) override;
 
     // ImChatManager: listeners and session
-    void addListener(ImChatListener *listener) override;
-    void removeListener(ImChatListener *listener) override;
+    using StoredChatManager::addListener;
+    using StoredChatManager::removeListener;
     void login(const QString &username, const QString &password, ImCompletion<QVariantMap> done) override;
     void logoff(bool unbindDeviceToken, ImDone done) override;
     bool isLoggedIn() const override;
     bool isConnected() const override;
     QVariantMap loginInfo() const override;
-    bool isAutoLoginEnabled() const override;
-    void setAutoLoginEnabled(bool enabled) override;
-    bool isUseIp() const override;
-    void setUseIp(bool useIp) override;
-    bool isAutoFetchBuddyList() const override;
-    void setAutoFetchBuddyList(bool enabled) override;
-    bool isDeleteConversationWhenLeaveGroup() const override;
-    void setDeleteConversationWhenLeaveGroup(bool enabled) override;
     void importDataToNewDatabase() override {}
     void loadDataFromDatabase() override {}
-    std::optional<ImPushOptions> pushOptions() const override;
-    void updatePushOptions(const ImPushOptions &options, ImCompletion<ImPushOptions> done) override;
-    void setApnsNickname(const QString &nickname, ImDone done) override;
 
     // ImChatManager: conversations and messages
-    QList<ImConversation> conversations() const override;
-    ImConversation conversation(const QString &chatter, ImConversationType type) override;
-    void loadAllConversationsFromDatabase(bool notify) override;
-    void setConversationExt(const QString &chatter, const QVariantMap &ext) override;
-    void removeConversation(const QString &chatter, bool deleteMessages, bool notify) override;
-    void removeConversations(const QStringList &chatters, bool deleteMessages, bool notify) override;
-    void removeAllConversations(bool deleteMessages, bool notify) override;
-    QList<ImMessage> loadMessages(const QString &chatter, qint64 beforeMs, int count) const override;
-    std::optional<ImMessage> message(const QString &messageId) const override;
-    void markAllMessagesAsRead(const QString &chatter) override;
-    void markMessageAsRead(const QString &chatter, const QString &messageId) override;
-    void removeMessage(const QString &chatter, const QString &messageId) override;
-    int unreadMessagesCount() const override;
     ImMessage sendMessage(const ImMessage &message, ImCompletion<ImMessage> done = {}) override;
     ImMessage resendMessage(const ImMessage &message, ImCompletion<ImMessage> done = {}) override;
     void fetchMessageAttachment(const ImMessage &message, ImCompletion<ImMessage> done = {}) override;
     void fetchMessageThumbnail(const ImMessage &message, ImCompletion<ImMessage> done = {}) override;
     void sendReadAck(const ImMessage &message) override;
-    bool updateMessageExt(const ImMessage &message) override;
-    bool insertMessage(const ImMessage &message) override;
 
     // ImChatManager: groups
     QList<ImGroup> groupList() const override;
@@ -186,8 +160,6 @@ public:
 
 private:
     // ---- session (XmppImClient.cpp)
-    void later(std::function<void()> fn) const;
-    void notifyChat(const std::function<void(ImChatListener *)> &f) const;
     void startSession(const QString &username, const QString &password, bool automatic);
     void onConnected(bool resumed);
     void onDisconnected(int code, const QString &reason);
@@ -197,9 +169,9 @@ private:
     void setUpSession(bool resumed);
     void finishLogin(const ImError &error);
     void becomeLoggedOut();
-    void saveSession() const;
+    void saveSession() const override;
+    qint64 storeTimeMs() override { return nextTimestamp(); }
     QJsonObject loadSession() const;
-    void saveOption(const QString &key, bool value);
     QString userDir(const QString &username) const;
     void startAutoLogin();
     QString passwordKey(const QString &username) const;
@@ -225,7 +197,6 @@ private:
     // A message stanza from a peer, a carbon or the archive; archived = from history.
     void acceptMessage(const XmlElement &stanza, qint64 serverTime, bool archived);
     void handleIncoming(const QList<ImMessage> &messages, bool offline);
-    void notifyConversations(bool unreadChanged);
     void startOfflinePhase();
     void catchUpArchive(const QString &afterId, int pagesLeft);
     void finishOfflinePhase();
@@ -268,10 +239,7 @@ private:
     bool m_autoLoginStarted = false;
     bool m_automaticLogin = false;
     ImCompletion<QVariantMap> m_loginDone;
-    std::unique_ptr<LocalImStore> m_store;
-    ImListenerSet<ImChatListener> m_chatListeners;
     ImListenerSet<ImCallListener> m_callListeners;
-    QJsonObject m_options;
     qint64 m_lastTimestamp = 0;
 
     // Messages sent and not yet acked: message id -> completion.
@@ -295,5 +263,4 @@ private:
     QMap<QString, ImChatroom> m_chatrooms;
     QMap<QString, ImCallSession> m_calls;
     QMap<QString, quint64> m_callTimers;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
