@@ -860,10 +860,11 @@ void XmppStream::Private::requestAck()
 void XmppStream::Private::handleAck(quint32 h)
 {
     // Counts wrap at 2^32; the difference is what this ack newly covers.
-    quint32 newly = h - outAcked;
+    const quint32 newly = h - outAcked;
     if (newly > unacked.size()) {
-        qCWarning(lcXmpp) << "server acked more than was sent";
-        newly = quint32(unacked.size());
+        // Behind an earlier ack or ahead of what was sent: nothing can be trusted from it.
+        qCWarning(lcXmpp) << "ignoring an ack that does not match what was sent";
+        return;
     }
     outAcked += newly;
     QStringList ids;

@@ -204,6 +204,10 @@ TEST_F(XmppStreamTest, AcksResumesAndResendsWhatTheServerNeverGot)
     EXPECT_EQ(acked.last().value(0).toString(), second);
 
     // Acks of the resent stanzas count from the resumed h.
+    // A stale ack and one beyond what was sent confirm nothing.
+    server.write("<a xmlns='urn:xmpp:sm:3' h='1'/><a xmlns='urn:xmpp:sm:3' h='99'/>");
+    server.unread();
+    EXPECT_EQ(acked.size(), 2);
     server.write("<a xmlns='urn:xmpp:sm:3' h='4'/>");
     ASSERT_TRUE(QTest::qWaitFor([&] { return acked.size() == 4; }, 5000));
     EXPECT_EQ(acked.at(2).value(0).toString(), third);
