@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -230,4 +231,38 @@ TEST_F(ProsodyStreamTest, CutLinkResumesWithoutLossOrRepeats)
     ASSERT_FALSE(bobAcked.isEmpty());
     EXPECT_EQ(bobAcked.last().value(0).toString(), queued);
     EXPECT_EQ(relay.acceptedConnections(), 2);
+}
+
+namespace {
+QStringList s_logged;
+void captureLog(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    s_logged << text;
+}
+} // namespace
+
+TEST_F(ProsodyStreamTest, LogsCarryNoSecretsOrContent)
+{
+    s_logged.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("exh.im.xmpp=true"));
+    const QtMessageHandler previous = qInstallMessageHandler(captureLog);
+    {
+        XmppStream alice, bob;
+        XmppStreamConfig wrong = configFor(QStringLiteral("bob"));
+        wrong.password = QStringLiteral("wrong-secret-77");
+        login(bob, wrong);
+        login(alice, configFor(QStringLiteral("alice")));
+        QSignalSpy acked(&alice, &XmppStream::stanzaAcked);
+        alice.send(chat(QStringLiteral("bob@exh.test"), QStringLiteral("private words 42")));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !acked.isEmpty(); }, 5000));
+        alice.disconnectFromServer();
+    }
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    const QString all = s_logged.join(QLatin1Char('\n'));
+    EXPECT_TRUE(all.contains(QStringLiteral("authenticat"))) << "the log shows the steps";
+    for (const QString &secret : {QStringLiteral("alice-pw"), QStringLiteral("wrong-secret-77"),
+                                  QStringLiteral("private words 42"), QStringLiteral("n=alice"),
+                                  QString::fromLatin1(QByteArray("alice-pw").toBase64())})
+        EXPECT_FALSE(all.contains(secret)) << qPrintable(secret);
 }

@@ -310,3 +310,16 @@ TEST_F(XmppStreamTest, SilentServerIsDroppedByTheKeepalive)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !disconnected.isEmpty(); }, 5000));
     EXPECT_EQ(lastError(), XmppStream::Timeout);
 }
+
+TEST_F(XmppStreamTest, DocumentTypeDeclarationIsRefused)
+{
+    stream.connectToServer(config());
+    ASSERT_TRUE(server.accept());
+    ASSERT_FALSE(server.waitFor("xml:lang='en'>").isEmpty());
+    server.write("<?xml version='1.0'?><!DOCTYPE stream:stream [<!ENTITY boom 'boom'>]>" + FakeXmppServer::header().mid(21)
+                 + "<stream:features/>");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !disconnected.isEmpty(); }, 5000));
+    EXPECT_EQ(lastError(), XmppStream::ProtocolError);
+    EXPECT_TRUE(server.waitFor("</stream:stream>").contains("<restricted-xml"));
+    EXPECT_TRUE(connected.isEmpty());
+}
