@@ -155,9 +155,9 @@ public:
     void writeElement(const XmlElement &e) { writeRaw(e.toUtf8(XmppNs::client)); }
     void transmit(const Outbound &o);
     void requestAck();
-    void streamError(const QString &condition, int code, const QString &reason);
+    void streamError(QString condition, int code, QString reason);
     // Tears the link down. keepSession: the stream-managed session stays resumable.
-    void teardown(int code, const QString &reason, bool keepSession, bool reconnect);
+    void teardown(int code, QString reason, bool keepSession, bool reconnect);
     void failPending(const QSet<QString> &except = {});
     void sendPing();
     bool replyFromMatches(const PendingIq &p, const QString &from) const;
@@ -499,7 +499,7 @@ void XmppStream::Private::onReadyRead()
     }
 }
 
-void XmppStream::Private::streamError(const QString &condition, int code, const QString &reason)
+void XmppStream::Private::streamError(QString condition, int code, QString reason)
 {
     XmlElement error(QStringLiteral("error"), XmppNs::streams);
     error.addChild(XmlElement(condition, XmppNs::streamErrors));
@@ -860,10 +860,11 @@ void XmppStream::Private::requestAck()
 void XmppStream::Private::handleAck(quint32 h)
 {
     // Counts wrap at 2^32; the difference is what this ack newly covers.
-    quint32 newly = h - outAcked;
+    const quint32 newly = h - outAcked;
     if (newly > unacked.size()) {
-        qCWarning(lcXmpp) << "server acked more than was sent";
-        newly = quint32(unacked.size());
+        // Behind an earlier ack or ahead of what was sent: nothing can be trusted from it.
+        qCWarning(lcXmpp) << "ignoring an ack that does not match what was sent";
+        return;
     }
     outAcked += newly;
     QStringList ids;
@@ -948,7 +949,7 @@ void XmppStream::Private::failPending(const QSet<QString> &except)
     }
 }
 
-void XmppStream::Private::teardown(int code, const QString &reason, bool keepSession, bool reconnect)
+void XmppStream::Private::teardown(int code, QString reason, bool keepSession, bool reconnect)
 {
     ++epoch;
     const bool wasActive = state != State::Disconnected;

@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <QLoggingCategory>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+#include "im/xmpp/XmppStream.h"
+#include "support/LoopbackRelay.h"
+#include "support/ProsodyServer.h"
+
+// The stream against a real server: one private Prosody for the whole program.
+namespace {
+
+class ProsodyStreamTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!ProsodyServer::isAvailable())
+            return;
+        s_server = new ProsodyServer;
+        s_server->setAllowRegistration(true);
+        // A second domain served with the first one's certificate.
+        s_server->addConfigLines(QStringLiteral("VirtualHost \"other.test\""));
+        for (const char *user : {"alice", "bob", "carol"})
+            s_server->addAccount(QString::fromLatin1(user), QString::fromLatin1(user) + QStringLiteral("-pw"));
+        s_started = s_server->start();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        s_server = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!ProsodyServer::isAvailable())
+            GTEST_SKIP() << "prosody is not installed";
+        ASSERT_TRUE(s_started) << qPrintable(s_server->errorString());
+    }
+
+    static XmppStreamConfig configFor(const QString &user, quint16 port = 0)
+    {
+        XmppStreamConfig c;
+        c.host = s_server->host();
+        c.port = port ? port : s_server->c2sPort();
+        c.domain = s_server->domain();
+        c.username = user;
+        c.password = user + QStringLiteral("-pw");
+        c.extraCaCertificates = s_server->caCertificates();
+        c.reconnectDelayMs = 0;
+        c.ackRequestEvery = 1;
+        return c;
+    }
+
+    // Connects and waits for connected() or disconnected(); returns the error code (0 = up).
+    static int login(XmppStream &stream, const XmppStreamConfig &config)
+    {
+        QSignalSpy up(&stream, &XmppStream::connected);
+        QSignalSpy down(&stream, &XmppStream::disconnected);
+        stream.connectToServer(config);
+        if (!QTest::qWaitFor([&] { return up.size() || down.size(); }, 10000))
+            return -1;
+        return down.isEmpty() ? 0 : down.first().value(0).toInt();
+    }
+
+    static XmlElement chat(const QString &to, const QString &body)
+    {
+        XmlElement m(QStringLiteral("message"));
+        m.setAttribute(QStringLiteral("to"), to).setAttribute(QStringLiteral("type"), QStringLiteral("chat"));
+        m.addChild(XmlElement(QStringLiteral("body")).withText(body));
+        return m;
+    }
+
+    static QStringList bodies(const QSignalSpy &spy)
+    {
+        QStringList out;
+        for (const QList<QVariant> &args : spy) {
+            const XmlElement e = args.value(0).value<XmlElement>();
+            if (e.name() == QLatin1String("message") && e.hasChild(QStringLiteral("body")))
+                out << e.childText(QStringLiteral("body"));
+        }
+        return out;
+    }
+
+    static ProsodyServer *s_server;
+    static bool s_started;
+};
+
+ProsodyServer *ProsodyStreamTest::s_server = nullptr;
+bool ProsodyStreamTest::s_started = false;
+
+} // namespace
+
+TEST_F(ProsodyStreamTest, TlsIsVerifiedAgainstTheDomain)
+{
+    const struct
+    {
+        const char *what;
+        bool trustCa;
+        QString domain;
+        int error;
+    } cases[] = {
+        {"trusted CA, right domain", true, QStringLiteral("exh.test"), XmppStream::NoError},
+        {"CA not trusted", false, QStringLiteral("exh.test"), XmppStream::TlsFailed},
+        {"certificate for another domain", true, QStringLiteral("other.test"), XmppStream::TlsFailed},
+    };
+    for (const auto &c : cases) {
+        XmppStream stream;
+        XmppStreamConfig config = configFor(QStringLiteral("alice"));
+        config.resource = QStringLiteral("tls-check");
+        if (!c.trustCa)
+            config.extraCaCertificates.clear();
+        config.domain = c.domain;
+        // Loopback plaintext allowed: still TLS is used and verified since the server offers it.
+        config.allowPlaintext = true;
+        EXPECT_EQ(login(stream, config), c.error) << c.what;
+        EXPECT_EQ(stream.isConnected(), c.error == XmppStream::NoError) << c.what;
+    }
+}
+
+TEST_F(ProsodyStreamTest, WrongPasswordAndRegistration)
+{
+    {
+        XmppStream stream;
+        QSignalSpy authFailed(&stream, &XmppStream::authenticationFailed);
+        XmppStreamConfig config = configFor(QStringLiteral("alice"));
+        config.password = QStringLiteral("not-alices");
+        EXPECT_EQ(login(stream, config), XmppStream::AuthenticationFailed);
+        EXPECT_EQ(authFailed.size(), 1);
+        EXPECT_FALSE(s_server->log().contains(QStringLiteral("not-alices")));
+    }
+    {
+        // Registration on first login; the second login finds the account.
+        XmppStreamConfig config = configFor(QStringLiteral("dave"));
+        config.registerAccount = true;
+        XmppStream first;
+        ASSERT_EQ(login(first, config), 0) << qPrintable(s_server->log().right(2000));
+        EXPECT_EQ(first.bareJid(), QStringLiteral("dave@exh.test"));
+        first.disconnectFromServer();
+        config.registerAccount = false;
+        XmppStream second;
+        EXPECT_EQ(login(second, config), 0);
+    }
+    {
+        // An existing name with another password is not taken over by registration.
+        XmppStreamConfig config = configFor(QStringLiteral("bob"));
+        config.password = QStringLiteral("guess");
+        config.registerAccount = true;
+        XmppStream stream;
+        EXPECT_EQ(login(stream, config), XmppStream::AuthenticationFailed);
+    }
+}
+
+TEST_F(ProsodyStreamTest, MessagesAreAckedAndDelivered)
+{
+    XmppStream alice, bob;
+    ASSERT_EQ(login(alice, configFor(QStringLiteral("alice"))), 0);
+    ASSERT_EQ(login(bob, configFor(QStringLiteral("bob"))), 0);
+    ASSERT_TRUE(alice.isStreamManagementEnabled());
+    QSignalSpy acked(&alice, &XmppStream::stanzaAcked);
+    QSignalSpy got(&bob, &XmppStream::stanzaReceived);
+    bob.send(XmlElement(QStringLiteral("presence")));
+    const QString id = alice.send(chat(QStringLiteral("bob@exh.test"), QStringLiteral("hello <bob> & co")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return acked.size() && bodies(got).size(); }, 5000));
+    EXPECT_EQ(acked.first().value(0).toString(), id);
+    EXPECT_EQ(bodies(got), QStringList{QStringLiteral("hello <bob> & co")});
+
+    // An iq round trip: the roster.
+    XmlElement get(QStringLiteral("iq"));
+    get.setAttribute(QStringLiteral("type"), QStringLiteral("get"));
+    get.addChild(XmlElement(QStringLiteral("query"), QStringLiteral("jabber:iq:roster")));
+    QString type;
+    alice.sendIq(get, [&](const XmlElement &reply) { type = reply.attribute(QStringLiteral("type")); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !type.isEmpty(); }, 5000));
+    EXPECT_EQ(type, QStringLiteral("result"));
+}
+
+TEST_F(ProsodyStreamTest, SecondLoginWithTheSameResourceIsAConflict)
+{
+    XmppStream first, second;
+    QSignalSpy conflict(&first, &XmppStream::conflict);
+    XmppStreamConfig config = configFor(QStringLiteral("carol"));
+    config.reconnectDelayMs = 10;
+    ASSERT_EQ(login(first, config), 0);
+    ASSERT_EQ(login(second, config), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return conflict.size() == 1; }, 5000));
+    EXPECT_FALSE(first.isConnected());
+    QTest::qWait(200);
+    EXPECT_TRUE(second.isConnected()) << "the old session must not come back and kick the new one";
+}
+
+TEST_F(ProsodyStreamTest, CutLinkResumesWithoutLossOrRepeats)
+{
+    LoopbackRelay relay(s_server->host(), s_server->c2sPort());
+    XmppStream alice, bob;
+    ASSERT_EQ(login(alice, configFor(QStringLiteral("alice"))), 0);
+    XmppStreamConfig bobConfig = configFor(QStringLiteral("bob"), relay.port());
+    bobConfig.resource = QStringLiteral("relayed");
+    ASSERT_EQ(login(bob, bobConfig), 0);
+    QSignalSpy got(&bob, &XmppStream::stanzaReceived);
+    QSignalSpy bobUp(&bob, &XmppStream::connected);
+    QSignalSpy bobAcked(&bob, &XmppStream::stanzaAcked);
+    alice.send(XmlElement(QStringLiteral("presence")));
+    bob.send(XmlElement(QStringLiteral("presence")));
+    alice.send(chat(QStringLiteral("bob@exh.test/relayed"), QStringLiteral("before")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bodies(got).size() == 1; }, 5000));
+
+    // Bob's link dies without a goodbye; Alice writes three while he is away.
+    relay.setBlocked(true);
+    relay.cut();
+    QSignalSpy aliceAcked(&alice, &XmppStream::stanzaAcked);
+    for (const char *text : {"one", "two", "three"})
+        alice.send(chat(QStringLiteral("bob@exh.test/relayed"), QString::fromLatin1(text)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return aliceAcked.size() == 3; }, 5000));
+    // What Bob sends meanwhile waits for the link.
+    const QString queued = bob.send(chat(QStringLiteral("alice@exh.test"), QStringLiteral("while away")));
+    QSignalSpy aliceGot(&alice, &XmppStream::stanzaReceived);
+
+    relay.setBlocked(false);
+    bob.connectToServer(bobConfig);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bobUp.size() == 1; }, 10000));
+    EXPECT_TRUE(bobUp.first().value(0).toBool()) << "resumed";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bodies(got).size() == 4 && bodies(aliceGot).size() == 1; }, 5000))
+        << qPrintable(bodies(got).join(QLatin1Char('|'))) << " / " << qPrintable(bodies(aliceGot).join(QLatin1Char('|')));
+    QTest::qWait(200);
+    EXPECT_EQ(bodies(got), (QStringList{QStringLiteral("before"), QStringLiteral("one"), QStringLiteral("two"),
+                                        QStringLiteral("three")}));
+    EXPECT_EQ(bodies(aliceGot), QStringList{QStringLiteral("while away")});
+    ASSERT_FALSE(bobAcked.isEmpty());
+    EXPECT_EQ(bobAcked.last().value(0).toString(), queued);
+    EXPECT_EQ(relay.acceptedConnections(), 2);
+}
+
+namespace {
+QStringList s_logged;
+void captureLog(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    s_logged << text;
+}
+} // namespace
+
+TEST_F(ProsodyStreamTest, LogsCarryNoSecretsOrContent)
+{
+    s_logged.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("exh.im.xmpp=true"));
+    const QtMessageHandler previous = qInstallMessageHandler(captureLog);
+    {
+        XmppStream alice, bob;
+        XmppStreamConfig wrong = configFor(QStringLiteral("bob"));
+        wrong.password = QStringLiteral("wrong-secret-77");
+        login(bob, wrong);
+        login(alice, configFor(QStringLiteral("alice")));
+        QSignalSpy acked(&alice, &XmppStream::stanzaAcked);
+        alice.send(chat(QStringLiteral("bob@exh.test"), QStringLiteral("private words 42")));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !acked.isEmpty(); }, 5000));
+        alice.disconnectFromServer();
+    }
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    const QString all = s_logged.join(QLatin1Char('\n'));
+    EXPECT_TRUE(all.contains(QStringLiteral("authenticat"))) << "the log shows the steps";
+    for (const QString &secret : {QStringLiteral("alice-pw"), QStringLiteral("wrong-secret-77"),
+                                  QStringLiteral("private words 42"), QStringLiteral("n=alice"),
+                                  QString::fromLatin1(QByteArray("alice-pw").toBase64())})
+        EXPECT_FALSE(all.contains(secret)) << qPrintable(secret);
+}
