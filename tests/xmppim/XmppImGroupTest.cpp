@@ -1,0 +1,64 @@
+// Groups as persistent rooms on the private Prosody: creation with an invitation, chat in
+// the group, and the server's rights (a ban keeps a user out; a member cannot ban).
+#include <gtest/gtest.h>
+
+#include "XmppWorld.h"
+
+TEST(XmppImGroups, InvitedMemberChatsAndABannedUserStaysOut)
+{
+    REQUIRE_PROSODY();
+    XmppImClient &a = world.user(QStringLiteral("alice"));
+    XmppImClient &b = world.user(QStringLiteral("bob"));
+    XmppImClient &c = world.user(QStringLiteral("carol"));
+    const QString alice = world.name(QStringLiteral("alice"));
+    const QString bob = world.name(QStringLiteral("bob"));
+    const QString carol = world.name(QStringLiteral("carol"));
+    RecordingListener &la = world.listenerOf(a);
+    RecordingListener &lb = world.listenerOf(b);
+    RecordingListener &lc = world.listenerOf(c);
+
+    ImGroupStyleSetting setting;
+    // Open to anyone but the banned: the server then tells a ban from a missing membership.
+    setting.style = ImGroupStyle::PublicOpenJoin;
+    const auto [group, createError] = ImWorld::await<ImGroup>([&](ImCompletion<ImGroup> done) {
+        a.createGroup(QStringLiteral("展会交流群"), QStringLiteral("desc"), {bob}, QStringLiteral("welcome"), setting, done);
+    });
+    ASSERT_FALSE(createError.isError()) << createError.code << createError.description.toStdString();
+    EXPECT_TRUE(group.groupId.startsWith(alice + QLatin1Char('-'))) << group.groupId.toStdString();
+    EXPECT_EQ(group.owner, alice);
+    EXPECT_EQ(group.occupants, (QStringList{alice, bob}));
+
+    ASSERT_TRUE(waitUntil([&] { return b.groupList().size() == 1; }, 10000)) << lb.events.join(' ').toStdString();
+    EXPECT_EQ(lb.count(QStringLiteral("invited:%1:%2").arg(group.groupId, alice)), 1);
+    EXPECT_EQ(b.groupList().first().subject, QStringLiteral("展会交流群"));
+
+    const ImMessage hello = ImMessage::make(group.groupId, ImConversationType::GroupChat, ImMessageBody::textBody(QStringLiteral("hello group")));
+    ASSERT_FALSE(XmppWorld::send(a, hello).second.isError());
+    ASSERT_TRUE(waitUntil([&] { return lb.received.size() == 1; }));
+    EXPECT_EQ(lb.received.first().messageType, ImConversationType::GroupChat);
+    EXPECT_EQ(lb.received.first().conversationChatter, group.groupId);
+    EXPECT_EQ(lb.received.first().groupSenderName, alice);
+    ASSERT_FALSE(XmppWorld::send(b, ImMessage::make(group.groupId, ImConversationType::GroupChat, ImMessageBody::textBody(QStringLiteral("hi")))).second.isError());
+    ASSERT_TRUE(waitUntil([&] { return la.received.size() == 1; }));
+    EXPECT_EQ(la.received.first().from, bob);
+    drainEvents();
+    EXPECT_TRUE(lb.received.size() == 1) << "the sender's own copy is not a new message";
+
+    // A member's ban is refused by the server.
+    const auto [unchanged, memberBan] = ImWorld::await<ImGroup>([&](ImCompletion<ImGroup> done) { b.blockOccupants({carol}, group.groupId, done); });
+    EXPECT_TRUE(memberBan.is(ImErrorCode::PermissionDenied)) << memberBan.code;
+
+    const auto [banned, banError] = ImWorld::await<ImGroup>([&](ImCompletion<ImGroup> done) { a.blockOccupants({carol}, group.groupId, done); });
+    ASSERT_FALSE(banError.isError()) << banError.code;
+    EXPECT_EQ(banned.bans, QStringList{carol});
+
+    const auto [none, joinError] = ImWorld::await<ImGroup>([&](ImCompletion<ImGroup> done) { c.joinPublicGroup(group.groupId, done); });
+    EXPECT_TRUE(joinError.is(ImErrorCode::MemberBanned)) << joinError.code;
+    const auto [refused, sendError] = XmppWorld::send(c, ImMessage::make(group.groupId, ImConversationType::GroupChat, ImMessageBody::textBody(QStringLiteral("let me in"))));
+    EXPECT_TRUE(sendError.isError());
+    ASSERT_FALSE(XmppWorld::send(a, ImMessage::make(group.groupId, ImConversationType::GroupChat, ImMessageBody::textBody(QStringLiteral("after the ban")))).second.isError());
+    ASSERT_TRUE(waitUntil([&] { return lb.received.size() == 2; }));
+    drainEvents();
+    EXPECT_TRUE(lc.received.isEmpty());
+    EXPECT_EQ(la.received.size(), 1) << "carol's message did not reach the group";
+}
