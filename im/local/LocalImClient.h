@@ -128,7 +128,6 @@ public:
     void serviceEvent(const QString &kind, const QJsonObject &payload) override;
 
 private:
-    // Runs fn on the main thread in a later turn of the event loop, unless this client is gone.
     // A service operation for a logged-in user, answered later; onSuccess updates caches.
     template <class T>
     void call(std::function<ImError(T *)> operation, ImCompletion<T> done, std::function<void(const T &)> onSuccess = {});

@@ -214,6 +214,10 @@ private:
     void applyRoster(const XmlElement &query);
     void onGroupPresence(const XmlElement &presence, bool chatroom);
     void onInvitation(const XmlElement &message);
+    // Applications to approval groups, their answers and members' leave notices; true when
+    // the stanza was one of them.
+    bool onGroupControl(const XmlElement &message);
+    void sendApplyResult(const QString &groupId, const QString &applicant, bool accepted, const QString &reason);
     void onCallSignal(const XmlElement &message);
     void joinRoom(const QString &roomJid, std::function<void(const ImError &)> done);
     void changeAffiliations(const QString &groupId, const QStringList &users, const QString &affiliation,

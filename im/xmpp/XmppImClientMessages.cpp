@@ -351,6 +351,8 @@ void XmppImClient::onMessageStanza(const XmlElement &stanza)
         onInvitation(stanza);
         return;
     }
+    if (onGroupControl(stanza))
+        return;
     if (stanza.hasChild(QString(), kJingleMessageNs)) {
         onCallSignal(stanza);
         return;

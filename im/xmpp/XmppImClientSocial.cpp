@@ -702,10 +702,10 @@ void XmppImClient::leaveGroup(const QString &groupId, ImDone done)
         later([done] { answer(done, ImError(ImErrorCode::PermissionDenied)); });
         return;
     }
-    // A member's own leave: presence out and the other members told (the standard self-removal
-    // is refused by the servers).
-    m_stream->send(el(QStringLiteral("presence")).withAttribute(QStringLiteral("to"), groupJid(groupId) + QLatin1Char('/') + m_username).withAttribute(QStringLiteral("type"), QStringLiteral("unavailable")));
+    // A member's own leave: the others told (the owner then takes the membership back; the
+    // standard self-removal is refused by the servers), then out of the room.
     m_stream->send(el(QStringLiteral("message")).withAttribute(QStringLiteral("to"), groupJid(groupId)).withAttribute(QStringLiteral("type"), QStringLiteral("groupchat")).withChild(el(QStringLiteral("left"), kExtNs)));
+    m_stream->send(el(QStringLiteral("presence")).withAttribute(QStringLiteral("to"), groupJid(groupId) + QLatin1Char('/') + m_username).withAttribute(QStringLiteral("type"), QStringLiteral("unavailable")));
     m_groupIds.removeAll(groupId);
     m_groups.removeIf([&](const ImGroup &g) { return g.groupId == groupId; });
     saveGroupBookmarks();
@@ -847,26 +847,110 @@ void XmppImClient::joinPublicGroup(const QString &groupId, ImCompletion<ImGroup>
 void XmppImClient::applyJoinPublicGroup(const QString &groupId, const QString &groupName, const QString &message,
                                         ImCompletion<ImGroup> done)
 {
-    Q_UNUSED(groupId);
-    Q_UNUSED(groupName);
-    Q_UNUSED(message);
-    later([done] { answer(done, ImGroup(), ImError(ImErrorCode::General, QStringLiteral("Applications are not offered on this server"))); });
+    const QString owner = groupId.left(groupId.lastIndexOf(QLatin1Char('-')));
+    if (!isLoggedIn() || !ImFiles::isSafeId(groupId) || owner.isEmpty()) {
+        later([this, done] { answer(done, ImGroup(), isLoggedIn() ? ImError(ImErrorCode::GroupNotFound) : notLoggedIn()); });
+        return;
+    }
+    // The owner decides; the standard request for membership is refused by the servers.
+    XmlElement apply(QStringLiteral("apply"), kExtNs);
+    apply.setAttribute(QStringLiteral("group"), groupId);
+    apply.setAttribute(QStringLiteral("name"), groupName);
+    apply.setText(message);
+    m_stream->send(el(QStringLiteral("message")).withAttribute(QStringLiteral("to"), jidOf(owner)).withChild(apply));
+    groupInfo(groupId, [done](const ImGroup &group, const ImError &error) { answer(done, group, error); });
+}
+
+void XmppImClient::sendApplyResult(const QString &groupId, const QString &applicant, bool accepted, const QString &reason)
+{
+    XmlElement result(QStringLiteral("apply-result"), kExtNs);
+    result.setAttribute(QStringLiteral("group"), groupId);
+    result.setAttribute(QStringLiteral("accepted"), accepted ? QStringLiteral("1") : QStringLiteral("0"));
+    result.setText(reason);
+    m_stream->send(el(QStringLiteral("message")).withAttribute(QStringLiteral("to"), jidOf(applicant)).withChild(result));
 }
 
 void XmppImClient::acceptJoinApplication(const QString &groupId, const QString &applicant, ImDone done)
 {
-    Q_UNUSED(groupId);
-    Q_UNUSED(applicant);
-    later([done] { answer(done, ImError(ImErrorCode::General, QStringLiteral("Applications are not offered on this server"))); });
+    changeAffiliations(groupId, {applicant}, QStringLiteral("member"), [this, groupId, applicant, done](const ImGroup &, const ImError &error) {
+        if (!error)
+            sendApplyResult(groupId, applicant, true, {});
+        answer(done, error);
+    });
 }
 
 void XmppImClient::rejectJoinApplication(const QString &groupId, const QString &applicant, const QString &reason,
                                          ImDone done)
 {
-    Q_UNUSED(groupId);
-    Q_UNUSED(applicant);
-    Q_UNUSED(reason);
-    later([done] { answer(done, ImError(ImErrorCode::General, QStringLiteral("Applications are not offered on this server"))); });
+    if (!isLoggedIn() || !m_groupIds.contains(groupId)) {
+        later([this, done] { answer(done, isLoggedIn() ? ImError(ImErrorCode::GroupNotFound) : notLoggedIn()); });
+        return;
+    }
+    sendApplyResult(groupId, applicant, false, reason);
+    later([done] { answer(done, ImError()); });
+}
+
+bool XmppImClient::onGroupControl(const XmlElement &message)
+{
+    const QString from = message.attribute(QStringLiteral("from"));
+    const XmlElement apply = message.firstChild(QStringLiteral("apply"), kExtNs);
+    const XmlElement result = message.firstChild(QStringLiteral("apply-result"), kExtNs);
+    const XmlElement left = message.firstChild(QStringLiteral("left"), kExtNs);
+    if (apply.isNull() && result.isNull() && left.isNull())
+        return false;
+    if (!apply.isNull()) {
+        // Only for a group this user owns.
+        const QString groupId = apply.attribute(QStringLiteral("group"));
+        const QString applicant = userOf(from);
+        if (applicant.isEmpty() || m_blocked.contains(applicant) || !m_groupIds.contains(groupId)
+            || groupId.left(groupId.lastIndexOf(QLatin1Char('-'))) != m_username)
+            return true;
+        const QString name = apply.attribute(QStringLiteral("name"));
+        const QString reason = apply.text();
+        notifyChat([&](ImChatListener *l) { l->didReceiveApplyToJoinGroup(groupId, name, applicant, reason, {}); });
+    } else if (!result.isNull()) {
+        // Only from the group's owner.
+        const QString groupId = result.attribute(QStringLiteral("group"));
+        if (!ImFiles::isSafeId(groupId) || userOf(from) != groupId.left(groupId.lastIndexOf(QLatin1Char('-'))))
+            return true;
+        if (result.attribute(QStringLiteral("accepted")) != QLatin1String("1")) {
+            const QString reason = result.text();
+            notifyChat([&](ImChatListener *l) { l->didReceiveRejectApplyToJoinGroup(groupId, {}, reason, {}); });
+            return true;
+        }
+        joinRoom(groupJid(groupId), [this, groupId](const ImError &error) {
+            if (error)
+                return;
+            if (!m_groupIds.contains(groupId))
+                m_groupIds.append(groupId);
+            saveGroupBookmarks();
+            groupInfo(groupId, [this, groupId](const ImGroup &group, const ImError &infoError) {
+                if (!infoError)
+                    updateGroupCache(group);
+                notifyChat([&](ImChatListener *l) { l->didReceiveAcceptApplyToJoinGroup(groupId, group.subject); });
+                notifyChat([&](ImChatListener *l) { l->didUpdateGroupList(groupList(), {}); });
+            });
+        });
+    } else {
+        // A member left: the owner takes the membership back; everyone refreshes the group.
+        const QString room = XmppStream::bareJidOf(from);
+        const QString nick = from.mid(from.indexOf(QLatin1Char('/')) + 1);
+        const QString groupId = room.left(room.indexOf(QLatin1Char('@')));
+        if (message.attribute(QStringLiteral("type")) != QLatin1String("groupchat") || room != groupJid(groupId)
+            || !m_groupIds.contains(groupId) || nick == m_username || !from.contains(QLatin1Char('/')))
+            return true;
+        const auto refreshed = [this](const ImGroup &group, const ImError &error) {
+            if (error)
+                return;
+            updateGroupCache(group);
+            notifyChat([&](ImChatListener *l) { l->groupDidUpdateInfo(withLocalFlags(group), {}); });
+        };
+        if (groupId.left(groupId.lastIndexOf(QLatin1Char('-'))) == m_username)
+            changeAffiliations(groupId, {nick}, QStringLiteral("none"), refreshed);
+        else
+            groupInfo(groupId, refreshed);
+    }
+    return true;
 }
 
 // ---- chat rooms: open rooms of the rooms service, made by the deployment

@@ -62,3 +62,42 @@ TEST(XmppImGroups, InvitedMemberChatsAndABannedUserStaysOut)
     EXPECT_TRUE(lc.received.isEmpty());
     EXPECT_EQ(la.received.size(), 1) << "carol's message did not reach the group";
 }
+
+TEST(XmppImGroups, ApplicationAcceptedByTheOwnerThenTheMemberLeaves)
+{
+    REQUIRE_PROSODY();
+    XmppImClient &a = world.user(QStringLiteral("alice"));
+    XmppImClient &c = world.user(QStringLiteral("carol"));
+    const QString alice = world.name(QStringLiteral("alice"));
+    const QString carol = world.name(QStringLiteral("carol"));
+    RecordingListener &la = world.listenerOf(a);
+    RecordingListener &lc = world.listenerOf(c);
+
+    ImGroupStyleSetting setting;
+    setting.style = ImGroupStyle::PublicJoinNeedApproval;
+    const ImGroup group = ImWorld::await<ImGroup>([&](ImCompletion<ImGroup> done) {
+        a.createGroup(QStringLiteral("approval"), {}, {}, {}, setting, done);
+    }).first;
+    ASSERT_FALSE(group.groupId.isEmpty());
+
+    const auto [asked, applyError] = ImWorld::await<ImGroup>([&](ImCompletion<ImGroup> done) {
+        c.applyJoinPublicGroup(group.groupId, QStringLiteral("approval"), QStringLiteral("let me in"), done);
+    });
+    ASSERT_FALSE(applyError.isError()) << applyError.code;
+    const QString applyEvent = QStringLiteral("apply:%1:approval:%2:let me in").arg(group.groupId, carol);
+    ASSERT_TRUE(waitUntil([&] { return la.count(applyEvent) == 1; })) << la.events.join(' ').toStdString();
+
+    ASSERT_FALSE(ImWorld::awaitDone([&](ImDone done) { a.acceptJoinApplication(group.groupId, carol, done); }).isError());
+    ASSERT_TRUE(waitUntil([&] { return lc.count(QStringLiteral("applyAccepted:") + group.groupId) == 1; }, 10000));
+    ASSERT_EQ(c.groupList().size(), 1);
+    EXPECT_EQ(c.groupList().first().occupants, (QStringList{alice, carol}));
+
+    ASSERT_FALSE(ImWorld::awaitDone([&](ImDone done) { c.leaveGroup(group.groupId, done); }).isError());
+    EXPECT_TRUE(c.groupList().isEmpty());
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<ImGroup> groups = a.groupList();
+        return groups.size() == 1 && groups.first().occupants == QStringList{alice};
+    }, 10000));
+    // The owner cannot leave its own group.
+    EXPECT_TRUE(ImWorld::awaitDone([&](ImDone done) { a.leaveGroup(group.groupId, done); }).is(ImErrorCode::PermissionDenied));
+}
