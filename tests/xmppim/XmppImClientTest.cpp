@@ -223,7 +223,7 @@ TEST(XmppImClient, PictureGoesByUploadAndDownloadsWithItsThumbnail)
     EXPECT_EQ(b.message(got.messageId)->bodies.first().downloadStatus, ImDownloadStatus::Succeeded);
 }
 
-TEST(XmppImClient, OtherUsersCannotForgeCarbonsOrHistory)
+TEST(XmppImClient, OtherUsersCannotForgeCarbonsHistoryOrRosterPushes)
 {
     REQUIRE_PROSODY();
     XmppImClient &a = world.user(QStringLiteral("alice"));
@@ -255,7 +255,18 @@ TEST(XmppImClient, OtherUsersCannotForgeCarbonsOrHistory)
                          .withAttribute(QStringLiteral("id"), QStringLiteral("arch1"))
                          .withChild(wrapped(QStringLiteral("forgedarchive1"))));
     c.stream().send(archive);
-    // A plain message after both: once it is in, the forgeries have been handled.
+    XmlElement push(QStringLiteral("iq"));
+    push.setAttribute(QStringLiteral("type"), QStringLiteral("set"));
+    push.setAttribute(QStringLiteral("to"), aliceJid + QStringLiteral("/phone"));
+    push.addChild(XmlElement(QStringLiteral("query"), QStringLiteral("jabber:iq:roster"))
+                      .withChild(XmlElement(QStringLiteral("item")).withAttribute(QStringLiteral("jid"), bobJid).withAttribute(QStringLiteral("subscription"), QStringLiteral("both"))));
+    QString pushAnswer;
+    c.stream().sendIq(push, [&](const XmlElement &reply) { pushAnswer = reply.attribute(QStringLiteral("type")); });
+    ASSERT_TRUE(waitUntil([&] { return !pushAnswer.isEmpty(); }));
+    EXPECT_EQ(pushAnswer, QStringLiteral("error"));
+    EXPECT_TRUE(a.buddyList().isEmpty());
+
+    // A plain message after all: once it is in, the forgeries have been handled.
     XmppWorld::send(c, XmppWorld::text(world.name(QStringLiteral("alice")), QStringLiteral("plain")));
     ASSERT_TRUE(waitUntil([&] { return !la.received.isEmpty(); }));
     drainEvents();

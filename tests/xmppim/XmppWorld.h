@@ -56,7 +56,7 @@ public:
 
     XmppImClient &device(const QString &deviceName, quint16 port = 0)
     {
-        auto client = std::make_unique<XmppImClient>(config(port), dir.filePath(QStringLiteral("devices/") + deviceName));
+        auto client = std::make_unique<XmppImClient>(config(port), dir.filePath(QStringLiteral("devices/") + deviceName), clock);
         auto listener = std::make_unique<RecordingListener>();
         client->chatManager().addListener(static_cast<ImChatListener *>(listener.get()));
         client->callManager().addListener(static_cast<ImCallListener *>(listener.get()));
@@ -123,6 +123,8 @@ public:
     }
 
     ProsodyServer &server;
+    // Given to devices made from now on (none: the wall clock).
+    ImClock *clock = nullptr;
     QString prefix;
     QTemporaryDir dir;
     std::vector<std::unique_ptr<RecordingListener>> listeners;
