@@ -20,12 +20,8 @@ TEST(XmppImCalls, ProposeProceedRejectRetractFinish)
     REQUIRE_PROSODY();
     ManualImClock clock;
     world.clock = &clock;
-    XmppImClient &a = world.user(QStringLiteral("alice"));
-    XmppImClient &b = world.user(QStringLiteral("bob"));
-    const QString alice = world.name(QStringLiteral("alice"));
-    const QString bob = world.name(QStringLiteral("bob"));
-    RecordingListener &la = world.listenerOf(a);
-    RecordingListener &lb = world.listenerOf(b);
+    auto [a, alice, la] = world.person(QStringLiteral("alice"));
+    auto [b, bob, lb] = world.person(QStringLiteral("bob"));
 
     // Answered, then hung up by the caller.
     ImError error;

@@ -24,10 +24,8 @@ QStringList textsOf(const QList<ImMessage> &messages)
 TEST(XmppImClient, TextWithExtensionTravelsBothWays)
 {
     REQUIRE_PROSODY();
-    XmppImClient &a = world.user(QStringLiteral("alice"));
-    XmppImClient &b = world.user(QStringLiteral("bob"));
-    const QString alice = world.name(QStringLiteral("alice"));
-    const QString bob = world.name(QStringLiteral("bob"));
+    auto [a, alice, la] = world.person(QStringLiteral("alice"));
+    auto [b, bob, lb] = world.person(QStringLiteral("bob"));
 
     const QVariantMap ext{{"em_apns_ext", QVariantMap{{"em_push_title", "hi"}}}, {"card", 42}, {"note", "<b>&amp;</b>"}};
     const auto [sent, error] = XmppWorld::send(a, XmppWorld::text(bob, QStringLiteral("你好 <bob>"), ext));
@@ -35,7 +33,6 @@ TEST(XmppImClient, TextWithExtensionTravelsBothWays)
     EXPECT_EQ(sent.deliveryState, ImDeliveryState::Delivered);
     EXPECT_EQ(a.message(sent.messageId)->deliveryState, ImDeliveryState::Delivered);
 
-    RecordingListener &lb = world.listenerOf(b);
     ASSERT_TRUE(waitUntil([&] { return lb.received.size() == 1; }));
     const ImMessage got = lb.received.first();
     EXPECT_EQ(got.messageId, sent.messageId);
@@ -48,7 +45,6 @@ TEST(XmppImClient, TextWithExtensionTravelsBothWays)
     EXPECT_TRUE(b.message(sent.messageId).has_value());
 
     XmppWorld::send(b, XmppWorld::text(alice, QStringLiteral("back"), {{"reply", true}}));
-    RecordingListener &la = world.listenerOf(a);
     ASSERT_TRUE(waitUntil([&] { return la.received.size() == 1; }));
     EXPECT_EQ(la.received.first().ext.value("reply"), QVariant(true));
     EXPECT_EQ(la.received.first().from, bob);
@@ -58,12 +54,10 @@ TEST(XmppImClient, TextWithExtensionTravelsBothWays)
 TEST(XmppImClient, ReadAckReachesTheSenderOnlyFromThePeer)
 {
     REQUIRE_PROSODY();
-    XmppImClient &a = world.user(QStringLiteral("alice"));
+    auto [a, alice, la] = world.person(QStringLiteral("alice"));
     XmppImClient &b = world.user(QStringLiteral("bob"));
     XmppImClient &c = world.user(QStringLiteral("carol"));
-    const QString alice = world.name(QStringLiteral("alice"));
     const QString bob = world.name(QStringLiteral("bob"));
-    RecordingListener &la = world.listenerOf(a);
 
     const ImMessage sent = XmppWorld::send(a, XmppWorld::text(bob, QStringLiteral("read me"))).first;
     ASSERT_TRUE(waitUntil([&] { return world.listenerOf(b).received.size() == 1; }));
@@ -114,10 +108,8 @@ TEST(XmppImClient, BlockedSenderFailsWith2006UntilUnblocked)
 {
     REQUIRE_PROSODY();
     XmppImClient &a = world.user(QStringLiteral("alice"));
-    XmppImClient &b = world.user(QStringLiteral("bob"));
+    auto [b, bob, lb] = world.person(QStringLiteral("bob"));
     const QString alice = world.name(QStringLiteral("alice"));
-    const QString bob = world.name(QStringLiteral("bob"));
-    RecordingListener &lb = world.listenerOf(b);
 
     ASSERT_FALSE(ImWorld::awaitDone([&](ImDone done) { b.blockBuddy(alice, 0, done); }).isError());
     EXPECT_EQ(b.blockedList(), QStringList{alice});
@@ -140,10 +132,8 @@ TEST(XmppImClient, NewDeviceCatchesUpHistoryPagedNewestFirstWithoutMarkers)
 {
     REQUIRE_PROSODY();
     XmppImClient &a = world.user(QStringLiteral("alice"));
-    XmppImClient &b = world.user(QStringLiteral("bob"));
+    auto [b, bob, lb] = world.person(QStringLiteral("bob"));
     const QString alice = world.name(QStringLiteral("alice"));
-    const QString bob = world.name(QStringLiteral("bob"));
-    RecordingListener &lb = world.listenerOf(b);
 
     QStringList sentIds;
     for (int i = 0; i < 25; ++i) {
@@ -189,9 +179,7 @@ TEST(XmppImClient, PictureGoesByUploadAndDownloadsWithItsThumbnail)
 {
     REQUIRE_PROSODY();
     XmppImClient &a = world.user(QStringLiteral("alice"));
-    XmppImClient &b = world.user(QStringLiteral("bob"));
-    const QString bob = world.name(QStringLiteral("bob"));
-    RecordingListener &lb = world.listenerOf(b);
+    auto [b, bob, lb] = world.person(QStringLiteral("bob"));
 
     QImage image(320, 200, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);

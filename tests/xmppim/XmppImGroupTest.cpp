@@ -7,15 +7,9 @@
 TEST(XmppImGroups, InvitedMemberChatsAndABannedUserStaysOut)
 {
     REQUIRE_PROSODY();
-    XmppImClient &a = world.user(QStringLiteral("alice"));
-    XmppImClient &b = world.user(QStringLiteral("bob"));
-    XmppImClient &c = world.user(QStringLiteral("carol"));
-    const QString alice = world.name(QStringLiteral("alice"));
-    const QString bob = world.name(QStringLiteral("bob"));
-    const QString carol = world.name(QStringLiteral("carol"));
-    RecordingListener &la = world.listenerOf(a);
-    RecordingListener &lb = world.listenerOf(b);
-    RecordingListener &lc = world.listenerOf(c);
+    auto [a, alice, la] = world.person(QStringLiteral("alice"));
+    auto [b, bob, lb] = world.person(QStringLiteral("bob"));
+    auto [c, carol, lc] = world.person(QStringLiteral("carol"));
 
     ImGroupStyleSetting setting;
     // Open to anyone but the banned: the server then tells a ban from a missing membership.
@@ -66,12 +60,8 @@ TEST(XmppImGroups, InvitedMemberChatsAndABannedUserStaysOut)
 TEST(XmppImGroups, ApplicationAcceptedByTheOwnerThenTheMemberLeaves)
 {
     REQUIRE_PROSODY();
-    XmppImClient &a = world.user(QStringLiteral("alice"));
-    XmppImClient &c = world.user(QStringLiteral("carol"));
-    const QString alice = world.name(QStringLiteral("alice"));
-    const QString carol = world.name(QStringLiteral("carol"));
-    RecordingListener &la = world.listenerOf(a);
-    RecordingListener &lc = world.listenerOf(c);
+    auto [a, alice, la] = world.person(QStringLiteral("alice"));
+    auto [c, carol, lc] = world.person(QStringLiteral("carol"));
 
     ImGroupStyleSetting setting;
     setting.style = ImGroupStyle::PublicJoinNeedApproval;

@@ -87,6 +87,19 @@ public:
         return client;
     }
 
+    // A user as the tests meet it: the device, the full user name and what the device heard.
+    struct Person
+    {
+        XmppImClient &client;
+        QString name;
+        RecordingListener &events;
+    };
+    Person person(const QString &shortName, quint16 port = 0)
+    {
+        XmppImClient &client = user(shortName, port);
+        return {client, name(shortName), listenerOf(client)};
+    }
+
     static ImError login(XmppImClient &client, const QString &fullName)
     {
         ImError result(ImErrorCode::ServerTimeout);
