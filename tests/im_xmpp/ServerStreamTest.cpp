@@ -161,6 +161,12 @@ TEST_P(ServerStreamTest, WrongPasswordAndRegistration)
         XmppStream second;
         EXPECT_EQ(login(second, config), 0);
     }
+    if (GetParam() == Kind::Prosody) {
+        // Prosody takes new accounts while it runs.
+        ASSERT_TRUE(s_server->addAccount(QStringLiteral("erin"), QStringLiteral("erin-pw"))) << qPrintable(s_server->errorString());
+        XmppStream stream;
+        EXPECT_EQ(login(stream, configFor(QStringLiteral("erin"))), 0);
+    }
     {
         // An existing name with another password is not taken over by registration.
         XmppStreamConfig config = configFor(QStringLiteral("bob"));
