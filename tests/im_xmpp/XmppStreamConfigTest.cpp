@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "im/xmpp/XmppStreamConfig.h"
+#include "support/TestServerTools.h"
 
 TEST(XmppStreamConfigTest, OnlyLoopbackHostsCountAsLoopback)
 {
@@ -45,5 +49,29 @@ TEST(XmppStreamConfigTest, ServerSettingTakesOnlyAHostAndAPort)
         EXPECT_EQ(config.host, QString::fromLatin1(c.host)) << c.setting;
         EXPECT_EQ(config.port, c.port) << c.setting;
         EXPECT_EQ(config.domain, QString::fromLatin1(c.expectedDomain)) << c.setting;
+    }
+}
+
+TEST(XmppStreamConfigTest, CaFileMustHoldACertificate)
+{
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(TestServerTools::makeCertificates(dir.path(), QStringLiteral("exh.test"), &error)) << qPrintable(error);
+    QFile garbage(dir.filePath(QStringLiteral("garbage.pem")));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("-----BEGIN CERTIFICATE-----\nnot base64 at all\n-----END CERTIFICATE-----\n");
+    garbage.close();
+
+    QList<QSslCertificate> certificates;
+    EXPECT_TRUE(XmppStreamConfig::loadCaFile(dir.filePath(QStringLiteral("ca.crt")), &certificates, &error));
+    ASSERT_EQ(certificates.size(), 1);
+    EXPECT_EQ(certificates.first().subjectInfo(QSslCertificate::CommonName), QStringList{QStringLiteral("Exh Test CA")});
+    for (const QString &bad : {dir.filePath(QStringLiteral("missing.pem")), garbage.fileName(),
+                               dir.filePath(QStringLiteral("server.key"))}) {
+        QList<QSslCertificate> none;
+        error.clear();
+        EXPECT_FALSE(XmppStreamConfig::loadCaFile(bad, &none, &error)) << qPrintable(bad);
+        EXPECT_TRUE(none.isEmpty());
+        EXPECT_FALSE(error.isEmpty());
     }
 }
