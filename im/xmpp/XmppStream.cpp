@@ -3,7 +3,6 @@
 #include <QDnsLookup>
 #include <QHash>
 #include <QLoggingCategory>
-#include <QPointer>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSslConfiguration>
@@ -104,7 +103,6 @@ public:
     bool tls = false;
     bool authenticated = false;
     bool registerTried = false;
-    bool userClosed = false;
     QString boundJid;
     XmlElement features;
     std::optional<ScramClient> scram;
@@ -354,7 +352,6 @@ QString XmppStream::bareJidOf(const QString &jid)
 void XmppStream::Private::start()
 {
     reconnectTimer.stop();
-    userClosed = false;
     setState(State::Connecting);
     connectTimer.start(config.connectTimeoutMs);
     targets.clear();
@@ -1005,7 +1002,7 @@ void XmppStream::Private::teardown(int code, QString reason, bool keepSession, b
     setState(State::Disconnected);
     if (wasActive)
         emit q->disconnected(code, reason);
-    if (reconnect && !userClosed && config.reconnectDelayMs > 0)
+    if (reconnect && config.reconnectDelayMs > 0)
         scheduleReconnect();
 }
 

@@ -48,6 +48,13 @@ struct XmppStreamConfig
     int reconnectDelayMs = 1000;
     int reconnectMaxDelayMs = 30000;
 
+    // The deployment's server setting "xmpp://HOST[:PORT]" (empty = none). domain defaults to
+    // HOST. Anything else (another scheme, user info, a path, a bad port) gives false and *error.
+    static bool fromServerSetting(const QString &setting, const QString &domain, XmppStreamConfig *config,
+                                  QString *error);
+    // CA certificates from a PEM file (EXH_IM_CA); false when it holds none.
+    static bool loadCaFile(const QString &path, QList<QSslCertificate> *certificates, QString *error);
+
     // True for "localhost", 127.0.0.0/8 and ::1.
     static bool isLoopbackHost(const QString &host);
     QString bareJid() const { return username + QLatin1Char('@') + domain; }

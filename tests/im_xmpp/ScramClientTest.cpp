@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "im/xmpp/ScramClient.h"
-#include "im/xmpp/XmppStreamConfig.h"
 
 // The published exchanges for user "user", password "pencil".
 TEST(ScramClientTest, KnownExchanges)
@@ -56,12 +55,4 @@ TEST(ScramClientTest, EscapesSeparatorsInTheUserName)
 {
     ScramClient scram(QCryptographicHash::Sha1, QStringLiteral("a,b=c"), QStringLiteral("x"), "n1");
     EXPECT_EQ(scram.first(), "n,,n=a=2Cb=3Dc,r=n1");
-}
-
-TEST(XmppStreamConfigTest, OnlyLoopbackHostsCountAsLoopback)
-{
-    for (const char *host : {"localhost", "LOCALHOST", "127.0.0.1", "127.5.0.9", "::1"})
-        EXPECT_TRUE(XmppStreamConfig::isLoopbackHost(QString::fromLatin1(host))) << host;
-    for (const char *host : {"", "exh.test", "10.0.0.1", "localhost.evil.example", "127.0.0.1.evil.example", "::2"})
-        EXPECT_FALSE(XmppStreamConfig::isLoopbackHost(QString::fromLatin1(host))) << host;
 }

@@ -1,33 +1,14 @@
 #include "ProsodyServer.h"
 
-#include <QDeadlineTimer>
+#include "TestServerTools.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTemporaryDir>
-#include <QThread>
-
-#include <csignal>
+#include <QProcessEnvironment>
 
 namespace {
 
-QString findTool(const QString &name)
-{
-    QString path = QStandardPaths::findExecutable(name);
-    if (path.isEmpty())
-        path = QStandardPaths::findExecutable(name, {QStringLiteral("/usr/bin"), QStringLiteral("/usr/sbin")});
-    return path;
-}
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
+using TestServerTools::findTool;
 
 QString luaString(const QString &s)
 {
@@ -41,66 +22,16 @@ QString luaString(const QString &s)
 class ProsodyServer::Private
 {
 public:
-    QString domain;
-    QTemporaryDir dir;
-    QProcess process;
     bool allowRegistration = false;
     QList<QPair<QString, QStringList>> groups;
     QStringList admins;
+    QStringList extraHosts;
     QString extraLines;
     QList<QPair<QString, QString>> accounts; // registered at start()
-    quint16 c2s = 0, http = 0, https = 0;
-    QString error;
-    bool running = false;
 
-    QString path(const QString &name) const { return dir.filePath(name); }
+    const ProsodyServer *q = nullptr;
 
-    bool run(const QString &program, const QStringList &args, QByteArray *output = nullptr)
-    {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(program, args);
-        if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-            error = QStringLiteral("%1 failed: %2").arg(QFileInfo(program).fileName(), QString::fromLocal8Bit(p.readAll()));
-            return false;
-        }
-        if (output)
-            *output = p.readAll();
-        return true;
-    }
-
-    bool makeCertificates()
-    {
-        const QString openssl = findTool(QStringLiteral("openssl"));
-        if (openssl.isEmpty()) {
-            error = QStringLiteral("openssl not found");
-            return false;
-        }
-        QFile ext(path(QStringLiteral("server.ext")));
-        if (!ext.open(QIODevice::WriteOnly))
-            return false;
-        ext.write(QStringLiteral("basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n"
-                                 "subjectAltName=DNS:%1,DNS:*.%1,IP:127.0.0.1\n")
-                      .arg(domain)
-                      .toUtf8());
-        ext.close();
-        const QStringList ec = {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                                QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
-        return run(openssl, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
-                                + QStringList{QStringLiteral("-keyout"), path(QStringLiteral("ca.key")),
-                                              QStringLiteral("-out"), path(QStringLiteral("ca.crt")),
-                                              QStringLiteral("-subj"), QStringLiteral("/CN=Exh Test CA"),
-                                              QStringLiteral("-days"), QStringLiteral("3")})
-            && run(openssl, QStringList{QStringLiteral("req")} + ec
-                                + QStringList{QStringLiteral("-keyout"), path(QStringLiteral("server.key")),
-                                              QStringLiteral("-out"), path(QStringLiteral("server.csr")),
-                                              QStringLiteral("-subj"), QStringLiteral("/CN=") + domain})
-            && run(openssl, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
-                             path(QStringLiteral("server.csr")), QStringLiteral("-CA"), path(QStringLiteral("ca.crt")),
-                             QStringLiteral("-CAkey"), path(QStringLiteral("ca.key")), QStringLiteral("-CAcreateserial"),
-                             QStringLiteral("-out"), path(QStringLiteral("server.crt")), QStringLiteral("-days"),
-                             QStringLiteral("3"), QStringLiteral("-extfile"), path(QStringLiteral("server.ext"))});
-    }
+    QString path(const QString &name) const { return q->path(name); }
 
     bool writeConfig()
     {
@@ -113,7 +44,7 @@ public:
             for (const auto &[name, members] : groups) {
                 text += QLatin1Char('[') + name + QLatin1String("]\n");
                 for (const QString &m : members)
-                    text += m + QLatin1Char('@') + domain + QLatin1Char('\n');
+                    text += m + QLatin1Char('@') + q->domain() + QLatin1Char('\n');
             }
             QFile f(path(QStringLiteral("groups.txt")));
             if (!f.open(QIODevice::WriteOnly))
@@ -123,7 +54,7 @@ public:
         }
         QStringList adminJids;
         for (const QString &a : admins)
-            adminJids << luaString(a + QLatin1Char('@') + domain);
+            adminJids << luaString(a + QLatin1Char('@') + q->domain());
 
         QString cfg;
         cfg += QStringLiteral("run_as_root = true\ndaemonize = false\npidfile = %1\ndata_path = %2\n")
@@ -135,9 +66,9 @@ public:
                               "http_ports = { %2 }\nhttp_interfaces = { \"127.0.0.1\" }\n"
                               "https_ports = { %3 }\nhttps_interfaces = { \"127.0.0.1\" }\n"
                               "component_ports = { }\nproxy65_ports = { }\n")
-                   .arg(c2s)
-                   .arg(http)
-                   .arg(https);
+                   .arg(q->c2sPort())
+                   .arg(q->httpPort())
+                   .arg(q->httpsPort());
         cfg += QStringLiteral("admins = { %1 }\n").arg(adminJids.join(QStringLiteral(", ")));
         cfg += QStringLiteral("ssl = %1\nhttps_ssl = %1\nc2s_require_encryption = true\n"
                               "authentication = \"internal_hashed\"\nstorage = \"internal\"\n")
@@ -155,14 +86,16 @@ public:
         cfg += QStringLiteral("archive_expires_after = \"never\"\ndefault_archive_policy = true\n"
                               "smacks_hibernation_time = 300\n");
         cfg += extraLines + QLatin1Char('\n');
-        cfg += QStringLiteral("VirtualHost %1\n  ssl = %2\n").arg(luaString(domain), ssl);
+        cfg += QStringLiteral("VirtualHost %1\n  ssl = %2\n").arg(luaString(q->domain()), ssl);
+        for (const QString &host : extraHosts)
+            cfg += QStringLiteral("VirtualHost %1\n").arg(luaString(host));
         for (const QString &muc : {QStringLiteral("groups."), QStringLiteral("rooms.")})
             cfg += QStringLiteral("Component %1 \"muc\"\n  ssl = %2\n  modules_enabled = { \"muc_mam\" }\n"
                                   "  restrict_room_creation = false\n  muc_room_default_persistent = true\n")
-                       .arg(luaString(muc + domain), ssl);
+                       .arg(luaString(muc + q->domain()), ssl);
         cfg += QStringLiteral("Component %1 \"http_file_share\"\n  ssl = %2\n  http_host = \"127.0.0.1\"\n"
                               "  http_file_share_size_limit = 10485760\n")
-                   .arg(luaString(QStringLiteral("upload.") + domain), ssl);
+                   .arg(luaString(q->uploadDomain()), ssl);
         QFile f(path(QStringLiteral("prosody.cfg.lua")));
         if (!f.open(QIODevice::WriteOnly))
             return false;
@@ -170,18 +103,20 @@ public:
         return true;
     }
 
-    bool registerAccount(const QString &user, const QString &password)
+    bool registerAccount(const QString &user, const QString &password, QString *error)
     {
-        return run(findTool(QStringLiteral("prosodyctl")),
-                   {QStringLiteral("--config"), path(QStringLiteral("prosody.cfg.lua")), QStringLiteral("register"),
-                    user, domain, password});
+        return TestServerTools::run(findTool(QStringLiteral("prosodyctl")),
+                                    {QStringLiteral("--config"), path(QStringLiteral("prosody.cfg.lua")),
+                                     QStringLiteral("register"), user, q->domain(), password},
+                                    error);
     }
 };
 
 ProsodyServer::ProsodyServer(const QString &domain)
-    : d(std::make_unique<Private>())
+    : XmppTestServer(domain, QStringLiteral("prosody.log"))
+    , d(std::make_unique<Private>())
 {
-    d->domain = domain;
+    d->q = this;
 }
 
 ProsodyServer::~ProsodyServer()
@@ -204,6 +139,11 @@ void ProsodyServer::addSharedGroup(const QString &name, const QStringList &usern
     d->groups.append({name, usernames});
 }
 
+void ProsodyServer::addExtraHost(const QString &domain)
+{
+    d->extraHosts.append(domain);
+}
+
 void ProsodyServer::addAdmin(const QString &username)
 {
     d->admins.append(username);
@@ -216,142 +156,28 @@ void ProsodyServer::addConfigLines(const QString &lua)
 
 bool ProsodyServer::addAccount(const QString &username, const QString &password)
 {
-    if (!d->running) {
+    if (!isRunning()) {
         d->accounts.append({username, password});
         return true;
     }
-    return d->registerAccount(username, password);
+    return d->registerAccount(username, password, &m_error);
 }
 
 bool ProsodyServer::start()
 {
-    if (d->running)
+    if (isRunning())
         return true;
-    d->error.clear();
     if (!isAvailable()) {
-        d->error = QStringLiteral("prosody is not installed");
+        m_error = QStringLiteral("prosody is not installed");
         return false;
     }
-    if (!d->dir.isValid()) {
-        d->error = QStringLiteral("no temporary folder");
-        return false;
-    }
-    QDir(d->dir.path()).mkpath(QStringLiteral("data"));
-    d->c2s = freePort();
-    d->http = freePort();
-    d->https = freePort();
-    if (!d->makeCertificates() || !d->writeConfig())
+    if (!prepare({QStringLiteral("data")}) || !d->writeConfig())
         return false;
     for (const auto &[user, password] : std::as_const(d->accounts))
-        if (!d->registerAccount(user, password))
+        if (!d->registerAccount(user, password, &m_error))
             return false;
     d->accounts.clear();
-
-    d->process.setProcessChannelMode(QProcess::MergedChannels);
-    d->process.start(findTool(QStringLiteral("prosody")),
-                     {QStringLiteral("-F"), QStringLiteral("--config"), d->path(QStringLiteral("prosody.cfg.lua"))});
-    if (!d->process.waitForStarted(5000)) {
-        d->error = QStringLiteral("prosody did not start");
-        return false;
-    }
-    d->running = true;
-    // Ready when the client port answers.
-    QDeadlineTimer deadline(15000);
-    while (!deadline.hasExpired()) {
-        if (d->process.state() != QProcess::Running) {
-            d->running = false;
-            d->error = QStringLiteral("prosody exited: ") + QString::fromLocal8Bit(d->process.readAll()) + log();
-            return false;
-        }
-        QTcpSocket probe;
-        probe.connectToHost(QStringLiteral("127.0.0.1"), d->c2s);
-        if (probe.waitForConnected(200)) {
-            probe.abort();
-            return true;
-        }
-        QThread::msleep(30);
-    }
-    d->error = QStringLiteral("prosody did not open its port; log: ") + log();
-    stop();
-    return false;
-}
-
-void ProsodyServer::stop()
-{
-    if (!d->running)
-        return;
-    d->running = false;
-    const qint64 pid = d->process.processId();
-    if (pid > 0)
-        ::kill(pid_t(pid), SIGTERM);
-    if (!d->process.waitForFinished(5000) && pid > 0) {
-        ::kill(pid_t(pid), SIGKILL);
-        d->process.waitForFinished(2000);
-    }
-}
-
-bool ProsodyServer::isRunning() const
-{
-    return d->running && d->process.state() == QProcess::Running;
-}
-
-QString ProsodyServer::errorString() const
-{
-    return d->error;
-}
-
-QString ProsodyServer::domain() const
-{
-    return d->domain;
-}
-
-quint16 ProsodyServer::c2sPort() const
-{
-    return d->c2s;
-}
-
-quint16 ProsodyServer::httpPort() const
-{
-    return d->http;
-}
-
-quint16 ProsodyServer::httpsPort() const
-{
-    return d->https;
-}
-
-QString ProsodyServer::mucDomain() const
-{
-    return QStringLiteral("groups.") + d->domain;
-}
-
-QString ProsodyServer::roomsDomain() const
-{
-    return QStringLiteral("rooms.") + d->domain;
-}
-
-QString ProsodyServer::uploadDomain() const
-{
-    return QStringLiteral("upload.") + d->domain;
-}
-
-QString ProsodyServer::caCertificatePath() const
-{
-    return d->path(QStringLiteral("ca.crt"));
-}
-
-QList<QSslCertificate> ProsodyServer::caCertificates() const
-{
-    return QSslCertificate::fromPath(caCertificatePath());
-}
-
-QString ProsodyServer::log() const
-{
-    QFile f(d->path(QStringLiteral("prosody.log")));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-QString ProsodyServer::directory() const
-{
-    return d->dir.path();
+    return launch(findTool(QStringLiteral("prosody")),
+                  {QStringLiteral("-F"), QStringLiteral("--config"), path(QStringLiteral("prosody.cfg.lua"))},
+                  QProcessEnvironment::systemEnvironment(), 15000, [] { return true; }, [] { return false; });
 }

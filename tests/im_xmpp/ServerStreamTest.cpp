@@ -1,43 +1,61 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <map>
 #include <memory>
 
 #include "im/xmpp/XmppStream.h"
 #include "support/LoopbackRelay.h"
-#include "support/ProsodyServer.h"
+#include "support/XmppTestServer.h"
 
-// The stream against a real server: one private Prosody for the whole program.
+// The stream against real servers: one private server of each installed make for the whole
+// program, started on first use.
 namespace {
 
-class ProsodyStreamTest : public ::testing::Test
+using Kind = XmppTestServer::Kind;
+
+struct Started
+{
+    std::unique_ptr<XmppTestServer> server;
+    bool ok = false;
+};
+
+Started &serverOf(Kind kind)
+{
+    static std::map<Kind, Started> servers;
+    static const bool cleanup = [] {
+        // Stopped while the application still runs (before static destruction).
+        qAddPostRoutine([] { servers.clear(); });
+        return true;
+    }();
+    Q_UNUSED(cleanup);
+    Started &s = servers[kind];
+    if (!s.server) {
+        s.server = XmppTestServer::make(kind);
+        s.server->setAllowRegistration(true);
+        s.server->addExtraHost(QStringLiteral("other.test"));
+        s.server->addSharedGroup(QStringLiteral("robots"), {QStringLiteral("alice"), QStringLiteral("carol")});
+        for (const char *user : {"alice", "bob", "carol"})
+            s.server->addAccount(QString::fromLatin1(user), QString::fromLatin1(user) + QStringLiteral("-pw"));
+        s.ok = s.server->start();
+    }
+    return s;
+}
+
+class ServerStreamTest : public ::testing::TestWithParam<Kind>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!ProsodyServer::isAvailable())
-            return;
-        s_server = new ProsodyServer;
-        s_server->setAllowRegistration(true);
-        // A second domain served with the first one's certificate.
-        s_server->addConfigLines(QStringLiteral("VirtualHost \"other.test\""));
-        for (const char *user : {"alice", "bob", "carol"})
-            s_server->addAccount(QString::fromLatin1(user), QString::fromLatin1(user) + QStringLiteral("-pw"));
-        s_started = s_server->start();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
     void SetUp() override
     {
-        if (!ProsodyServer::isAvailable())
-            GTEST_SKIP() << "prosody is not installed";
-        ASSERT_TRUE(s_started) << qPrintable(s_server->errorString());
+        if (!XmppTestServer::availableKinds().contains(GetParam()))
+            GTEST_SKIP() << qPrintable(XmppTestServer::kindName(GetParam())) << " is not installed";
+        Started &s = serverOf(GetParam());
+        ASSERT_TRUE(s.ok) << qPrintable(s.server->errorString());
+        s_server = s.server.get();
     }
 
     static XmppStreamConfig configFor(const QString &user, quint16 port = 0)
@@ -62,6 +80,8 @@ protected:
         stream.connectToServer(config);
         if (!QTest::qWaitFor([&] { return up.size() || down.size(); }, 10000))
             return -1;
+        if (!down.isEmpty())
+            qInfo() << "login refused:" << down.first().value(1).toString();
         return down.isEmpty() ? 0 : down.first().value(0).toInt();
     }
 
@@ -84,16 +104,14 @@ protected:
         return out;
     }
 
-    static ProsodyServer *s_server;
-    static bool s_started;
+    static XmppTestServer *s_server;
 };
 
-ProsodyServer *ProsodyStreamTest::s_server = nullptr;
-bool ProsodyStreamTest::s_started = false;
+XmppTestServer *ServerStreamTest::s_server = nullptr;
 
 } // namespace
 
-TEST_F(ProsodyStreamTest, TlsIsVerifiedAgainstTheDomain)
+TEST_P(ServerStreamTest, TlsIsVerifiedAgainstTheDomain)
 {
     const struct
     {
@@ -120,7 +138,7 @@ TEST_F(ProsodyStreamTest, TlsIsVerifiedAgainstTheDomain)
     }
 }
 
-TEST_F(ProsodyStreamTest, WrongPasswordAndRegistration)
+TEST_P(ServerStreamTest, WrongPasswordAndRegistration)
 {
     {
         XmppStream stream;
@@ -143,6 +161,12 @@ TEST_F(ProsodyStreamTest, WrongPasswordAndRegistration)
         XmppStream second;
         EXPECT_EQ(login(second, config), 0);
     }
+    if (GetParam() == Kind::Prosody) {
+        // Prosody takes new accounts while it runs.
+        ASSERT_TRUE(s_server->addAccount(QStringLiteral("erin"), QStringLiteral("erin-pw"))) << qPrintable(s_server->errorString());
+        XmppStream stream;
+        EXPECT_EQ(login(stream, configFor(QStringLiteral("erin"))), 0);
+    }
     {
         // An existing name with another password is not taken over by registration.
         XmppStreamConfig config = configFor(QStringLiteral("bob"));
@@ -153,7 +177,7 @@ TEST_F(ProsodyStreamTest, WrongPasswordAndRegistration)
     }
 }
 
-TEST_F(ProsodyStreamTest, MessagesAreAckedAndDelivered)
+TEST_P(ServerStreamTest, MessagesAreAckedAndDelivered)
 {
     XmppStream alice, bob;
     ASSERT_EQ(login(alice, configFor(QStringLiteral("alice"))), 0);
@@ -167,17 +191,21 @@ TEST_F(ProsodyStreamTest, MessagesAreAckedAndDelivered)
     EXPECT_EQ(acked.first().value(0).toString(), id);
     EXPECT_EQ(bodies(got), QStringList{QStringLiteral("hello <bob> & co")});
 
-    // An iq round trip: the roster.
+    // An iq round trip: the roster, where the shared group puts carol.
     XmlElement get(QStringLiteral("iq"));
     get.setAttribute(QStringLiteral("type"), QStringLiteral("get"));
     get.addChild(XmlElement(QStringLiteral("query"), QStringLiteral("jabber:iq:roster")));
-    QString type;
-    alice.sendIq(get, [&](const XmlElement &reply) { type = reply.attribute(QStringLiteral("type")); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !type.isEmpty(); }, 5000));
-    EXPECT_EQ(type, QStringLiteral("result"));
+    XmlElement roster;
+    alice.sendIq(get, [&](const XmlElement &reply) { roster = reply; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !roster.isNull(); }, 5000));
+    EXPECT_EQ(roster.attribute(QStringLiteral("type")), QStringLiteral("result"));
+    QStringList jids;
+    for (const XmlElement &item : roster.firstChild(QStringLiteral("query")).childrenNamed(QStringLiteral("item")))
+        jids << item.attribute(QStringLiteral("jid"));
+    EXPECT_TRUE(jids.contains(QStringLiteral("carol@exh.test"))) << qPrintable(jids.join(QLatin1Char(',')));
 }
 
-TEST_F(ProsodyStreamTest, SecondLoginWithTheSameResourceIsAConflict)
+TEST_P(ServerStreamTest, SecondLoginWithTheSameResourceIsAConflict)
 {
     XmppStream first, second;
     QSignalSpy conflict(&first, &XmppStream::conflict);
@@ -191,7 +219,7 @@ TEST_F(ProsodyStreamTest, SecondLoginWithTheSameResourceIsAConflict)
     EXPECT_TRUE(second.isConnected()) << "the old session must not come back and kick the new one";
 }
 
-TEST_F(ProsodyStreamTest, CutLinkResumesWithoutLossOrRepeats)
+TEST_P(ServerStreamTest, CutLinkResumesWithoutLossOrRepeats)
 {
     LoopbackRelay relay(s_server->host(), s_server->c2sPort());
     XmppStream alice, bob;
@@ -241,7 +269,7 @@ void captureLog(QtMsgType, const QMessageLogContext &, const QString &text)
 }
 } // namespace
 
-TEST_F(ProsodyStreamTest, LogsCarryNoSecretsOrContent)
+TEST_P(ServerStreamTest, LogsCarryNoSecretsOrContent)
 {
     s_logged.clear();
     QLoggingCategory::setFilterRules(QStringLiteral("exh.im.xmpp=true"));
@@ -266,3 +294,8 @@ TEST_F(ProsodyStreamTest, LogsCarryNoSecretsOrContent)
                                   QString::fromLatin1(QByteArray("alice-pw").toBase64())})
         EXPECT_FALSE(all.contains(secret)) << qPrintable(secret);
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, ServerStreamTest, ::testing::Values(Kind::Prosody, Kind::Ejabberd),
+                         [](const ::testing::TestParamInfo<Kind> &info) {
+                             return XmppTestServer::kindName(info.param).toStdString();
+                         });
