@@ -1,11 +1,11 @@
 #include "app/ImBackend.h"
 
 #include <QDebug>
-#include <QSslCertificate>
 
 #include "core/util/AppConfig.h"
 #include "im/ImClient.h"
 #include "im/xmpp/XmppImClient.h"
+#include "im/xmpp/XmppStreamConfig.h"
 
 bool ImBackend::install()
 {
@@ -20,11 +20,8 @@ bool ImBackend::install()
         return false;
     }
     const QString ca = AppConfig::imCaFile();
-    if (!ca.isEmpty()) {
-        config.extraCaCertificates = QSslCertificate::fromPath(ca, QSsl::Pem);
-        if (config.extraCaCertificates.isEmpty())
-            qWarning().noquote() << "No CA certificate could be read from EXH_IM_CA";
-    }
+    if (!ca.isEmpty() && !XmppStreamConfig::loadCaFile(ca, &config.extraCaCertificates, &error))
+        qWarning().noquote() << "EXH_IM_CA:" << error;
     config.registerAccounts = AppConfig::imRegister();
     ImClient::setDefaultFactory([config] { return XmppImClient::createDefault(config); });
     return true;

@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 targets="exh_app exh_sample_backend"
-[ "${IM:-}" = xmpp ] && targets="$targets exh_private_prosody"
+[ "${IM:-}" = xmpp ] && targets="$targets exh_xmpp_dev_server"
 "$root/scripts/build.sh" --target $targets
 build=${BUILD_DIR:-$root/build}
 port=${PORT:-8765}
@@ -23,17 +23,20 @@ done
 
 if [ "${IM:-}" = xmpp ]; then
   info=$(mktemp)
-  "$build/tests/exh_private_prosody" >"$info" &
+  "$build/tests/exh_xmpp_dev_server" --register >"$info" &
   prosody_tool=$!
   for _ in $(seq 100); do
-    [ -s "$info" ] && break
+    grep -q '^EXH_IM_CA=' "$info" && break
     kill -0 "$prosody_tool" 2>/dev/null || { echo "the private Prosody did not start" >&2; exit 1; }
     sleep 0.1
   done
-  read -r im_host im_port im_domain im_ca <"$info"
+  # Only the three settings the tool prints, never anything else from the file.
+  while IFS='=' read -r key value; do
+    case "$key" in EXH_IM_SERVER|EXH_IM_DOMAIN|EXH_IM_CA) export "$key=$value" ;; esac
+  done <"$info"
   rm -f "$info"
-  export EXH_IM_SERVER="xmpp://$im_host:$im_port" EXH_IM_DOMAIN="$im_domain" EXH_IM_CA="$im_ca" EXH_IM_REGISTER=1
-  echo "chat: private Prosody at $EXH_IM_SERVER (domain $im_domain)"
+  export EXH_IM_REGISTER=1
+  echo "chat: private Prosody at $EXH_IM_SERVER (domain $EXH_IM_DOMAIN)"
 fi
 
 EXH_BASE_URL="http://127.0.0.1:$port/" "$build/app/exh_app" "$@"

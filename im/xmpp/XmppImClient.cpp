@@ -45,19 +45,12 @@ ImError streamError(int code)
 
 bool XmppImConfig::parseServer(const QString &text, XmppImConfig *config, QString *error)
 {
-    const QUrl url(text.trimmed(), QUrl::StrictMode);
-    const bool ok = url.isValid() && url.scheme() == QLatin1String("xmpp") && !url.host().isEmpty()
-        && url.userInfo().isEmpty() && (url.path().isEmpty() || url.path() == QLatin1String("/"))
-        && !url.hasQuery() && !url.hasFragment() && url.port(0) >= 0;
-    if (!ok) {
-        if (error)
-            *error = QStringLiteral("The chat server must be given as xmpp://HOST[:PORT]");
+    XmppStreamConfig stream;
+    if (!XmppStreamConfig::fromServerSetting(text, config->domain, &stream, error))
         return false;
-    }
-    config->host = url.host();
-    config->port = quint16(url.port(0));
-    if (config->domain.isEmpty())
-        config->domain = url.host();
+    config->host = stream.host;
+    config->port = stream.port;
+    config->domain = stream.domain;
     return true;
 }
 

@@ -17,7 +17,7 @@ bool waitForCall(RecordingListener &l, ImCallStatus status, int count = 1)
 
 TEST(XmppImCalls, ProposeProceedRejectRetractFinish)
 {
-    REQUIRE_PROSODY();
+    REQUIRE_XMPP_SERVER();
     ManualImClock clock;
     world.clock = &clock;
     auto [a, alice, la] = world.person(QStringLiteral("alice"));

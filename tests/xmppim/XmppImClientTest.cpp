@@ -23,7 +23,7 @@ QStringList textsOf(const QList<ImMessage> &messages)
 
 TEST(XmppImClient, TextWithExtensionTravelsBothWays)
 {
-    REQUIRE_PROSODY();
+    REQUIRE_XMPP_SERVER();
     auto [a, alice, la] = world.person(QStringLiteral("alice"));
     auto [b, bob, lb] = world.person(QStringLiteral("bob"));
 
@@ -53,7 +53,7 @@ TEST(XmppImClient, TextWithExtensionTravelsBothWays)
 
 TEST(XmppImClient, ReadAckReachesTheSenderOnlyFromThePeer)
 {
-    REQUIRE_PROSODY();
+    REQUIRE_XMPP_SERVER();
     auto [a, alice, la] = world.person(QStringLiteral("alice"));
     XmppImClient &b = world.user(QStringLiteral("bob"));
     XmppImClient &c = world.user(QStringLiteral("carol"));
@@ -78,7 +78,7 @@ TEST(XmppImClient, ReadAckReachesTheSenderOnlyFromThePeer)
 
 TEST(XmppImClient, CutOffDeviceGetsWhatItMissedInOrderOnceThenTheFinish)
 {
-    REQUIRE_PROSODY();
+    REQUIRE_XMPP_SERVER();
     LoopbackRelay relay(world.server.host(), world.server.c2sPort());
     ASSERT_NE(relay.port(), 0);
     XmppImClient &a = world.user(QStringLiteral("alice"));
@@ -106,7 +106,7 @@ TEST(XmppImClient, CutOffDeviceGetsWhatItMissedInOrderOnceThenTheFinish)
 
 TEST(XmppImClient, BlockedSenderFailsWith2006UntilUnblocked)
 {
-    REQUIRE_PROSODY();
+    REQUIRE_XMPP_SERVER();
     XmppImClient &a = world.user(QStringLiteral("alice"));
     auto [b, bob, lb] = world.person(QStringLiteral("bob"));
     const QString alice = world.name(QStringLiteral("alice"));
@@ -130,7 +130,7 @@ TEST(XmppImClient, BlockedSenderFailsWith2006UntilUnblocked)
 
 TEST(XmppImClient, NewDeviceCatchesUpHistoryPagedNewestFirstWithoutMarkers)
 {
-    REQUIRE_PROSODY();
+    REQUIRE_XMPP_SERVER();
     XmppImClient &a = world.user(QStringLiteral("alice"));
     auto [b, bob, lb] = world.person(QStringLiteral("bob"));
     const QString alice = world.name(QStringLiteral("alice"));
@@ -177,7 +177,7 @@ TEST(XmppImClient, NewDeviceCatchesUpHistoryPagedNewestFirstWithoutMarkers)
 
 TEST(XmppImClient, PictureGoesByUploadAndDownloadsWithItsThumbnail)
 {
-    REQUIRE_PROSODY();
+    REQUIRE_XMPP_SERVER();
     XmppImClient &a = world.user(QStringLiteral("alice"));
     auto [b, bob, lb] = world.person(QStringLiteral("bob"));
 
@@ -213,7 +213,7 @@ TEST(XmppImClient, PictureGoesByUploadAndDownloadsWithItsThumbnail)
 
 TEST(XmppImClient, OtherUsersCannotForgeCarbonsHistoryOrRosterPushes)
 {
-    REQUIRE_PROSODY();
+    REQUIRE_XMPP_SERVER();
     XmppImClient &a = world.user(QStringLiteral("alice"));
     XmppImClient &c = world.user(QStringLiteral("carol"));
     world.user(QStringLiteral("bob"));
@@ -265,7 +265,7 @@ TEST(XmppImClient, OtherUsersCannotForgeCarbonsHistoryOrRosterPushes)
 
 TEST(XmppImClient, SecondLoginElsewhereEndsTheFirst)
 {
-    REQUIRE_PROSODY();
+    REQUIRE_XMPP_SERVER();
     XmppImClient &first = world.user(QStringLiteral("alice"));
     XmppImClient &second = world.device(QStringLiteral("alice-second"));
     ASSERT_FALSE(XmppWorld::login(second, world.name(QStringLiteral("alice"))).isError());
@@ -277,7 +277,7 @@ TEST(XmppImClient, SecondLoginElsewhereEndsTheFirst)
 
 TEST(XmppImClient, WrongPasswordAnswers1005AndKeepsNothing)
 {
-    REQUIRE_PROSODY();
+    REQUIRE_XMPP_SERVER();
     world.server.addAccount(world.name(QStringLiteral("alice")), QStringLiteral("right"));
     XmppImClient &client = world.device(QStringLiteral("alice"));
     const auto [info, error] = ImWorld::await<QVariantMap>([&](ImCompletion<QVariantMap> done) {

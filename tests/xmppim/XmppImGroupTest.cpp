@@ -6,7 +6,7 @@
 
 TEST(XmppImGroups, InvitedMemberChatsAndABannedUserStaysOut)
 {
-    REQUIRE_PROSODY();
+    REQUIRE_XMPP_SERVER();
     auto [a, alice, la] = world.person(QStringLiteral("alice"));
     auto [b, bob, lb] = world.person(QStringLiteral("bob"));
     auto [c, carol, lc] = world.person(QStringLiteral("carol"));
@@ -59,7 +59,7 @@ TEST(XmppImGroups, InvitedMemberChatsAndABannedUserStaysOut)
 
 TEST(XmppImGroups, ApplicationAcceptedByTheOwnerThenTheMemberLeaves)
 {
-    REQUIRE_PROSODY();
+    REQUIRE_XMPP_SERVER();
     auto [a, alice, la] = world.person(QStringLiteral("alice"));
     auto [c, carol, lc] = world.person(QStringLiteral("carol"));
 

@@ -9,19 +9,26 @@
 #include "im/xmpp/XmppImClient.h"
 #include "im/xmpp/XmppStream.h"
 #include "support/LoopbackRelay.h"
-#include "support/ProsodyServer.h"
+#include "support/XmppTestServer.h"
 
-// One private Prosody for the whole test program.
-inline ProsodyServer *sharedProsody()
+// The server the suite runs against: Prosody, or ejabberd when EXH_XMPP_SERVER=ejabberd.
+inline XmppTestServer::Kind testServerKind()
 {
-    static std::unique_ptr<ProsodyServer> server;
+    return qEnvironmentVariable("EXH_XMPP_SERVER") == QLatin1String("ejabberd") ? XmppTestServer::Kind::Ejabberd
+                                                                                : XmppTestServer::Kind::Prosody;
+}
+
+// One private server for the whole test program.
+inline XmppTestServer *sharedServer()
+{
+    static std::unique_ptr<XmppTestServer> server;
     static bool tried = false;
     if (!tried) {
         tried = true;
-        if (ProsodyServer::isAvailable()) {
-            server = std::make_unique<ProsodyServer>();
+        if (XmppTestServer::availableKinds().contains(testServerKind())) {
+            server = XmppTestServer::make(testServerKind());
             if (!server->start())
-                qWarning().noquote() << "prosody did not start:" << server->errorString() << server->log();
+                qWarning().noquote() << "the test server did not start:" << server->errorString() << server->log();
         }
     }
     return server && server->isRunning() ? server.get() : nullptr;
@@ -32,7 +39,7 @@ inline ProsodyServer *sharedProsody()
 class XmppWorld
 {
 public:
-    explicit XmppWorld(ProsodyServer &server)
+    explicit XmppWorld(XmppTestServer &server)
         : server(server)
     {
         static int round = 0;
@@ -135,7 +142,7 @@ public:
         return ImMessage::make(to, ImConversationType::Chat, ImMessageBody::textBody(text), ext);
     }
 
-    ProsodyServer &server;
+    XmppTestServer &server;
     // Given to devices made from now on (none: the wall clock).
     ImClock *clock = nullptr;
     QString prefix;
@@ -144,9 +151,9 @@ public:
     std::vector<std::unique_ptr<XmppImClient>> devices;
 };
 
-// Skips the test when no prosody is installed; fails it when one is but does not start.
-#define REQUIRE_PROSODY()                                                                                   \
-    if (!ProsodyServer::isAvailable())                                                                    \
-        GTEST_SKIP() << "prosody is not installed";                                                       \
-    ASSERT_NE(sharedProsody(), nullptr) << "prosody is installed but did not start";                      \
-    XmppWorld world(*sharedProsody())
+// Skips the test when the server is not installed; fails it when it is but does not start.
+#define REQUIRE_XMPP_SERVER()                                                                                   \
+    if (!XmppTestServer::availableKinds().contains(testServerKind()))                                     \
+        GTEST_SKIP() << qPrintable(XmppTestServer::kindName(testServerKind())) << " is not installed";    \
+    ASSERT_NE(sharedServer(), nullptr) << "the test server is installed but did not start";              \
+    XmppWorld world(*sharedServer())
