@@ -279,6 +279,7 @@ TEST(XmppImClient, WrongPasswordAnswers1005AndKeepsNothing)
 {
     REQUIRE_XMPP_SERVER();
     world.server.addAccount(world.name(QStringLiteral("alice")), QStringLiteral("right"));
+    world.registerAccounts = false;
     XmppImClient &client = world.device(QStringLiteral("alice"));
     const auto [info, error] = ImWorld::await<QVariantMap>([&](ImCompletion<QVariantMap> done) {
         client.login(world.name(QStringLiteral("alice")), QStringLiteral("wrong"), done);

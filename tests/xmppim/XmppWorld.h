@@ -27,6 +27,9 @@ inline XmppTestServer *sharedServer()
         tried = true;
         if (XmppTestServer::availableKinds().contains(testServerKind())) {
             server = XmppTestServer::make(testServerKind());
+            // Accounts of each test come by in-band registration where the server cannot add
+            // them while running.
+            server->setAllowRegistration(true);
             if (!server->start())
                 qWarning().noquote() << "the test server did not start:" << server->errorString() << server->log();
         }
@@ -58,6 +61,7 @@ public:
         c.reconnectDelayMs = 50;
         c.iqTimeoutMs = 10000;
         c.ackRequestDelayMs = 10;
+        c.registerAccounts = registerAccounts;
         return c;
     }
 
@@ -143,6 +147,8 @@ public:
     }
 
     XmppTestServer &server;
+    // Devices made from now on register their account at the first login.
+    bool registerAccounts = testServerKind() == XmppTestServer::Kind::Ejabberd;
     // Given to devices made from now on (none: the wall clock).
     ImClock *clock = nullptr;
     QString prefix;
