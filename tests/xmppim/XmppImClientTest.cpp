@@ -68,6 +68,12 @@ TEST(XmppImClient, ReadAckReachesTheSenderOnlyFromThePeer)
     forged.setAttribute(QStringLiteral("type"), QStringLiteral("chat"));
     forged.addChild(XmlElement(QStringLiteral("displayed"), XmppIm::kMarkersNs).withAttribute(QStringLiteral("id"), sent.messageId));
     c.stream().send(forged);
+    // Carol's next message arrives after her marker: once it is in, the marker was handled.
+    XmppWorld::send(c, XmppWorld::text(alice, QStringLiteral("after the marker")));
+    ASSERT_TRUE(waitUntil([&] { return la.received.size() == 1; }));
+    drainEvents();
+    EXPECT_TRUE(la.acks.isEmpty());
+    EXPECT_FALSE(a.message(sent.messageId)->isReadAcked);
 
     b.sendReadAck(world.listenerOf(b).received.first());
     ASSERT_TRUE(waitUntil([&] { return la.acks.size() >= 1; }));
