@@ -1,4 +1,5 @@
 #include "app/FeatureScreens.h"
+#include "app/ImBackend.h"
 #include "app/StartProbe.h"
 #include "core/net/SessionKeys.h"
 #include "platform/SecureStore.h"
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
     LocalNotifications::install(std::make_shared<TrayNotificationPresenter>());
 
     StartProbe::installIfAsked();
+    ImBackend::install();
     FeatureScreens::registerAll();
     AppDelegate delegate;
     delegate.didFinishLaunchingWithOptions();

@@ -2,6 +2,18 @@
 
 #include <exh/BuildConfig.h>
 
+namespace {
+
+// The environment wins over the built-in value, even when it is set but empty.
+QString setting(const char *name, const char *builtIn)
+{
+    if (qEnvironmentVariableIsSet(name))
+        return qEnvironmentVariable(name);
+    return QString::fromUtf8(builtIn);
+}
+
+} // namespace
+
 QString AppConfig::baseUrl()
 {
     QString url = qEnvironmentVariable("EXH_BASE_URL");
@@ -21,3 +33,7 @@ QString AppConfig::pushCertName() { return QString::fromUtf8(exh::build::kPushCe
 QString AppConfig::baasAppId() { return QString::fromUtf8(exh::build::kBaasAppId); }
 QString AppConfig::baasClientKey() { return QString::fromUtf8(exh::build::kBaasClientKey); }
 QString AppConfig::locationKey() { return QString::fromUtf8(exh::build::kLocationKey); }
+QString AppConfig::imServer() { return setting("EXH_IM_SERVER", exh::build::kImServer).trimmed(); }
+QString AppConfig::imDomain() { return setting("EXH_IM_DOMAIN", exh::build::kImDomain).trimmed(); }
+QString AppConfig::imCaFile() { return setting("EXH_IM_CA", exh::build::kImCa); }
+bool AppConfig::imRegister() { return setting("EXH_IM_REGISTER", exh::build::kImRegister) == QLatin1String("1"); }

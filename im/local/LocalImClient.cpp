@@ -16,10 +16,6 @@
 namespace {
 
 const char kSessionFile[] = "/session.json";
-const char kAutoLogin[] = "autoLogin";
-const char kUseIp[] = "useIp";
-const char kAutoFetchBuddies[] = "autoFetchBuddyList";
-const char kDeleteOnLeave[] = "deleteConversationWhenLeaveGroup";
 
 } // namespace
 
@@ -49,23 +45,6 @@ QString LocalImClient::sdkVersion() const
     return QStringLiteral("embedded-1.0");
 }
 
-void LocalImClient::later(std::function<void()> fn) const
-{
-    std::weak_ptr<bool> alive = m_alive;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [alive, fn = std::move(fn)] {
-            if (alive.lock())
-                fn();
-        },
-        Qt::QueuedConnection);
-}
-
-void LocalImClient::notifyChat(const std::function<void(ImChatListener *)> &f) const
-{
-    m_chatListeners.notify(f);
-}
-
 // ---- session file: the last login and the options, kept for the next launch
 
 QJsonObject LocalImClient::loadSession() const
@@ -86,52 +65,6 @@ void LocalImClient::saveSession() const
     QFile file(m_dataDir + QLatin1String(kSessionFile));
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(QJsonDocument(session).toJson());
-}
-
-void LocalImClient::saveOption(const QString &key, bool value)
-{
-    m_options[key] = value;
-    saveSession();
-}
-
-bool LocalImClient::isAutoLoginEnabled() const
-{
-    return m_options[kAutoLogin].toBool(false);
-}
-
-void LocalImClient::setAutoLoginEnabled(bool enabled)
-{
-    saveOption(QLatin1String(kAutoLogin), enabled);
-}
-
-bool LocalImClient::isUseIp() const
-{
-    return m_options[kUseIp].toBool(false);
-}
-
-void LocalImClient::setUseIp(bool useIp)
-{
-    saveOption(QLatin1String(kUseIp), useIp);
-}
-
-bool LocalImClient::isAutoFetchBuddyList() const
-{
-    return m_options[kAutoFetchBuddies].toBool(false);
-}
-
-void LocalImClient::setAutoFetchBuddyList(bool enabled)
-{
-    saveOption(QLatin1String(kAutoFetchBuddies), enabled);
-}
-
-bool LocalImClient::isDeleteConversationWhenLeaveGroup() const
-{
-    return m_options[kDeleteOnLeave].toBool(true);
-}
-
-void LocalImClient::setDeleteConversationWhenLeaveGroup(bool enabled)
-{
-    saveOption(QLatin1String(kDeleteOnLeave), enabled);
 }
 
 // ---- start-up
@@ -217,16 +150,6 @@ void LocalImClient::failToRegisterRemoteNotification(const QString &error)
 QString LocalImClient::userDir(const QString &username) const
 {
     return m_dataDir + QStringLiteral("/users/") + username;
-}
-
-void LocalImClient::addListener(ImChatListener *listener)
-{
-    m_chatListeners.add(listener);
-}
-
-void LocalImClient::removeListener(ImChatListener *listener)
-{
-    m_chatListeners.remove(listener);
 }
 
 bool LocalImClient::isLoggedIn() const
@@ -334,51 +257,6 @@ void LocalImClient::reconnect()
         notifyChat([&](ImChatListener *l) { l->didAutoReconnectFinished(error); });
         if (!error)
             m_service.deliverOffline(m_username);
-    });
-}
-
-// ---- push options
-
-std::optional<ImPushOptions> LocalImClient::pushOptions() const
-{
-    if (!m_store)
-        return std::nullopt;
-    return ImJson::toPushOptions(m_store->setting(QStringLiteral("pushOptions")));
-}
-
-void LocalImClient::updatePushOptions(const ImPushOptions &options, ImCompletion<ImPushOptions> done)
-{
-    later([this, options, done] {
-        if (!isLoggedIn()) {
-            if (done)
-                done({}, ImError(ImErrorCode::UserNotLoggedIn));
-            return;
-        }
-        ImPushOptions saved = options;
-        saved.displayStyle = qBound(0, saved.displayStyle, 1);
-        saved.noDisturbStatus = qBound(0, saved.noDisturbStatus, 2);
-        const auto hour = [](int h) { return (h >= 0 && h <= 24) ? h : -1; };
-        saved.noDisturbStart = hour(saved.noDisturbStart);
-        saved.noDisturbEnd = hour(saved.noDisturbEnd);
-        m_store->setSetting(QStringLiteral("pushOptions"), ImJson::fromPushOptions(saved));
-        if (done)
-            done(saved, {});
-    });
-}
-
-void LocalImClient::setApnsNickname(const QString &nickname, ImDone done)
-{
-    later([this, nickname, done] {
-        if (!isLoggedIn()) {
-            if (done)
-                done(ImError(ImErrorCode::UserNotLoggedIn));
-            return;
-        }
-        ImPushOptions options = *pushOptions();
-        options.nickname = nickname;
-        m_store->setSetting(QStringLiteral("pushOptions"), ImJson::fromPushOptions(options));
-        if (done)
-            done({});
     });
 }
 
@@ -506,4 +384,9 @@ void LocalImClient::handleEvent(const QString &kind, const QJsonObject &payload,
         const auto reason = ImCallEndReason(payload["reason"].toInt());
         m_callListeners.notify([&](ImCallListener *l) { l->callSessionStatusChanged(session, reason, {}); });
     }
+}
+
+qint64 LocalImClient::storeTimeMs()
+{
+    return m_service.clock().nowMs();
 }

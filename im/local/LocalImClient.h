@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "im/ImCallManager.h"
-#include "im/ImChatManager.h"
 #include "im/ImClient.h"
 #include "im/ImListenerSet.h"
+#include "im/local/StoredChatManager.h"
 #include "im/local/LocalImService.h"
 
 class ImCallListener;
@@ -22,7 +22,7 @@ class LocalImStore;
 // database and attachments. Several instances may share one service (users A, B, C).
 // An interactive login reports only to its completion; automatic logins report
 // willAutoLogin, didAutoLogin and didLogin to the listeners.
-class LocalImClient : public ImClient, public ImChatManager, public ImCallManager, public LocalImEndpoint
+class LocalImClient : public ImClient, public StoredChatManager, public ImCallManager, public LocalImEndpoint
 {
 public:
     LocalImClient(LocalImService &service, const QString &dataDir);
@@ -46,48 +46,22 @@ public:
     void failToRegisterRemoteNotification(const QString &error) override;
 
     // ImChatManager: listeners and session
-    void addListener(ImChatListener *listener) override;
-    void removeListener(ImChatListener *listener) override;
+    using StoredChatManager::addListener;
+    using StoredChatManager::removeListener;
     void login(const QString &username, const QString &password, ImCompletion<QVariantMap> done) override;
     void logoff(bool unbindDeviceToken, ImDone done) override;
     bool isLoggedIn() const override;
     bool isConnected() const override { return isLoggedIn(); }
     QVariantMap loginInfo() const override;
-    bool isAutoLoginEnabled() const override;
-    void setAutoLoginEnabled(bool enabled) override;
-    bool isUseIp() const override;
-    void setUseIp(bool useIp) override;
-    bool isAutoFetchBuddyList() const override;
-    void setAutoFetchBuddyList(bool enabled) override;
-    bool isDeleteConversationWhenLeaveGroup() const override;
-    void setDeleteConversationWhenLeaveGroup(bool enabled) override;
     void importDataToNewDatabase() override {}
     void loadDataFromDatabase() override {}
-    std::optional<ImPushOptions> pushOptions() const override;
-    void updatePushOptions(const ImPushOptions &options, ImCompletion<ImPushOptions> done) override;
-    void setApnsNickname(const QString &nickname, ImDone done) override;
 
     // ImChatManager: conversations and messages
-    QList<ImConversation> conversations() const override;
-    ImConversation conversation(const QString &chatter, ImConversationType type) override;
-    void loadAllConversationsFromDatabase(bool notify) override;
-    void setConversationExt(const QString &chatter, const QVariantMap &ext) override;
-    void removeConversation(const QString &chatter, bool deleteMessages, bool notify) override;
-    void removeConversations(const QStringList &chatters, bool deleteMessages, bool notify) override;
-    void removeAllConversations(bool deleteMessages, bool notify) override;
-    QList<ImMessage> loadMessages(const QString &chatter, qint64 beforeMs, int count) const override;
-    std::optional<ImMessage> message(const QString &messageId) const override;
-    void markAllMessagesAsRead(const QString &chatter) override;
-    void markMessageAsRead(const QString &chatter, const QString &messageId) override;
-    void removeMessage(const QString &chatter, const QString &messageId) override;
-    int unreadMessagesCount() const override;
     ImMessage sendMessage(const ImMessage &message, ImCompletion<ImMessage> done = {}) override;
     ImMessage resendMessage(const ImMessage &message, ImCompletion<ImMessage> done = {}) override;
     void fetchMessageAttachment(const ImMessage &message, ImCompletion<ImMessage> done = {}) override;
     void fetchMessageThumbnail(const ImMessage &message, ImCompletion<ImMessage> done = {}) override;
     void sendReadAck(const ImMessage &message) override;
-    bool updateMessageExt(const ImMessage &message) override;
-    bool insertMessage(const ImMessage &message) override;
 
     // ImChatManager: groups
     QList<ImGroup> groupList() const override;
@@ -154,20 +128,18 @@ public:
     void serviceEvent(const QString &kind, const QJsonObject &payload) override;
 
 private:
-    // Runs fn on the main thread in a later turn of the event loop, unless this client is gone.
-    void later(std::function<void()> fn) const;
     // A service operation for a logged-in user, answered later; onSuccess updates caches.
     template <class T>
     void call(std::function<ImError(T *)> operation, ImCompletion<T> done, std::function<void(const T &)> onSuccess = {});
     void callDone(std::function<ImError()> operation, ImDone done, std::function<void()> onSuccess = {});
-    void notifyChat(const std::function<void(ImChatListener *)> &f) const;
 
     void becomeLoggedIn(const QString &username, const QString &token);
     void becomeLoggedOut();
     void startAutoLogin();
     // After a lost connection: one attempt with the session's token.
     void reconnect();
-    void saveSession() const;
+    void saveSession() const override;
+    qint64 storeTimeMs() override;
     void refreshFromService();
     QJsonObject loadSession() const;
     QString userDir(const QString &username) const;
@@ -177,12 +149,10 @@ private:
     ImError copyOutgoingAttachments(ImMessage &message) const;
     ImMessage acceptIncoming(const ImMessage &message, bool *isNew);
     void fetchFileOf(const ImMessage &message, bool thumbnail, ImCompletion<ImMessage> done);
-    void notifyConversations(bool unreadChanged);
     void handleMessages(const QList<ImMessage> &incoming, bool offline);
     void handleEvent(const QString &kind, const QJsonObject &payload, QList<ImMessage> *offlineBatch);
     void updateGroupCache(const ImGroup &group);
     ImGroup withLocalFlags(ImGroup group) const;
-    void saveOption(const QString &key, bool value);
 
     LocalImService &m_service;
     QString m_dataDir;
@@ -193,8 +163,6 @@ private:
     bool m_connected = false;
     bool m_background = false;
     bool m_autoLoginStarted = false;
-    std::unique_ptr<LocalImStore> m_store;
-    ImListenerSet<ImChatListener> m_chatListeners;
     ImListenerSet<ImCallListener> m_callListeners;
     QList<ImGroup> m_groups;
     QList<ImBuddy> m_buddies;
@@ -203,6 +171,4 @@ private:
     QMap<QString, ImChatroom> m_chatrooms;
     QMap<QString, ImCallSession> m_calls;
     QMap<QString, QPair<int, int>> m_frameSizes;
-    QJsonObject m_options;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -1,0 +1,272 @@
+#include "im/local/StoredChatManager.h"
+
+#include <QCoreApplication>
+#include <QUuid>
+
+#include "im/ImChatListener.h"
+#include "im/local/ImJson.h"
+#include "im/local/LocalImStore.h"
+
+namespace {
+
+const char kAutoLogin[] = "autoLogin";
+const char kUseIp[] = "useIp";
+const char kAutoFetchBuddies[] = "autoFetchBuddyList";
+const char kDeleteOnLeave[] = "deleteConversationWhenLeaveGroup";
+
+} // namespace
+
+StoredChatManager::StoredChatManager() = default;
+
+StoredChatManager::~StoredChatManager()
+{
+    *m_alive = false;
+}
+
+void StoredChatManager::later(std::function<void()> fn) const
+{
+    std::weak_ptr<bool> alive = m_alive;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [alive, fn = std::move(fn)] {
+            if (alive.lock())
+                fn();
+        },
+        Qt::QueuedConnection);
+}
+
+void StoredChatManager::notifyChat(const std::function<void(ImChatListener *)> &f) const
+{
+    m_chatListeners.notify(f);
+}
+
+void StoredChatManager::addListener(ImChatListener *listener)
+{
+    m_chatListeners.add(listener);
+}
+
+void StoredChatManager::removeListener(ImChatListener *listener)
+{
+    m_chatListeners.remove(listener);
+}
+
+// ---- options, kept with the client's session for the next launch
+
+void StoredChatManager::saveOption(const QString &key, bool value)
+{
+    m_options[key] = value;
+    saveSession();
+}
+
+bool StoredChatManager::isAutoLoginEnabled() const { return m_options[kAutoLogin].toBool(false); }
+void StoredChatManager::setAutoLoginEnabled(bool enabled) { saveOption(QLatin1String(kAutoLogin), enabled); }
+bool StoredChatManager::isUseIp() const { return m_options[kUseIp].toBool(false); }
+void StoredChatManager::setUseIp(bool useIp) { saveOption(QLatin1String(kUseIp), useIp); }
+bool StoredChatManager::isAutoFetchBuddyList() const { return m_options[kAutoFetchBuddies].toBool(false); }
+void StoredChatManager::setAutoFetchBuddyList(bool enabled) { saveOption(QLatin1String(kAutoFetchBuddies), enabled); }
+bool StoredChatManager::isDeleteConversationWhenLeaveGroup() const { return m_options[kDeleteOnLeave].toBool(true); }
+void StoredChatManager::setDeleteConversationWhenLeaveGroup(bool enabled)
+{
+    saveOption(QLatin1String(kDeleteOnLeave), enabled);
+}
+
+// ---- conversations
+
+QList<ImConversation> StoredChatManager::conversations() const
+{
+    QList<ImConversation> list;
+    if (!m_store)
+        return list;
+    for (const auto &row : m_store->conversationRows()) {
+        ImConversation c;
+        c.chatter = row.chatter;
+        c.type = row.type;
+        c.ext = row.ext;
+        c.latestMessage = m_store->latestMessage(row.chatter);
+        c.unreadCount = m_store->unreadCount(row.chatter);
+        list.append(c);
+    }
+    return list;
+}
+
+ImConversation StoredChatManager::conversation(const QString &chatter, ImConversationType type)
+{
+    ImConversation c;
+    c.chatter = chatter;
+    c.type = type;
+    if (!m_store || chatter.isEmpty())
+        return c;
+    m_store->ensureConversation(chatter, type);
+    const auto row = m_store->conversationRow(chatter);
+    c.type = row->type;
+    c.ext = row->ext;
+    c.latestMessage = m_store->latestMessage(chatter);
+    c.unreadCount = m_store->unreadCount(chatter);
+    return c;
+}
+
+void StoredChatManager::loadAllConversationsFromDatabase(bool notify)
+{
+    if (notify)
+        notifyConversations(false);
+}
+
+void StoredChatManager::notifyConversations(bool unreadChanged)
+{
+    const QList<ImConversation> list = conversations();
+    notifyChat([&](ImChatListener *l) { l->didUpdateConversationList(list); });
+    if (unreadChanged)
+        notifyChat([](ImChatListener *l) { l->didUnreadMessagesCountChanged(); });
+}
+
+void StoredChatManager::setConversationExt(const QString &chatter, const QVariantMap &ext)
+{
+    if (m_store)
+        m_store->setConversationExt(chatter, ext);
+}
+
+void StoredChatManager::removeConversation(const QString &chatter, bool deleteMessages, bool notify)
+{
+    removeConversations({chatter}, deleteMessages, notify);
+}
+
+void StoredChatManager::removeConversations(const QStringList &chatters, bool deleteMessages, bool notify)
+{
+    if (!m_store)
+        return;
+    bool hadUnread = false;
+    for (const QString &chatter : chatters) {
+        hadUnread = hadUnread || m_store->unreadCount(chatter) > 0;
+        m_store->removeConversation(chatter);
+        if (deleteMessages)
+            m_store->deleteMessages(chatter);
+    }
+    if (notify)
+        notifyConversations(hadUnread);
+}
+
+void StoredChatManager::removeAllConversations(bool deleteMessages, bool notify)
+{
+    if (!m_store)
+        return;
+    QStringList chatters;
+    for (const auto &row : m_store->conversationRows())
+        chatters.append(row.chatter);
+    removeConversations(chatters, deleteMessages, notify);
+}
+
+QList<ImMessage> StoredChatManager::loadMessages(const QString &chatter, qint64 beforeMs, int count) const
+{
+    return m_store ? m_store->messages(chatter, beforeMs, count) : QList<ImMessage>();
+}
+
+std::optional<ImMessage> StoredChatManager::message(const QString &messageId) const
+{
+    return m_store ? m_store->message(messageId) : std::nullopt;
+}
+
+void StoredChatManager::markAllMessagesAsRead(const QString &chatter)
+{
+    if (!m_store || m_store->unreadCount(chatter) == 0)
+        return;
+    m_store->markAllRead(chatter);
+    notifyChat([](ImChatListener *l) { l->didUnreadMessagesCountChanged(); });
+}
+
+void StoredChatManager::markMessageAsRead(const QString &chatter, const QString &messageId)
+{
+    if (!m_store)
+        return;
+    const auto stored = m_store->message(messageId);
+    if (!stored || stored->isRead || stored->conversationChatter != chatter)
+        return;
+    m_store->markRead(chatter, messageId);
+    notifyChat([](ImChatListener *l) { l->didUnreadMessagesCountChanged(); });
+}
+
+void StoredChatManager::removeMessage(const QString &chatter, const QString &messageId)
+{
+    if (m_store)
+        m_store->deleteMessage(chatter, messageId);
+}
+
+int StoredChatManager::unreadMessagesCount() const
+{
+    return m_store ? m_store->totalUnreadCount() : 0;
+}
+
+bool StoredChatManager::updateMessageExt(const ImMessage &message)
+{
+    if (!m_store)
+        return false;
+    auto stored = m_store->message(message.messageId);
+    if (!stored)
+        return false;
+    stored->ext = message.ext;
+    m_store->saveMessage(*stored);
+    return true;
+}
+
+bool StoredChatManager::insertMessage(const ImMessage &message)
+{
+    if (!m_store || message.conversationChatter.isEmpty() || message.bodies.isEmpty())
+        return false;
+    ImMessage stored = message;
+    if (!ImFiles::isSafeId(stored.messageId))
+        stored.messageId = QUuid::createUuid().toString(QUuid::Id128);
+    if (stored.timestamp == 0)
+        stored.timestamp = storeTimeMs();
+    // Attachments of inserted messages are not copied: only text-like records are inserted.
+    const bool created = m_store->ensureConversation(stored.conversationChatter, stored.messageType);
+    m_store->saveMessage(stored);
+    later([this, created, unread = !stored.isRead] {
+        if (created || unread)
+            notifyConversations(unread);
+    });
+    return true;
+}
+
+// ---- push options: kept on the device
+std::optional<ImPushOptions> StoredChatManager::pushOptions() const
+{
+    if (!m_store)
+        return std::nullopt;
+    return ImJson::toPushOptions(m_store->setting(QStringLiteral("pushOptions")));
+}
+
+void StoredChatManager::updatePushOptions(const ImPushOptions &options, ImCompletion<ImPushOptions> done)
+{
+    later([this, options, done] {
+        if (!isLoggedIn()) {
+            if (done)
+                done({}, ImError(ImErrorCode::UserNotLoggedIn));
+            return;
+        }
+        ImPushOptions saved = options;
+        saved.displayStyle = qBound(0, saved.displayStyle, 1);
+        saved.noDisturbStatus = qBound(0, saved.noDisturbStatus, 2);
+        const auto hour = [](int h) { return (h >= 0 && h <= 24) ? h : -1; };
+        saved.noDisturbStart = hour(saved.noDisturbStart);
+        saved.noDisturbEnd = hour(saved.noDisturbEnd);
+        m_store->setSetting(QStringLiteral("pushOptions"), ImJson::fromPushOptions(saved));
+        if (done)
+            done(saved, {});
+    });
+}
+
+void StoredChatManager::setApnsNickname(const QString &nickname, ImDone done)
+{
+    later([this, nickname, done] {
+        if (!isLoggedIn()) {
+            if (done)
+                done(ImError(ImErrorCode::UserNotLoggedIn));
+            return;
+        }
+        ImPushOptions options = *pushOptions();
+        options.nickname = nickname;
+        m_store->setSetting(QStringLiteral("pushOptions"), ImJson::fromPushOptions(options));
+        if (done)
+            done({});
+    });
+}
+

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QJsonObject>
+
+#include <functional>
+#include <memory>
+
+#include "im/ImChatManager.h"
+#include "im/ImListenerSet.h"
+
+class LocalImStore;
+
+// The device-side half of a chat manager, the same for every client whatever carries its
+// messages: listeners, the options, and conversations, stored messages and unread counts in
+// the logged-in user's LocalImStore.
+class StoredChatManager : public ImChatManager
+{
+public:
+    StoredChatManager();
+    ~StoredChatManager() override;
+
+    void addListener(ImChatListener *listener) override;
+    void removeListener(ImChatListener *listener) override;
+
+    bool isAutoLoginEnabled() const override;
+    void setAutoLoginEnabled(bool enabled) override;
+    bool isUseIp() const override;
+    void setUseIp(bool useIp) override;
+    bool isAutoFetchBuddyList() const override;
+    void setAutoFetchBuddyList(bool enabled) override;
+    bool isDeleteConversationWhenLeaveGroup() const override;
+    void setDeleteConversationWhenLeaveGroup(bool enabled) override;
+
+    QList<ImConversation> conversations() const override;
+    ImConversation conversation(const QString &chatter, ImConversationType type) override;
+    void loadAllConversationsFromDatabase(bool notify) override;
+    void setConversationExt(const QString &chatter, const QVariantMap &ext) override;
+    void removeConversation(const QString &chatter, bool deleteMessages, bool notify) override;
+    void removeConversations(const QStringList &chatters, bool deleteMessages, bool notify) override;
+    void removeAllConversations(bool deleteMessages, bool notify) override;
+    QList<ImMessage> loadMessages(const QString &chatter, qint64 beforeMs, int count) const override;
+    std::optional<ImMessage> message(const QString &messageId) const override;
+    void markAllMessagesAsRead(const QString &chatter) override;
+    void markMessageAsRead(const QString &chatter, const QString &messageId) override;
+    void removeMessage(const QString &chatter, const QString &messageId) override;
+    int unreadMessagesCount() const override;
+    bool updateMessageExt(const ImMessage &message) override;
+    bool insertMessage(const ImMessage &message) override;
+
+    std::optional<ImPushOptions> pushOptions() const override;
+    void updatePushOptions(const ImPushOptions &options, ImCompletion<ImPushOptions> done) override;
+    void setApnsNickname(const QString &nickname, ImDone done) override;
+
+protected:
+    // Runs fn on the main thread in a later turn of the event loop, unless this client is gone.
+    void later(std::function<void()> fn) const;
+    void notifyChat(const std::function<void(ImChatListener *)> &f) const;
+    void notifyConversations(bool unreadChanged);
+    // The time given to a locally inserted message that has none.
+    virtual qint64 storeTimeMs() = 0;
+    // Writes the options (m_options) with the client's session file.
+    virtual void saveSession() const = 0;
+    void saveOption(const QString &key, bool value);
+
+    std::unique_ptr<LocalImStore> m_store; // the logged-in user's, else none
+    ImListenerSet<ImChatListener> m_chatListeners;
+    QJsonObject m_options;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

@@ -1,0 +1,270 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QSslCertificate>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "im/ImCallManager.h"
+#include "im/ImClient.h"
+#include "im/ImListenerSet.h"
+#include "im/local/StoredChatManager.h"
+#include "im/xmpp/XmlElement.h"
+
+class ImCallListener;
+class ImChatListener;
+class ImClock;
+class LocalImStore;
+class QNetworkAccessManager;
+class QUrl;
+class XmppStream;
+
+// Where and how the XMPP client reaches its server.
+struct XmppImConfig
+{
+    QString host;      // empty: the domain's SRV records
+    quint16 port = 0;  // 0: 5222 or the SRV record's
+    QString domain;
+    QString groupsService; // empty: groups.DOMAIN
+    QString roomsService;  // empty: rooms.DOMAIN
+    QList<QSslCertificate> extraCaCertificates;
+    bool registerAccounts = false;
+    // Tests: quicker reconnects and time-outs.
+    int reconnectDelayMs = 1000;
+    int iqTimeoutMs = 30000;
+    // How soon after a send the server is asked to ack it (messages turn Delivered then).
+    int ackRequestDelayMs = 1000;
+
+    // xmpp://HOST[:PORT]; false (and error set) for anything else.
+    static bool parseServer(const QString &url, XmppImConfig *config, QString *error);
+    QString groupsDomain() const;
+    QString roomsDomain() const;
+};
+
+// The IM client over an XMPP server. Conversations, messages and unread counts stay in the
+// device store as with the embedded client; the server carries messages, receipts, history,
+// buddies, the blacklist, groups (persistent rooms), chat rooms and call signalling.
+// Each instance is one device: its data folder holds the last login (the password is kept in
+// the secure store) and one folder per user.
+class XmppImClient : public QObject, public ImClient, public StoredChatManager, public ImCallManager
+{
+    Q_OBJECT
+public:
+    XmppImClient(const XmppImConfig &config, const QString &dataDir, ImClock *clock = nullptr);
+    ~XmppImClient() override;
+
+    // The application's client: data under the app data folder.
+    static std::unique_ptr<ImClient> createDefault(const XmppImConfig &config);
+
+    QString dataDir() const { return m_dataDir; }
+    const XmppImConfig &config() const { return m_config; }
+    // The transport (tests cut it to imitate a lost network).
+    XmppStream &stream() const { return *m_stream; }
+
+    // ImClient
+    ImError registerSdk(const QString &appKey, const QString &apnsCertName, const QVariantMap &options) override;
+    QString appKey() const override { return m_appKey; }
+    QString sdkVersion() const override;
+    ImChatManager &chatManager() override { return *this; }
+    ImCallManager &callManager() override { return *this; }
+    void applicationEvent(ImAppEvent event, const QVariantMap &launchOptions = {}) override;
+    bool isInBackground() const override { return m_background; }
+    void registerDeviceToken(const QByteArray &token) override;
+    void failToRegisterRemoteNotification(const QString &error) override;
+
+    // ImChatManager: listeners and session
+    using StoredChatManager::addListener;
+    using StoredChatManager::removeListener;
+    void login(const QString &username, const QString &password, ImCompletion<QVariantMap> done) override;
+    void logoff(bool unbindDeviceToken, ImDone done) override;
+    bool isLoggedIn() const override;
+    bool isConnected() const override;
+    QVariantMap loginInfo() const override;
+    void importDataToNewDatabase() override {}
+    void loadDataFromDatabase() override {}
+
+    // ImChatManager: conversations and messages
+    ImMessage sendMessage(const ImMessage &message, ImCompletion<ImMessage> done = {}) override;
+    ImMessage resendMessage(const ImMessage &message, ImCompletion<ImMessage> done = {}) override;
+    void fetchMessageAttachment(const ImMessage &message, ImCompletion<ImMessage> done = {}) override;
+    void fetchMessageThumbnail(const ImMessage &message, ImCompletion<ImMessage> done = {}) override;
+    void sendReadAck(const ImMessage &message) override;
+
+    // ImChatManager: groups
+    QList<ImGroup> groupList() const override;
+    void fetchMyGroups(ImCompletion<QList<ImGroup>> done) override;
+    void fetchGroupInfo(const QString &groupId, bool includeMembers, ImCompletion<ImGroup> done) override;
+    void createGroup(const QString &subject, const QString &description, const QStringList &invitees,
+                     const QString &welcomeMessage, const ImGroupStyleSetting &setting,
+                     ImCompletion<ImGroup> done) override;
+    void addOccupants(const QStringList &usernames, const QString &groupId, const QString &welcomeMessage,
+                      ImCompletion<ImGroup> done) override;
+    void removeOccupants(const QStringList &usernames, const QString &groupId, ImCompletion<ImGroup> done) override;
+    void blockOccupants(const QStringList &usernames, const QString &groupId, ImCompletion<ImGroup> done) override;
+    void unblockOccupants(const QStringList &usernames, const QString &groupId, ImCompletion<ImGroup> done) override;
+    void fetchGroupBans(const QString &groupId, ImCompletion<QStringList> done) override;
+    void destroyGroup(const QString &groupId, ImDone done) override;
+    void leaveGroup(const QString &groupId, ImDone done) override;
+    void changeGroupSubject(const QString &subject, const QString &groupId, ImCompletion<ImGroup> done) override;
+    void blockGroup(const QString &groupId, ImCompletion<ImGroup> done) override;
+    void unblockGroup(const QString &groupId, ImCompletion<ImGroup> done) override;
+    void ignoreGroupPushNotification(const QString &groupId, bool ignore, ImCompletion<QStringList> done) override;
+    QStringList ignoredGroupIds() const override;
+    void fetchPublicGroups(const QString &cursor, int pageSize, ImCompletion<ImGroupPage> done) override;
+    void searchPublicGroup(const QString &groupId, ImCompletion<ImGroup> done) override;
+    void joinPublicGroup(const QString &groupId, ImCompletion<ImGroup> done) override;
+    void applyJoinPublicGroup(const QString &groupId, const QString &groupName, const QString &message,
+                              ImCompletion<ImGroup> done) override;
+    void acceptJoinApplication(const QString &groupId, const QString &applicant, ImDone done) override;
+    void rejectJoinApplication(const QString &groupId, const QString &applicant, const QString &reason,
+                               ImDone done) override;
+
+    // ImChatManager: chat rooms, buddies, robots
+    void joinChatroom(const QString &chatroomId, ImCompletion<ImChatroom> done) override;
+    void leaveChatroom(const QString &chatroomId, ImCompletion<ImChatroom> done) override;
+    void fetchChatroomInfo(const QString &chatroomId, ImCompletion<ImChatroom> done) override;
+    void fetchChatroomOccupants(const QString &chatroomId, const QString &cursor, int pageSize,
+                                ImCompletion<ImOccupantPage> done) override;
+    void fetchChatrooms(const QString &cursor, int pageSize, ImCompletion<ImChatroomPage> done) override;
+    ImChatroom chatroom(const QString &chatroomId) const override;
+    QList<ImBuddy> buddyList() const override { return m_buddies; }
+    void fetchBuddyList(ImCompletion<QList<ImBuddy>> done) override;
+    void addBuddy(const QString &username, const QString &message, ImDone done) override;
+    void removeBuddy(const QString &username, bool removeFromRemote, ImDone done) override;
+    void acceptBuddyRequest(const QString &username, ImDone done) override;
+    void rejectBuddyRequest(const QString &username, const QString &reason, ImDone done) override;
+    QStringList blockedList() const override { return m_blocked; }
+    void fetchBlockedList(ImCompletion<QStringList> done) override;
+    void blockBuddy(const QString &username, int relationship, ImDone done) override;
+    void unblockBuddy(const QString &username, ImDone done) override;
+    QList<ImRobot> robotList() const override { return m_robots; }
+    void fetchRobots(ImCompletion<QList<ImRobot>> done) override;
+
+    // ImCallManager
+    void addListener(ImCallListener *listener) override;
+    void removeListener(ImCallListener *listener) override;
+    ImCallSession makeCall(const QString &username, ImCallType type, int timeoutSeconds, ImError *error) override;
+    ImError answerCall(const QString &sessionId) override;
+    ImError endCall(const QString &sessionId, ImCallEndReason reason) override;
+    ImError markCallSession(const QString &sessionId, bool muted) override;
+    ImError processCameraFrame(const QString &sessionId, const QByteArray &frame, int width, int height) override;
+    std::optional<ImCallSession> callSession(const QString &sessionId) const override;
+    ImCallStatistics statistics(const QString &sessionId) const override;
+
+private:
+    // ---- session (XmppImClient.cpp)
+    void startSession(const QString &username, const QString &password, bool automatic);
+    void onConnected(bool resumed);
+    void onDisconnected(int code, const QString &reason);
+    void onConflict();
+    void onStanza(const XmlElement &stanza);
+    void onIqRequest(const XmlElement &iq);
+    void setUpSession(bool resumed);
+    void finishLogin(const ImError &error);
+    void becomeLoggedOut();
+    void saveSession() const override;
+    qint64 storeTimeMs() override { return nextTimestamp(); }
+    QJsonObject loadSession() const;
+    QString userDir(const QString &username) const;
+    void startAutoLogin();
+    QString passwordKey(const QString &username) const;
+    // An iq that completes with the mapped error (none on a result).
+    void iq(const XmlElement &request, std::function<void(const XmlElement &reply, const ImError &error)> done);
+    ImError notLoggedIn() const;
+
+    // ---- addresses
+    QString jidOf(const QString &username) const;
+    // The user of a JID of this domain (empty for any other domain).
+    QString userOf(const QString &jid) const;
+    QString groupJid(const QString &groupId) const;
+    QString chatroomJid(const QString &chatroomId) const;
+
+    // ---- messages (XmppImClientMessages.cpp)
+    ImMessage sendInternal(ImMessage message, bool keepId, ImCompletion<ImMessage> done);
+    void transmit(const ImMessage &message, ImCompletion<ImMessage> done);
+    void completeSend(const QString &messageId, const ImError &error);
+    void failSend(const ImMessage &message, const ImError &error, const ImCompletion<ImMessage> &done);
+    ImError prepareOutgoingAttachments(ImMessage &message) const;
+    void onMessageStanza(const XmlElement &stanza);
+    void onMessageError(const XmlElement &stanza);
+    // A message stanza from a peer, a carbon or the archive; archived = from history.
+    void acceptMessage(const XmlElement &stanza, qint64 serverTime, bool archived);
+    void handleIncoming(const QList<ImMessage> &messages, bool offline);
+    void startOfflinePhase();
+    void catchUpArchive(const QString &afterId, int pagesLeft);
+    void finishOfflinePhase();
+    void noteArchiveId(const XmlElement &stanza);
+    void fetchFileOf(const ImMessage &message, bool thumbnail, ImCompletion<ImMessage> done);
+    void findUploadService(std::function<void(const QString &service)> then);
+    void upload(const ImMessage &message, int bodyIndex, std::function<void(const ImMessage &, const ImError &)> then);
+    bool isAllowedDownload(const QUrl &url) const;
+    qint64 nextTimestamp();
+
+    // ---- buddies, blacklist, groups, chat rooms, calls (XmppImClientSocial.cpp)
+    void onPresence(const XmlElement &presence);
+    void onRosterPush(const XmlElement &query);
+    void onBlocklistPush(const XmlElement &iq);
+    void applyRoster(const XmlElement &query);
+    void onGroupPresence(const XmlElement &presence, bool chatroom);
+    void onInvitation(const XmlElement &message);
+    // Applications to approval groups, their answers and members' leave notices; true when
+    // the stanza was one of them.
+    bool onGroupControl(const XmlElement &message);
+    void sendApplyResult(const QString &groupId, const QString &applicant, bool accepted, const QString &reason);
+    void onCallSignal(const XmlElement &message);
+    void joinRoom(const QString &roomJid, std::function<void(const ImError &)> done);
+    void changeAffiliations(const QString &groupId, const QStringList &users, const QString &affiliation,
+                            ImCompletion<ImGroup> done);
+    void saveGroupBookmarks();
+    void loadGroupBookmarks(std::function<void()> then);
+    void groupInfo(const QString &groupId, std::function<void(const ImGroup &, const ImError &)> done);
+    void updateGroupCache(const ImGroup &group);
+    ImGroup withLocalFlags(ImGroup group) const;
+    void endCallLocally(const QString &sessionId, ImCallEndReason reason);
+    void setCall(const ImCallSession &session, ImCallEndReason reason);
+
+    XmppImConfig m_config;
+    QString m_dataDir;
+    ImClock &m_clock;
+    std::unique_ptr<XmppStream> m_stream;
+    QNetworkAccessManager *m_network = nullptr;
+    QString m_appKey;
+    QString m_username;
+    bool m_connected = false;
+    bool m_everConnected = false;
+    bool m_background = false;
+    bool m_autoLoginStarted = false;
+    bool m_automaticLogin = false;
+    ImCompletion<QVariantMap> m_loginDone;
+    ImListenerSet<ImCallListener> m_callListeners;
+    qint64 m_lastTimestamp = 0;
+
+    // Messages sent and not yet acked: message id -> completion.
+    QHash<QString, ImCompletion<ImMessage>> m_pendingSends;
+    // The offline phase after each (re)connect: messages collected until the server's
+    // answer to the ping and the archive catch-up are in.
+    bool m_inOfflinePhase = false;
+    QList<ImMessage> m_offlineBatch;
+    QList<ImMessage> m_offlineCommands;
+    QSet<QString> m_batchIds;
+    QSet<QString> m_ownQueryIds;
+    QString m_lastArchiveId;
+    QString m_uploadService;
+    QString m_uploadOrigin;
+
+    QList<ImBuddy> m_buddies;
+    QStringList m_blocked;
+    QList<ImRobot> m_robots;
+    QList<ImGroup> m_groups;
+    QStringList m_groupIds; // own groups (kept on the server in private storage)
+    QMap<QString, ImChatroom> m_chatrooms;
+    QMap<QString, ImCallSession> m_calls;
+    QMap<QString, quint64> m_callTimers;
+};

@@ -1,0 +1,879 @@
+// Conversations, messages, history and attachments of the XMPP client.
+#include "im/xmpp/XmppImClient.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QSslConfiguration>
+#include <QUrl>
+#include <QUuid>
+
+#include <algorithm>
+
+#include "im/ImChatListener.h"
+#include "im/ImClock.h"
+#include "im/local/ImJson.h"
+#include "im/local/LocalImStore.h"
+#include "im/xmpp/XmppImMapping.h"
+#include "im/xmpp/XmppStream.h"
+
+using namespace XmppIm;
+
+namespace {
+
+// A sender's clock is believed within a day of the server's.
+constexpr qint64 kClockTrustMs = 24LL * 3600 * 1000;
+constexpr int kArchivePage = 50;
+constexpr int kArchivePages = 40;
+constexpr qint64 kThumbnailCap = 2 * 1024 * 1024;
+constexpr qint64 kAttachmentCap = 200LL * 1024 * 1024;
+
+XmlElement el(const QString &name, const QString &ns = {})
+{
+    return XmlElement(name, ns);
+}
+
+} // namespace
+
+qint64 XmppImClient::nextTimestamp()
+{
+    m_lastTimestamp = std::max(m_clock.nowMs(), m_lastTimestamp + 1);
+    return m_lastTimestamp;
+}
+
+// ---- sending
+
+ImMessage XmppImClient::sendMessage(const ImMessage &message, ImCompletion<ImMessage> done)
+{
+    return sendInternal(message, false, std::move(done));
+}
+
+ImMessage XmppImClient::resendMessage(const ImMessage &message, ImCompletion<ImMessage> done)
+{
+    ImMessage stored = message;
+    if (m_store) {
+        if (const auto known = m_store->message(message.messageId))
+            stored = *known;
+    }
+    return sendInternal(stored, ImFiles::isSafeId(stored.messageId), std::move(done));
+}
+
+void XmppImClient::failSend(const ImMessage &message, const ImError &error, const ImCompletion<ImMessage> &done)
+{
+    later([this, message, error, done] {
+        notifyChat([&](ImChatListener *l) { l->didSendMessage(message, error); });
+        notifyChat([&](ImChatListener *l) {
+            l->didFailToSendMessage(message.messageId, message.conversationChatter, error);
+        });
+        if (done)
+            done(message, error);
+    });
+}
+
+ImError XmppImClient::prepareOutgoingAttachments(ImMessage &message) const
+{
+    for (int i = 0; i < message.bodies.size(); ++i) {
+        ImMessageBody &body = message.bodies[i];
+        if (!body.hasAttachment())
+            continue;
+        const QString mediaType = mediaTypeOf(body.localPath, body.type);
+        const QString stem = message.messageId + (i > 0 ? QStringLiteral("_%1").arg(i) : QString());
+        const QString target = m_store->attachmentsDir() + QLatin1Char('/') + stem + extensionOf(mediaType, body.type);
+        if (QFileInfo(body.localPath).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
+            continue;
+        if (!QFileInfo(body.localPath).isFile())
+            return ImError(ImErrorCode::InvalidParameter, QStringLiteral("Attachment file is missing"));
+        bool stored = false;
+        if (body.type == ImBodyType::Image) {
+            QImage image(body.localPath);
+            if (!image.isNull()) {
+                body.width = image.width();
+                body.height = image.height();
+                if (body.compressionQuality < 1.0)
+                    stored = image.save(target, nullptr, qBound(0, int(body.compressionQuality * 100), 100));
+            }
+        }
+        if (!stored && !ImFiles::copyReplacing(body.localPath, target))
+            return ImError(ImErrorCode::General, QStringLiteral("Attachment could not be stored"));
+        const QString thumbnail = m_store->attachmentsDir() + QLatin1Char('/') + ImFiles::thumbnailFileName(message.messageId, i);
+        if (ImFiles::writeThumbnail(body, target, thumbnail))
+            body.thumbnailLocalPath = thumbnail;
+        body.localPath = target;
+        body.fileLength = QFileInfo(target).size();
+        body.downloadStatus = ImDownloadStatus::Succeeded;
+        body.thumbnailDownloadStatus = ImDownloadStatus::Succeeded;
+    }
+    return {};
+}
+
+ImMessage XmppImClient::sendInternal(ImMessage message, bool keepId, ImCompletion<ImMessage> done)
+{
+    if (!keepId || message.messageId.isEmpty())
+        message.messageId = QUuid::createUuid().toString(QUuid::Id128);
+    if (message.conversationChatter.isEmpty())
+        message.conversationChatter = message.to;
+    if (message.to.isEmpty())
+        message.to = message.conversationChatter;
+    message.from = m_username;
+    message.timestamp = nextTimestamp();
+    message.isRead = true;
+    message.isReadAcked = false;
+    message.groupSenderName = message.messageType == ImConversationType::Chat ? QString() : m_username;
+    message.deliveryState = ImDeliveryState::Delivering;
+
+    notifyChat([&](ImChatListener *l) { l->willSendMessage(message); });
+
+    if (m_username.isEmpty() || !m_store) {
+        message.deliveryState = ImDeliveryState::Failed;
+        failSend(message, notLoggedIn(), done);
+        return message;
+    }
+    if (message.to.isEmpty() || message.bodies.isEmpty()) {
+        message.deliveryState = ImDeliveryState::Failed;
+        failSend(message, ImError(ImErrorCode::InvalidParameter), done);
+        return message;
+    }
+    if (ImError error = prepareOutgoingAttachments(message)) {
+        message.deliveryState = ImDeliveryState::Failed;
+        failSend(message, error, done);
+        return message;
+    }
+    const bool isCommand = message.bodies.first().type == ImBodyType::Command;
+    if (!isCommand) {
+        const bool created = m_store->ensureConversation(message.conversationChatter, message.messageType);
+        m_store->saveMessage(message);
+        if (created)
+            later([this] { notifyConversations(false); });
+    }
+    if (message.bodies.first().hasAttachment() && message.bodies.first().remoteKey.isEmpty()) {
+        upload(message, 0, [this, done](const ImMessage &uploaded, const ImError &error) {
+            if (error) {
+                ImMessage failed = uploaded;
+                failed.deliveryState = ImDeliveryState::Failed;
+                if (m_store)
+                    m_store->setDeliveryState(failed.messageId, failed.deliveryState);
+                failSend(failed, error, done);
+                return;
+            }
+            if (m_store)
+                m_store->saveMessage(uploaded);
+            transmit(uploaded, done);
+        });
+    } else {
+        transmit(message, done);
+    }
+    return message;
+}
+
+void XmppImClient::transmit(const ImMessage &message, ImCompletion<ImMessage> done)
+{
+    const ImMessageBody &body = message.bodies.first();
+    XmlElement stanza(QStringLiteral("message"));
+    QString to;
+    switch (message.messageType) {
+    case ImConversationType::Chat: to = jidOf(message.conversationChatter); break;
+    case ImConversationType::GroupChat: to = groupJid(message.conversationChatter); break;
+    case ImConversationType::ChatRoom: to = chatroomJid(message.conversationChatter); break;
+    }
+    stanza.setAttribute(QStringLiteral("to"), to);
+    stanza.setAttribute(QStringLiteral("type"),
+                        message.messageType == ImConversationType::Chat ? QStringLiteral("chat")
+                                                                        : QStringLiteral("groupchat"));
+    stanza.setAttribute(QStringLiteral("id"), message.messageId);
+    switch (body.type) {
+    case ImBodyType::Text:
+        stanza.addChild(el(QStringLiteral("body")).withText(body.text));
+        break;
+    case ImBodyType::Command:
+        stanza.addChild(el(QStringLiteral("cmd"), kExtNs).withAttribute(QStringLiteral("action"), body.action));
+        stanza.addChild(el(QStringLiteral("no-permanent-store"), kHintsNs));
+        break;
+    case ImBodyType::Location: {
+        stanza.addChild(el(QStringLiteral("body")).withText(body.address));
+        XmlElement geo(QStringLiteral("geoloc"), kGeolocNs);
+        geo.addChild(el(QStringLiteral("lat")).withText(QString::number(body.latitude, 'g', 10)));
+        geo.addChild(el(QStringLiteral("lon")).withText(QString::number(body.longitude, 'g', 10)));
+        geo.addChild(el(QStringLiteral("text")).withText(body.address));
+        stanza.addChild(geo);
+        break;
+    }
+    default: {
+        stanza.addChild(el(QStringLiteral("body")).withText(body.remoteKey));
+        stanza.addChild(el(QStringLiteral("x"), kOobNs).withChild(el(QStringLiteral("url")).withText(body.remoteKey)));
+        XmlElement meta(QStringLiteral("file-metadata"), kFileMetaNs);
+        meta.addChild(el(QStringLiteral("media-type")).withText(mediaTypeOf(body.localPath, body.type)));
+        meta.addChild(el(QStringLiteral("name")).withText(body.displayName));
+        meta.addChild(el(QStringLiteral("size")).withText(QString::number(body.fileLength)));
+        if (body.width > 0 && body.height > 0) {
+            meta.addChild(el(QStringLiteral("width")).withText(QString::number(body.width)));
+            meta.addChild(el(QStringLiteral("height")).withText(QString::number(body.height)));
+        }
+        if (body.duration > 0)
+            meta.addChild(el(QStringLiteral("length")).withText(QString::number(qint64(body.duration) * 1000)));
+        if (!body.thumbnailRemoteKey.isEmpty()) {
+            meta.addChild(el(QStringLiteral("thumbnail"), kThumbsNs)
+                              .withAttribute(QStringLiteral("uri"), body.thumbnailRemoteKey)
+                              .withAttribute(QStringLiteral("media-type"), QStringLiteral("image/jpeg")));
+        }
+        stanza.addChild(meta);
+        break;
+    }
+    }
+    stanza.addChild(el(QStringLiteral("origin-id"), kSidNs).withAttribute(QStringLiteral("id"), message.messageId));
+    stanza.addChild(el(QStringLiteral("ext"), kExtNs)
+                        .withAttribute(QStringLiteral("ts"), QString::number(message.timestamp))
+                        .withText(QString::fromUtf8(ImJson::toText(QJsonObject::fromVariantMap(message.ext)))));
+    if (message.messageType == ImConversationType::Chat && body.type != ImBodyType::Command)
+        stanza.addChild(el(QStringLiteral("markable"), kMarkersNs));
+
+    m_pendingSends.insert(message.messageId, [message, done, this](const ImMessage &, const ImError &error) {
+        ImMessage sent = message;
+        if (m_store) {
+            if (const auto stored = m_store->message(message.messageId))
+                sent = *stored;
+        }
+        sent.deliveryState = error ? ImDeliveryState::Failed : ImDeliveryState::Delivered;
+        if (m_store && sent.bodies.first().type != ImBodyType::Command)
+            m_store->setDeliveryState(sent.messageId, sent.deliveryState);
+        if (error) {
+            notifyChat([&](ImChatListener *l) { l->didSendMessage(sent, error); });
+            notifyChat([&](ImChatListener *l) {
+                l->didFailToSendMessage(sent.messageId, sent.conversationChatter, error);
+            });
+        } else {
+            notifyChat([&](ImChatListener *l) { l->didSendMessage(sent, {}); });
+        }
+        if (done)
+            done(sent, error);
+    });
+    m_stream->send(stanza);
+    if (!m_stream->isStreamManagementEnabled() && m_stream->isConnected()) {
+        const QString id = message.messageId;
+        later([this, id] { completeSend(id, {}); });
+    }
+}
+
+void XmppImClient::completeSend(const QString &messageId, const ImError &error)
+{
+    const auto pending = m_pendingSends.take(messageId);
+    if (pending)
+        pending({}, error);
+}
+
+void XmppImClient::onMessageError(const XmlElement &stanza)
+{
+    const QString id = stanza.attribute(QStringLiteral("id"));
+    if (!m_store || id.isEmpty())
+        return;
+    const auto stored = m_store->message(id);
+    const bool pending = m_pendingSends.contains(id);
+    if (!stored && !pending)
+        return;
+    const ImConversationType type = stored ? stored->messageType : ImConversationType::Chat;
+    const ImError error = errorOf(stanza, type == ImConversationType::Chat ? Target::Chat
+                                          : type == ImConversationType::GroupChat ? Target::Group
+                                                                                  : Target::Chatroom);
+    // The bounce comes from where the message went.
+    const QString expected = stored ? (type == ImConversationType::Chat ? jidOf(stored->conversationChatter)
+                                       : type == ImConversationType::GroupChat ? groupJid(stored->conversationChatter)
+                                                                                : chatroomJid(stored->conversationChatter))
+                                    : QString();
+    const QString from = XmppStream::bareJidOf(stanza.attribute(QStringLiteral("from")));
+    if (stored && from.compare(expected, Qt::CaseInsensitive) != 0 && !from.isEmpty()
+        && from.compare(m_config.domain, Qt::CaseInsensitive) != 0)
+        return;
+    if (pending) {
+        completeSend(id, error);
+        return;
+    }
+    // Acked by the server and bounced afterwards.
+    m_store->setDeliveryState(id, ImDeliveryState::Failed);
+    notifyChat([&](ImChatListener *l) { l->didFailToSendMessage(id, stored->conversationChatter, error); });
+}
+
+// ---- read acknowledgements
+
+void XmppImClient::sendReadAck(const ImMessage &message)
+{
+    if (!isLoggedIn() || message.messageType != ImConversationType::Chat || message.from == m_username
+        || message.from.isEmpty())
+        return;
+    XmlElement stanza(QStringLiteral("message"));
+    stanza.setAttribute(QStringLiteral("to"), jidOf(message.from));
+    stanza.setAttribute(QStringLiteral("type"), QStringLiteral("chat"));
+    stanza.addChild(el(QStringLiteral("displayed"), kMarkersNs).withAttribute(QStringLiteral("id"), message.messageId));
+    stanza.addChild(el(QStringLiteral("store"), kHintsNs));
+    m_stream->send(stanza);
+    if (m_store)
+        m_store->setReadAcked(message.messageId);
+}
+
+// ---- receiving
+
+void XmppImClient::onMessageStanza(const XmlElement &stanza)
+{
+    if (stanza.attribute(QStringLiteral("type")) == QLatin1String("error")) {
+        onMessageError(stanza);
+        return;
+    }
+    const QString from = stanza.attribute(QStringLiteral("from"));
+    const bool fromOwnAccount = from.isEmpty() || XmppStream::bareJidOf(from) == m_stream->bareJid();
+
+    // Archive results: only answers to this client's own queries, from its own archive.
+    const XmlElement result = stanza.firstChild(QStringLiteral("result"), kMamNs);
+    if (!result.isNull()) {
+        if (!fromOwnAccount || !m_ownQueryIds.contains(result.attribute(QStringLiteral("queryid"))))
+            return;
+        const XmlElement forwarded = result.firstChild(QStringLiteral("forwarded"), kForwardNs);
+        const XmlElement inner = forwarded.firstChild(QStringLiteral("message"));
+        if (inner.isNull())
+            return;
+        const qint64 stamp = parseStamp(forwarded.firstChild(QStringLiteral("delay"), kDelayNs).attribute(QStringLiteral("stamp")));
+        XmlElement copy = inner;
+        copy.setAttribute(QStringLiteral("x-archive-id"), result.attribute(QStringLiteral("id")));
+        acceptMessage(copy, stamp, true);
+        return;
+    }
+    // Carbons: copies of this account's own traffic, only from the own account.
+    for (const QString &kind : {QStringLiteral("received"), QStringLiteral("sent")}) {
+        const XmlElement carbon = stanza.firstChild(kind, kCarbonsNs);
+        if (carbon.isNull())
+            continue;
+        if (!fromOwnAccount)
+            return;
+        const XmlElement inner = carbon.firstChild(QStringLiteral("forwarded"), kForwardNs).firstChild(QStringLiteral("message"));
+        if (!inner.isNull() && inner.attribute(QStringLiteral("type")) != QLatin1String("error"))
+            acceptMessage(inner, 0, false);
+        return;
+    }
+    if (stanza.hasChild(QStringLiteral("x"), kMucUserNs) && stanza.firstChild(QStringLiteral("x"), kMucUserNs).hasChild(QStringLiteral("invite"))) {
+        onInvitation(stanza);
+        return;
+    }
+    if (onGroupControl(stanza))
+        return;
+    if (stanza.hasChild(QString(), kJingleMessageNs)) {
+        onCallSignal(stanza);
+        return;
+    }
+    if (!m_inOfflinePhase)
+        noteArchiveId(stanza);
+    acceptMessage(stanza, 0, false);
+}
+
+void XmppImClient::noteArchiveId(const XmlElement &stanza)
+{
+    for (const XmlElement &sid : stanza.childrenNamed(QStringLiteral("stanza-id"), kSidNs)) {
+        if (sid.attribute(QStringLiteral("by")) == m_stream->bareJid() && !sid.attribute(QStringLiteral("id")).isEmpty()) {
+            m_lastArchiveId = sid.attribute(QStringLiteral("id"));
+            if (m_store)
+                m_store->setSetting(QStringLiteral("archive"), QJsonObject{{"last", m_lastArchiveId}});
+        }
+    }
+}
+
+void XmppImClient::acceptMessage(const XmlElement &stanza, qint64 serverTime, bool archived)
+{
+    if (!m_store)
+        return;
+    const QString type = stanza.attribute(QStringLiteral("type"), QStringLiteral("normal"));
+    const QString from = stanza.attribute(QStringLiteral("from"));
+    const QString fromBare = XmppStream::bareJidOf(from);
+    const QString own = m_stream->bareJid();
+
+    ImMessage m;
+    bool outgoing = false;
+    if (type == QLatin1String("groupchat")) {
+        const int at = fromBare.indexOf(QLatin1Char('@'));
+        const QString service = fromBare.mid(at + 1);
+        const QString nick = from.mid(from.indexOf(QLatin1Char('/')) + 1);
+        if (at <= 0 || !from.contains(QLatin1Char('/')) || nick.isEmpty())
+            return; // the room itself (subject, status)
+        if (service.compare(m_config.groupsDomain(), Qt::CaseInsensitive) == 0)
+            m.messageType = ImConversationType::GroupChat;
+        else if (service.compare(m_config.roomsDomain(), Qt::CaseInsensitive) == 0)
+            m.messageType = ImConversationType::ChatRoom;
+        else
+            return;
+        m.conversationChatter = fromBare.left(at);
+        m.from = nick;
+        m.groupSenderName = nick;
+        m.to = m.conversationChatter;
+        outgoing = nick == m_username;
+    } else if (type == QLatin1String("chat") || type == QLatin1String("normal")) {
+        outgoing = fromBare == own;
+        const QString peer = userOf(outgoing ? stanza.attribute(QStringLiteral("to")) : from);
+        if (peer.isEmpty() || peer == m_username)
+            return;
+        m.conversationChatter = peer;
+        m.from = outgoing ? m_username : peer;
+        m.to = outgoing ? peer : m_username;
+    } else {
+        return;
+    }
+
+    // Read markers: only from the peer of the conversation the marked message is in.
+    const XmlElement displayed = stanza.firstChild(QStringLiteral("displayed"), kMarkersNs);
+    if (!displayed.isNull()) {
+        if (outgoing || archived || m.messageType != ImConversationType::Chat)
+            return;
+        const QString id = displayed.attribute(QStringLiteral("id"));
+        const auto marked = m_store->message(id);
+        if (!marked || marked->from != m_username || marked->conversationChatter != m.conversationChatter)
+            return;
+        if (!marked->isReadAcked) {
+            m_store->setReadAcked(id);
+            notifyChat([&](ImChatListener *l) { l->didReceiveHasReadResponse(id, m.conversationChatter); });
+        }
+        return;
+    }
+    if (!outgoing && m.messageType == ImConversationType::Chat && m_blocked.contains(m.from))
+        return;
+
+    // Content: command, attachment, location or text; anything else is not a message.
+    ImMessageBody body;
+    const XmlElement cmd = stanza.firstChild(QStringLiteral("cmd"), kExtNs);
+    const XmlElement oob = stanza.firstChild(QStringLiteral("x"), kOobNs);
+    const XmlElement geo = stanza.firstChild(QStringLiteral("geoloc"), kGeolocNs);
+    const QString text = stanza.childText(QStringLiteral("body"));
+    if (!cmd.isNull()) {
+        if (archived)
+            return;
+        body = ImMessageBody::commandBody(cmd.attribute(QStringLiteral("action")));
+    } else if (!oob.isNull() && !oob.childText(QStringLiteral("url")).isEmpty()) {
+        const XmlElement meta = stanza.firstChild(QStringLiteral("file-metadata"), kFileMetaNs);
+        body.type = bodyTypeOf(meta.childText(QStringLiteral("media-type")), ImBodyType::Image);
+        body.remoteKey = oob.childText(QStringLiteral("url"));
+        body.displayName = meta.childText(QStringLiteral("name"));
+        body.fileLength = qBound(qint64(0), meta.childText(QStringLiteral("size")).toLongLong(), kAttachmentCap);
+        body.width = qBound(0, meta.childText(QStringLiteral("width")).toInt(), 100000);
+        body.height = qBound(0, meta.childText(QStringLiteral("height")).toInt(), 100000);
+        body.duration = int(qBound(qint64(0), meta.childText(QStringLiteral("length")).toLongLong() / 1000, qint64(86400)));
+        body.thumbnailRemoteKey = meta.firstChild(QStringLiteral("thumbnail"), kThumbsNs).attribute(QStringLiteral("uri"));
+        body.downloadStatus = ImDownloadStatus::Pending;
+        body.thumbnailDownloadStatus = ImDownloadStatus::Pending;
+    } else if (!geo.isNull()) {
+        body = ImMessageBody::locationBody(geo.childText(QStringLiteral("lat")).toDouble(),
+                                           geo.childText(QStringLiteral("lon")).toDouble(),
+                                           geo.childText(QStringLiteral("text")));
+    } else if (!text.isEmpty()) {
+        body = ImMessageBody::textBody(text);
+    } else {
+        return;
+    }
+    m.bodies = {body};
+
+    const XmlElement ext = stanza.firstChild(QStringLiteral("ext"), kExtNs);
+    m.ext = ImJson::parseObject(ext.text().toUtf8()).toVariantMap();
+    const QString archiveId = stanza.attribute(QStringLiteral("x-archive-id"));
+    m.messageId = messageIdFor(stanza.firstChild(QStringLiteral("origin-id"), kSidNs).attribute(QStringLiteral("id")),
+                               fromBare + QLatin1Char('/') + stanza.attribute(QStringLiteral("id")) + archiveId);
+    if (serverTime == 0)
+        serverTime = parseStamp(stanza.firstChild(QStringLiteral("delay"), kDelayNs).attribute(QStringLiteral("stamp")));
+    const qint64 reference = serverTime > 0 ? serverTime : m_clock.nowMs();
+    const qint64 claimed = ext.attribute(QStringLiteral("ts")).toLongLong();
+    m.timestamp = (claimed > 0 && qAbs(claimed - reference) < kClockTrustMs) ? claimed : reference;
+
+    if (m_store->hasMessage(m.messageId) || m_batchIds.contains(m.messageId))
+        return;
+    if (outgoing) {
+        if (body.type == ImBodyType::Command)
+            return;
+        m.isRead = true;
+        m.deliveryState = ImDeliveryState::Delivered;
+        m.bodies.first().downloadStatus = ImDownloadStatus::Pending;
+        const bool created = m_store->ensureConversation(m.conversationChatter, m.messageType);
+        m_store->saveMessage(m);
+        if (created || !m_inOfflinePhase)
+            notifyConversations(false);
+        return;
+    }
+    if (m_inOfflinePhase) {
+        m_batchIds.insert(m.messageId);
+        (body.type == ImBodyType::Command ? m_offlineCommands : m_offlineBatch).append(m);
+        return;
+    }
+    handleIncoming({m}, false);
+}
+
+void XmppImClient::handleIncoming(const QList<ImMessage> &incoming, bool offline)
+{
+    QList<ImMessage> messages;
+    QList<ImMessage> commands;
+    for (ImMessage message : incoming) {
+        if (message.bodies.first().type == ImBodyType::Command) {
+            commands.append(message);
+            continue;
+        }
+        if (m_store->hasMessage(message.messageId))
+            continue;
+        message.isRead = false;
+        message.isReadAcked = false;
+        message.deliveryState = ImDeliveryState::Delivered;
+        m_store->ensureConversation(message.conversationChatter, message.messageType);
+        m_store->saveMessage(message);
+        messages.append(message);
+    }
+    std::stable_sort(messages.begin(), messages.end(),
+                     [](const ImMessage &a, const ImMessage &b) { return a.timestamp < b.timestamp; });
+    if (offline) {
+        if (!messages.isEmpty())
+            notifyChat([&](ImChatListener *l) { l->didReceiveOfflineMessages(messages); });
+        notifyChat([](ImChatListener *l) { l->didFinishedReceiveOfflineMessages(); });
+        if (!commands.isEmpty())
+            notifyChat([&](ImChatListener *l) { l->didReceiveOfflineCmdMessages(commands); });
+        notifyChat([](ImChatListener *l) { l->didFinishedReceiveOfflineCmdMessages(); });
+    } else {
+        for (const ImMessage &message : std::as_const(messages))
+            notifyChat([&](ImChatListener *l) { l->didReceiveMessage(message); });
+        for (const ImMessage &message : std::as_const(commands))
+            notifyChat([&](ImChatListener *l) { l->didReceiveCmdMessage(message); });
+    }
+    if (!messages.isEmpty())
+        notifyConversations(true);
+    for (const ImMessage &message : std::as_const(messages)) {
+        if (!message.bodies.first().thumbnailRemoteKey.isEmpty())
+            fetchFileOf(message, true, {});
+    }
+}
+
+// ---- offline messages and the archive catch-up after each (re)connect
+
+void XmppImClient::startOfflinePhase()
+{
+    m_inOfflinePhase = true;
+    m_offlineBatch.clear();
+    m_offlineCommands.clear();
+    m_batchIds.clear();
+    // The server answers the ping after it has sent everything queued before it.
+    m_stream->sendIq(XmlElement(QStringLiteral("iq"))
+                         .withAttribute(QStringLiteral("type"), QStringLiteral("get"))
+                         .withAttribute(QStringLiteral("to"), m_config.domain)
+                         .withChild(el(QStringLiteral("ping"), kPingNs)),
+                     [this, alive = std::weak_ptr<bool>(m_alive)](const XmlElement &) {
+                         if (alive.lock() && m_inOfflinePhase)
+                             catchUpArchive(m_lastArchiveId, kArchivePages);
+                     });
+}
+
+void XmppImClient::catchUpArchive(const QString &afterId, int pagesLeft)
+{
+    const QString queryId = m_stream->newId();
+    m_ownQueryIds.insert(queryId);
+    XmlElement form(QStringLiteral("x"), kDataNs);
+    form.setAttribute(QStringLiteral("type"), QStringLiteral("submit"));
+    form.addChild(el(QStringLiteral("field"))
+                      .withAttribute(QStringLiteral("var"), QStringLiteral("FORM_TYPE"))
+                      .withAttribute(QStringLiteral("type"), QStringLiteral("hidden"))
+                      .withChild(el(QStringLiteral("value")).withText(kMamNs)));
+    XmlElement set(QStringLiteral("set"), kRsmNs);
+    set.addChild(el(QStringLiteral("max")).withText(QString::number(kArchivePage)));
+    if (!afterId.isEmpty())
+        set.addChild(el(QStringLiteral("after")).withText(afterId));
+    XmlElement query(QStringLiteral("query"), kMamNs);
+    query.setAttribute(QStringLiteral("queryid"), queryId);
+    query.addChild(form);
+    query.addChild(set);
+    m_stream->sendIq(XmlElement(QStringLiteral("iq")).withAttribute(QStringLiteral("type"), QStringLiteral("set")).withChild(query),
+                     [this, queryId, afterId, pagesLeft, alive = std::weak_ptr<bool>(m_alive)](const XmlElement &reply) {
+                         if (!alive.lock())
+                             return;
+                         m_ownQueryIds.remove(queryId);
+                         if (!m_inOfflinePhase)
+                             return;
+                         if (reply.attribute(QStringLiteral("type")) == QLatin1String("error")) {
+                             // The remembered position is gone from the archive: read it from its start.
+                             if (!afterId.isEmpty() && XmppStream::errorCondition(reply) == QLatin1String("item-not-found"))
+                                 catchUpArchive({}, pagesLeft - 1);
+                             else
+                                 finishOfflinePhase();
+                             return;
+                         }
+                         const XmlElement fin = reply.firstChild(QStringLiteral("fin"), kMamNs);
+                         const QString last = fin.firstChild(QStringLiteral("set"), kRsmNs).childText(QStringLiteral("last"));
+                         if (!last.isEmpty()) {
+                             m_lastArchiveId = last;
+                             if (m_store)
+                                 m_store->setSetting(QStringLiteral("archive"), QJsonObject{{"last", last}});
+                         }
+                         const bool complete = fin.attribute(QStringLiteral("complete")) == QLatin1String("true") || last.isEmpty();
+                         if (!complete && pagesLeft > 1)
+                             catchUpArchive(last, pagesLeft - 1);
+                         else
+                             finishOfflinePhase();
+                     });
+}
+
+void XmppImClient::finishOfflinePhase()
+{
+    m_inOfflinePhase = false;
+    const QList<ImMessage> batch = m_offlineBatch + m_offlineCommands;
+    m_offlineBatch.clear();
+    m_offlineCommands.clear();
+    m_batchIds.clear();
+    if (m_store)
+        handleIncoming(batch, true);
+}
+
+// ---- attachments: upload by slot, download from the upload service only
+
+void XmppImClient::findUploadService(std::function<void(const QString &)> then)
+{
+    if (!m_uploadService.isEmpty()) {
+        then(m_uploadService);
+        return;
+    }
+    iq(XmlElement(QStringLiteral("iq"))
+           .withAttribute(QStringLiteral("type"), QStringLiteral("get"))
+           .withAttribute(QStringLiteral("to"), m_config.domain)
+           .withChild(el(QStringLiteral("query"), kDiscoItemsNs)),
+       [this, then](const XmlElement &reply, const ImError &error) {
+           if (error) {
+               then({});
+               return;
+           }
+           auto candidates = std::make_shared<QStringList>();
+           for (const XmlElement &item : reply.firstChild(QStringLiteral("query"), kDiscoItemsNs).childrenNamed(QStringLiteral("item")))
+               candidates->append(item.attribute(QStringLiteral("jid")));
+           auto next = std::make_shared<std::function<void()>>();
+           *next = [this, candidates, next, then] {
+               if (candidates->isEmpty()) {
+                   *next = nullptr;
+                   then({});
+                   return;
+               }
+               const QString jid = candidates->takeFirst();
+               iq(XmlElement(QStringLiteral("iq"))
+                      .withAttribute(QStringLiteral("type"), QStringLiteral("get"))
+                      .withAttribute(QStringLiteral("to"), jid)
+                      .withChild(el(QStringLiteral("query"), kDiscoInfoNs)),
+                  [this, jid, next, then](const XmlElement &info, const ImError &error) {
+                      bool found = false;
+                      for (const XmlElement &f : info.firstChild(QStringLiteral("query"), kDiscoInfoNs).childrenNamed(QStringLiteral("feature")))
+                          found = found || f.attribute(QStringLiteral("var")) == kUploadNs;
+                      if (!error && found) {
+                          m_uploadService = jid;
+                          auto keep = *next;
+                          *next = nullptr;
+                          then(jid);
+                      } else if (*next) {
+                          (*next)();
+                      }
+                  });
+           };
+           (*next)();
+       });
+}
+
+void XmppImClient::upload(const ImMessage &message, int bodyIndex,
+                          std::function<void(const ImMessage &, const ImError &)> then)
+{
+    findUploadService([this, message, bodyIndex, then](const QString &service) {
+        if (service.isEmpty()) {
+            then(message, ImError(ImErrorCode::General, QStringLiteral("The server offers no file upload")));
+            return;
+        }
+        // The attachment first, then its thumbnail.
+        const ImMessageBody &body = message.bodies.at(bodyIndex);
+        const bool thumbnail = !body.remoteKey.isEmpty();
+        const QString path = thumbnail ? body.thumbnailLocalPath : body.localPath;
+        const QString mediaType = thumbnail ? QStringLiteral("image/jpeg") : mediaTypeOf(body.localPath, body.type);
+        const QString fileName = QFileInfo(path).fileName();
+        const qint64 size = QFileInfo(path).size();
+        XmlElement request(QStringLiteral("request"), kUploadNs);
+        request.setAttribute(QStringLiteral("filename"), fileName);
+        request.setAttribute(QStringLiteral("size"), QString::number(size));
+        request.setAttribute(QStringLiteral("content-type"), mediaType);
+        m_stream->sendIq(
+            XmlElement(QStringLiteral("iq")).withAttribute(QStringLiteral("type"), QStringLiteral("get")).withAttribute(QStringLiteral("to"), service).withChild(request),
+            [this, message, bodyIndex, then, path, mediaType, thumbnail](const XmlElement &reply) {
+                const XmlElement slot = reply.firstChild(QStringLiteral("slot"), kUploadNs);
+                const XmlElement put = slot.firstChild(QStringLiteral("put"));
+                const QUrl putUrl(put.attribute(QStringLiteral("url")));
+                const QString getUrl = slot.firstChild(QStringLiteral("get")).attribute(QStringLiteral("url"));
+                if (ImError error = errorOf(reply, Target::Other); error || slot.isNull()) {
+                    then(message, error ? error : ImError(ImErrorCode::General));
+                    return;
+                }
+                if (!XmppIm::isAllowedDownload(putUrl, originOf(putUrl)) || !XmppIm::isAllowedDownload(QUrl(getUrl), originOf(QUrl(getUrl)))) {
+                    then(message, ImError(ImErrorCode::General, QStringLiteral("The upload service gave an unsafe address")));
+                    return;
+                }
+                m_uploadOrigin = originOf(QUrl(getUrl));
+                auto file = std::make_shared<QFile>(path);
+                if (!file->open(QIODevice::ReadOnly)) {
+                    then(message, ImError(ImErrorCode::InvalidParameter, QStringLiteral("Attachment file is missing")));
+                    return;
+                }
+                QNetworkRequest http(putUrl);
+                QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+                ssl.addCaCertificates(m_config.extraCaCertificates);
+                http.setSslConfiguration(ssl);
+                http.setHeader(QNetworkRequest::ContentTypeHeader, mediaType);
+                http.setHeader(QNetworkRequest::ContentLengthHeader, file->size());
+                for (const XmlElement &header : put.childrenNamed(QStringLiteral("header"))) {
+                    const QString name = header.attribute(QStringLiteral("name"));
+                    const QString value = header.text().simplified();
+                    if (name == QLatin1String("Authorization") || name == QLatin1String("Cookie") || name == QLatin1String("Expires"))
+                        http.setRawHeader(name.toLatin1(), value.toUtf8());
+                }
+                QNetworkReply *r = m_network->put(http, file.get());
+                connect(r, &QNetworkReply::finished, this, [this, r, file, message, bodyIndex, then, getUrl, thumbnail] {
+                    r->deleteLater();
+                    const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                    if (r->error() != QNetworkReply::NoError || status < 200 || status >= 300) {
+                        then(message, ImError(ImErrorCode::ServerNotReachable, QStringLiteral("Upload failed")));
+                        return;
+                    }
+                    ImMessage uploaded = message;
+                    ImMessageBody &body = uploaded.bodies[bodyIndex];
+                    if (thumbnail) {
+                        body.thumbnailRemoteKey = getUrl;
+                        then(uploaded, {});
+                        return;
+                    }
+                    body.remoteKey = getUrl;
+                    if (body.thumbnailLocalPath.isEmpty())
+                        then(uploaded, {});
+                    else
+                        upload(uploaded, bodyIndex, then);
+                });
+            });
+    });
+}
+
+bool XmppImClient::isAllowedDownload(const QUrl &url) const
+{
+    return XmppIm::isAllowedDownload(url, m_uploadOrigin);
+}
+
+void XmppImClient::fetchMessageAttachment(const ImMessage &message, ImCompletion<ImMessage> done)
+{
+    fetchFileOf(message, false, std::move(done));
+}
+
+void XmppImClient::fetchMessageThumbnail(const ImMessage &message, ImCompletion<ImMessage> done)
+{
+    fetchFileOf(message, true, std::move(done));
+}
+
+void XmppImClient::fetchFileOf(const ImMessage &given, bool thumbnail, ImCompletion<ImMessage> done)
+{
+    const QString id = given.messageId;
+    const auto fail = [this, given, done](const ImError &error) {
+        later([given, done, error] {
+            if (done)
+                done(given, error);
+        });
+    };
+    if (!m_store) {
+        fail(notLoggedIn());
+        return;
+    }
+    const auto stored = m_store->message(id);
+    if (!stored || stored->bodies.isEmpty() || !stored->bodies.first().hasAttachment()) {
+        fail(ImError(ImErrorCode::InvalidParameter));
+        return;
+    }
+    const ImMessageBody &body = stored->bodies.first();
+    const QString key = thumbnail ? body.thumbnailRemoteKey : body.remoteKey;
+    const bool alreadyHere = thumbnail ? body.thumbnailDownloadStatus == ImDownloadStatus::Succeeded
+                                       : body.downloadStatus == ImDownloadStatus::Succeeded;
+    if (alreadyHere || key.isEmpty()) {
+        const ImMessage m = *stored;
+        later([m, done, alreadyHere] {
+            if (done)
+                done(m, alreadyHere ? ImError() : ImError(ImErrorCode::AttachmentDownloadFailed));
+        });
+        return;
+    }
+    const auto start = [this, id, key, thumbnail, done] {
+        const auto finish = [this, id, thumbnail, done](const QString &savedPath, const ImError &error) {
+            if (!m_store)
+                return;
+            auto current = m_store->message(id);
+            if (!current)
+                return;
+            ImMessageBody &b = current->bodies.first();
+            const ImDownloadStatus status = error ? ImDownloadStatus::Failed : ImDownloadStatus::Succeeded;
+            if (thumbnail) {
+                b.thumbnailDownloadStatus = status;
+                b.thumbnailLocalPath = savedPath;
+            } else {
+                b.downloadStatus = status;
+                b.localPath = savedPath;
+            }
+            m_store->saveMessage(*current);
+            notifyChat([&](ImChatListener *l) { l->didMessageAttachmentsStatusChanged(*current, error); });
+            if (done)
+                done(*current, error);
+        };
+        const QUrl url(key);
+        if (!isAllowedDownload(url)) {
+            finish({}, ImError(ImErrorCode::AttachmentDownloadFailed, QStringLiteral("Not from the upload service")));
+            return;
+        }
+        const auto current = m_store->message(id);
+        const ImMessageBody &b = current->bodies.first();
+        const qint64 cap = thumbnail ? kThumbnailCap : (b.fileLength > 0 ? b.fileLength : kAttachmentCap);
+        // The file's name is this layer's: the message id and an extension from the media type.
+        const QString targetStem = m_store->attachmentsDir() + QLatin1Char('/') + (thumbnail ? ImFiles::thumbnailFileName(id) : id);
+        const ImBodyType bodyType = b.type;
+        QNetworkRequest http(url);
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.addCaCertificates(m_config.extraCaCertificates);
+        http.setSslConfiguration(ssl);
+        http.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        QNetworkReply *r = m_network->get(http);
+        auto data = std::make_shared<QByteArray>();
+        auto tooLarge = std::make_shared<bool>(false);
+        connect(r, &QNetworkReply::readyRead, this, [r, data, cap, tooLarge] {
+            data->append(r->readAll());
+            if (data->size() > cap) {
+                *tooLarge = true;
+                r->abort();
+            }
+        });
+        connect(r, &QNetworkReply::finished, this, [r, data, tooLarge, targetStem, thumbnail, bodyType, finish] {
+            r->deleteLater();
+            data->append(r->readAll());
+            const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (*tooLarge || r->error() != QNetworkReply::NoError || status != 200) {
+                finish({}, ImError(ImErrorCode::AttachmentDownloadFailed,
+                                   *tooLarge ? QStringLiteral("Larger than declared") : QStringLiteral("Download failed")));
+                return;
+            }
+            const QString mediaType = r->header(QNetworkRequest::ContentTypeHeader).toString().section(QLatin1Char(';'), 0, 0);
+            const QString target = thumbnail ? targetStem : targetStem + extensionOf(mediaType, bodyType);
+            QFile out(target);
+            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(*data) != data->size()) {
+                finish({}, ImError(ImErrorCode::AttachmentDownloadFailed, QStringLiteral("Could not be stored")));
+                return;
+            }
+            out.close();
+            finish(target, {});
+        });
+    };
+    if (!m_uploadOrigin.isEmpty()) {
+        start();
+        return;
+    }
+    // The upload service's address is learnt from a slot it gives this account.
+    findUploadService([this, start, fail](const QString &service) {
+        if (service.isEmpty()) {
+            fail(ImError(ImErrorCode::AttachmentDownloadFailed, QStringLiteral("No upload service")));
+            return;
+        }
+        XmlElement request(QStringLiteral("request"), kUploadNs);
+        request.setAttribute(QStringLiteral("filename"), QStringLiteral("probe.bin"));
+        request.setAttribute(QStringLiteral("size"), QStringLiteral("1"));
+        request.setAttribute(QStringLiteral("content-type"), QStringLiteral("application/octet-stream"));
+        m_stream->sendIq(XmlElement(QStringLiteral("iq")).withAttribute(QStringLiteral("type"), QStringLiteral("get")).withAttribute(QStringLiteral("to"), service).withChild(request),
+                         [this, start](const XmlElement &reply) {
+                             const QUrl get(reply.firstChild(QStringLiteral("slot"), kUploadNs).firstChild(QStringLiteral("get")).attribute(QStringLiteral("url")));
+                             m_uploadOrigin = originOf(get);
+                             start();
+                         });
+    });
+}

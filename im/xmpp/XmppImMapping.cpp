@@ -1,0 +1,134 @@
+#include "im/xmpp/XmppImMapping.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QUrl>
+
+#include "im/local/ImJson.h"
+#include "im/xmpp/XmlElement.h"
+#include "im/xmpp/XmppStream.h"
+#include "im/xmpp/XmppStreamConfig.h"
+
+namespace XmppIm {
+
+ImError errorForCondition(const QString &condition, Target target)
+{
+    if (condition.isEmpty())
+        return {};
+    if (condition == QLatin1String("forbidden"))
+        return ImError(target == Target::GroupJoin ? ImErrorCode::MemberBanned : ImErrorCode::PermissionDenied);
+    if (condition == QLatin1String("not-allowed"))
+        return ImError(ImErrorCode::PermissionDenied);
+    if (condition == QLatin1String("registration-required"))
+        return ImError(ImErrorCode::NotMember);
+    if (condition == QLatin1String("not-authorized"))
+        return ImError(ImErrorCode::AuthenticationFailed);
+    if (condition == QLatin1String("item-not-found") || condition == QLatin1String("gone")) {
+        switch (target) {
+        case Target::Group:
+        case Target::GroupJoin:
+            return ImError(ImErrorCode::GroupNotFound);
+        case Target::Chatroom:
+            return ImError(ImErrorCode::ChatroomNotFound);
+        default:
+            return ImError(ImErrorCode::UserNotFound);
+        }
+    }
+    if (condition == QLatin1String("service-unavailable") && target == Target::Chat)
+        return ImError(ImErrorCode::BlockedByUser);
+    if (condition == QLatin1String("remote-server-timeout"))
+        return ImError(ImErrorCode::ServerTimeout);
+    if (condition == QLatin1String("conflict"))
+        return ImError(ImErrorCode::AlreadyMember);
+    if (condition == QLatin1String("service-unavailable"))
+        return ImError(ImErrorCode::ServerNotReachable);
+    return ImError(ImErrorCode::General, condition);
+}
+
+ImError errorOf(const XmlElement &stanza, Target target)
+{
+    if (stanza.attribute(QStringLiteral("type")) != QLatin1String("error"))
+        return {};
+    const QString condition = XmppStream::errorCondition(stanza);
+    return errorForCondition(condition.isEmpty() ? QStringLiteral("undefined-condition") : condition, target);
+}
+
+ImBodyType bodyTypeOf(const QString &mediaType, ImBodyType fallback)
+{
+    if (mediaType.startsWith(QLatin1String("image/")))
+        return ImBodyType::Image;
+    if (mediaType.startsWith(QLatin1String("video/")))
+        return ImBodyType::Video;
+    if (mediaType.startsWith(QLatin1String("audio/")))
+        return ImBodyType::Voice;
+    return fallback;
+}
+
+QString extensionOf(const QString &mediaType, ImBodyType type)
+{
+    static const QHash<QString, QString> known{
+        {QStringLiteral("image/jpeg"), QStringLiteral(".jpg")}, {QStringLiteral("image/png"), QStringLiteral(".png")},
+        {QStringLiteral("image/gif"), QStringLiteral(".gif")},  {QStringLiteral("image/webp"), QStringLiteral(".webp")},
+        {QStringLiteral("video/mp4"), QStringLiteral(".mp4")},  {QStringLiteral("video/quicktime"), QStringLiteral(".mov")},
+        {QStringLiteral("audio/amr"), QStringLiteral(".amr")},  {QStringLiteral("audio/mpeg"), QStringLiteral(".mp3")},
+        {QStringLiteral("audio/ogg"), QStringLiteral(".ogg")},  {QStringLiteral("audio/mp4"), QStringLiteral(".m4a")},
+    };
+    const auto it = known.constFind(mediaType.trimmed().toLower());
+    if (it != known.constEnd())
+        return *it;
+    const QString usual = ImFiles::attachmentFileName(QStringLiteral("x"), type);
+    return usual.mid(usual.lastIndexOf(QLatin1Char('.')));
+}
+
+QString mediaTypeOf(const QString &path, ImBodyType type)
+{
+    const QString name = QMimeDatabase().mimeTypeForFile(path).name();
+    if (bodyTypeOf(name, ImBodyType::Text) == type)
+        return name;
+    switch (type) {
+    case ImBodyType::Image: return QStringLiteral("image/jpeg");
+    case ImBodyType::Video: return QStringLiteral("video/mp4");
+    case ImBodyType::Voice: return QStringLiteral("audio/amr");
+    default: return QStringLiteral("application/octet-stream");
+    }
+}
+
+QString originOf(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if ((scheme != QLatin1String("https") && scheme != QLatin1String("http")) || url.host().isEmpty())
+        return {};
+    const int port = url.port(scheme == QLatin1String("https") ? 443 : 80);
+    return QStringLiteral("%1://%2:%3").arg(scheme, url.host().toLower()).arg(port);
+}
+
+bool isAllowedDownload(const QUrl &url, const QString &uploadOrigin)
+{
+    if (!url.isValid() || uploadOrigin.isEmpty() || !url.userInfo().isEmpty())
+        return false;
+    const QString origin = originOf(url);
+    if (origin.isEmpty() || origin != uploadOrigin)
+        return false;
+    if (url.scheme().toLower() == QLatin1String("https"))
+        return true;
+    return XmppStreamConfig::isLoopbackHost(url.host());
+}
+
+QString messageIdFor(const QString &originId, const QString &fallbackKey)
+{
+    if (ImFiles::isSafeId(originId))
+        return originId;
+    return QString::fromLatin1(QCryptographicHash::hash(fallbackKey.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+qint64 parseStamp(const QString &stamp)
+{
+    QDateTime time = QDateTime::fromString(stamp, Qt::ISODateWithMs);
+    if (!time.isValid())
+        time = QDateTime::fromString(stamp, Qt::ISODate);
+    return time.isValid() ? time.toMSecsSinceEpoch() : 0;
+}
+
+} // namespace XmppIm

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+// A scripted XMPP server on a loopback port (plain TCP): the test reads what the client wrote
+// and writes the server's side by hand. Passwords are checked the way a server does: from the
+// salted password it stores, never by running the client's own code.
+class FakeXmppServer
+{
+public:
+    FakeXmppServer();
+
+    quint16 port() const { return m_server.serverPort(); }
+    // Waits for the next client connection (the previous one is dropped).
+    bool accept(int timeoutMs = 5000);
+    // Waits until the client has written needle; returns everything up to and including it and
+    // keeps the rest for the next call. Empty on timeout.
+    QByteArray waitFor(const QByteArray &needle, int timeoutMs = 5000);
+    // What the client wrote and nobody read yet (after a short settle).
+    QByteArray unread();
+    void write(const QByteArray &data);
+    void drop();
+    bool clientConnected() const;
+
+    // Opens the server side of a stream after the client's header, with these features.
+    bool openStream(const QByteArray &features);
+    // The SCRAM exchange for user/password with the mechanism the client chose.
+    // serverSignatureOk = false sends a wrong server signature.
+    bool scramLogin(const QString &password, bool serverSignatureOk = true);
+    // Header + SCRAM + restart + bind (+ enable when sm). Leaves the client ready.
+    bool login(const QString &password, bool sm, const QByteArray &smId = "sm1");
+
+    static QByteArray header();
+    QString lastMechanism() const { return m_mechanism; }
+    QByteArray everything() const { return m_all; }
+
+private:
+    QTcpServer m_server;
+    QPointer<QTcpSocket> m_client;
+    QByteArray m_buffer;
+    QByteArray m_all; // everything the client wrote over all connections
+    QString m_mechanism;
+};

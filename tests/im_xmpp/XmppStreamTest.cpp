@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include "FakeXmppServer.h"
+#include "im/xmpp/XmppStream.h"
+
+namespace {
+
+const QString kPassword = QStringLiteral("s3cret-pencil");
+
+class XmppStreamTest : public ::testing::Test
+{
+protected:
+    XmppStreamConfig config()
+    {
+        XmppStreamConfig c;
+        c.host = QStringLiteral("127.0.0.1");
+        c.port = server.port();
+        c.domain = QStringLiteral("exh.test");
+        c.username = QStringLiteral("alice");
+        c.password = kPassword;
+        c.allowPlaintext = true;
+        c.reconnectDelayMs = 0;
+        c.pingIntervalMs = 0;
+        c.ackRequestEvery = 100;
+        c.ackRequestDelayMs = 60000;
+        c.connectTimeoutMs = 5000;
+        return c;
+    }
+
+    // Connects and runs the server's login script up to connected().
+    void loginWith(const XmppStreamConfig &c, bool sm = true)
+    {
+        stream.connectToServer(c);
+        ASSERT_TRUE(server.accept());
+        ASSERT_TRUE(server.login(kPassword, sm));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return connected.size() > 0; }, 5000));
+    }
+
+    XmlElement message(const QString &body)
+    {
+        XmlElement m(QStringLiteral("message"));
+        m.setAttribute(QStringLiteral("to"), QStringLiteral("bob@exh.test")).setAttribute(QStringLiteral("type"), QStringLiteral("chat"));
+        m.addChild(XmlElement(QStringLiteral("body")).withText(body));
+        return m;
+    }
+
+    int lastError() const { return disconnected.isEmpty() ? -1 : disconnected.last().value(0).toInt(); }
+
+    FakeXmppServer server;
+    XmppStream stream;
+    QSignalSpy connected{&stream, &XmppStream::connected};
+    QSignalSpy disconnected{&stream, &XmppStream::disconnected};
+    QSignalSpy received{&stream, &XmppStream::stanzaReceived};
+    QSignalSpy acked{&stream, &XmppStream::stanzaAcked};
+};
+
+} // namespace
+
+TEST_F(XmppStreamTest, ScramLoginPicksTheStrongestMechanismAndNeverSendsThePassword)
+{
+    const struct
+    {
+        QByteArray offered;
+        const char *chosen;
+    } cases[] = {
+        {"<mechanism>PLAIN</mechanism><mechanism>SCRAM-SHA-1</mechanism>", "SCRAM-SHA-1"},
+        {"<mechanism>SCRAM-SHA-1</mechanism><mechanism>SCRAM-SHA-256</mechanism>", "SCRAM-SHA-256"},
+    };
+    for (const auto &c : cases) {
+        XmppStream s;
+        QSignalSpy up(&s, &XmppStream::connected);
+        s.connectToServer(config());
+        ASSERT_TRUE(server.accept());
+        ASSERT_TRUE(server.openStream("<mechanisms xmlns='urn:ietf:params:xml:ns:xmpp-sasl'>" + c.offered + "</mechanisms>"));
+        ASSERT_TRUE(server.scramLogin(kPassword)) << c.chosen;
+        EXPECT_EQ(server.lastMechanism(), QString::fromLatin1(c.chosen));
+        // Restart: a fresh stream header, then bind.
+        ASSERT_TRUE(server.openStream("<bind xmlns='urn:ietf:params:xml:ns:xmpp-bind'/>"));
+        const QByteArray bind = server.waitFor("</iq>");
+        EXPECT_TRUE(bind.contains("<resource>phone</resource>")) << bind.constData();
+        server.write("<iq type='result' id='bind'><bind xmlns='urn:ietf:params:xml:ns:xmpp-bind'>"
+                     "<jid>alice@exh.test/phone</jid></bind></iq>");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return up.size() > 0; }, 5000));
+        EXPECT_EQ(up.first().value(0).toBool(), false);
+        EXPECT_EQ(s.boundJid(), QStringLiteral("alice@exh.test/phone"));
+        EXPECT_FALSE(server.everything().contains(kPassword.toUtf8()));
+        EXPECT_FALSE(server.everything().contains(kPassword.toUtf8().toBase64()));
+    }
+}
+
+TEST_F(XmppStreamTest, RefusesToAuthenticateWhereItCannotBeSafe)
+{
+    QSignalSpy authFailed(&stream, &XmppStream::authenticationFailed);
+    const struct
+    {
+        const char *what;
+        bool allowPlaintext;
+        QByteArray features;
+        bool wrongServerSignature;
+        int error;
+    } cases[] = {
+        {"no TLS offered, plaintext not allowed", false,
+         "<mechanisms xmlns='urn:ietf:params:xml:ns:xmpp-sasl'><mechanism>SCRAM-SHA-1</mechanism></mechanisms>", false,
+         XmppStream::TlsRequired},
+        {"PLAIN outside TLS", true,
+         "<mechanisms xmlns='urn:ietf:params:xml:ns:xmpp-sasl'><mechanism>PLAIN</mechanism></mechanisms>", false,
+         XmppStream::NoMechanism},
+        {"server does not know the password", true,
+         "<mechanisms xmlns='urn:ietf:params:xml:ns:xmpp-sasl'><mechanism>SCRAM-SHA-1</mechanism></mechanisms>", true,
+         XmppStream::AuthenticationFailed},
+    };
+    for (const auto &c : cases) {
+        disconnected.clear();
+        XmppStreamConfig cfg = config();
+        cfg.allowPlaintext = c.allowPlaintext;
+        stream.connectToServer(cfg);
+        ASSERT_TRUE(server.accept()) << c.what;
+        ASSERT_TRUE(server.openStream(c.features)) << c.what;
+        if (c.wrongServerSignature) {
+            ASSERT_TRUE(server.scramLogin(kPassword, false)) << c.what;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !disconnected.isEmpty(); }, 5000)) << c.what;
+        EXPECT_EQ(lastError(), c.error) << c.what;
+        EXPECT_FALSE(stream.isConnected()) << c.what;
+        // Nothing after the header: no credentials, no stanzas.
+        EXPECT_FALSE(server.unread().contains("<auth")) << c.what;
+        EXPECT_FALSE(server.everything().contains(kPassword.toUtf8().toBase64()));
+    }
+    EXPECT_EQ(authFailed.size(), 1);
+    EXPECT_TRUE(connected.isEmpty());
+}
+
+TEST_F(XmppStreamTest, HostileServerDataClosesTheStreamWithAnError)
+{
+    const struct
+    {
+        const char *what;
+        QByteArray data;
+        const char *condition;
+        int error;
+    } cases[] = {
+        {"malformed", "<message><body>x</message>", "not-well-formed", XmppStream::ProtocolError},
+        {"oversized", "<message><body>" + QByteArray(20000, 'x') + "</body></message>", "policy-violation",
+         XmppStream::StanzaTooLarge},
+        {"entity reference", "<message><body>&xxe;</body></message>", "not-well-formed", XmppStream::ProtocolError},
+        {"processing instruction", "<?evil?>", "restricted-xml", XmppStream::ProtocolError},
+    };
+    for (const auto &c : cases) {
+        connected.clear();
+        disconnected.clear();
+        received.clear();
+        XmppStreamConfig cfg = config();
+        cfg.maxStanzaBytes = 8192;
+        loginWith(cfg, false);
+        server.write("<message from='bob@exh.test/x' id='ok'><body>fine</body></message>" + c.data);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !disconnected.isEmpty(); }, 5000)) << c.what;
+        EXPECT_EQ(lastError(), c.error) << c.what;
+        EXPECT_EQ(received.size(), 1) << c.what << ": the good stanza before it still arrives";
+        const QByteArray answer = server.waitFor("</stream:stream>");
+        EXPECT_TRUE(answer.contains("<stream:error><" + QByteArray(c.condition))) << c.what << answer.constData();
+    }
+}
+
+TEST_F(XmppStreamTest, AcksResumesAndResendsWhatTheServerNeverGot)
+{
+    XmppStreamConfig cfg = config();
+    cfg.reconnectDelayMs = 10;
+    loginWith(cfg);
+    ASSERT_TRUE(stream.isStreamManagementEnabled());
+    const QString first = stream.send(message(QStringLiteral("one")));
+    const QString second = stream.send(message(QStringLiteral("two")));
+    const QString third = stream.send(message(QStringLiteral("three")));
+    EXPECT_FALSE(server.waitFor("three</body></message>").isEmpty());
+
+    // Two inbound stanzas, then the server asks how many we handled.
+    server.write("<message from='bob@exh.test/x' id='in1'><body>a</body></message>"
+                 "<presence from='bob@exh.test/x'/><r xmlns='urn:xmpp:sm:3'/>");
+    EXPECT_FALSE(server.waitFor("<a xmlns=\"urn:xmpp:sm:3\" h=\"2\"/>").isEmpty());
+    server.write("<a xmlns='urn:xmpp:sm:3' h='1'/>");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return acked.size() == 1; }, 5000));
+    EXPECT_EQ(acked.first().value(0).toString(), first);
+
+    // The link breaks; while down, one more is queued.
+    server.drop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !disconnected.isEmpty(); }, 5000));
+    const QString fourth = stream.send(message(QStringLiteral("four")));
+    ASSERT_TRUE(server.accept());
+    ASSERT_TRUE(server.openStream("<mechanisms xmlns='urn:ietf:params:xml:ns:xmpp-sasl'><mechanism>SCRAM-SHA-1</mechanism></mechanisms>"));
+    ASSERT_TRUE(server.scramLogin(kPassword));
+    ASSERT_TRUE(server.openStream("<bind xmlns='urn:ietf:params:xml:ns:xmpp-bind'/><sm xmlns='urn:xmpp:sm:3'/>"));
+    const QByteArray resume = server.waitFor("/>");
+    EXPECT_TRUE(resume.contains("<resume xmlns=\"urn:xmpp:sm:3\" h=\"2\" previd=\"sm1\"")) << resume.constData();
+    // The server got "two" before the cut.
+    server.write("<resumed xmlns='urn:xmpp:sm:3' h='2' previd='sm1'/>");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connected.size() == 2; }, 5000));
+    EXPECT_TRUE(connected.last().value(0).toBool());
+    const QByteArray again = server.waitFor("four</body></message>");
+    EXPECT_FALSE(again.contains("two"));
+    EXPECT_LT(again.indexOf(third.toUtf8()), again.indexOf(fourth.toUtf8()));
+    EXPECT_EQ(acked.size(), 2);
+    EXPECT_EQ(acked.last().value(0).toString(), second);
+
+    // Acks of the resent stanzas count from the resumed h.
+    // A stale ack and one beyond what was sent confirm nothing.
+    server.write("<a xmlns='urn:xmpp:sm:3' h='1'/><a xmlns='urn:xmpp:sm:3' h='99'/>");
+    server.unread();
+    EXPECT_EQ(acked.size(), 2);
+    server.write("<a xmlns='urn:xmpp:sm:3' h='4'/>");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return acked.size() == 4; }, 5000));
+    EXPECT_EQ(acked.at(2).value(0).toString(), third);
+    EXPECT_EQ(acked.at(3).value(0).toString(), fourth);
+}
+
+TEST_F(XmppStreamTest, FailedResumptionBindsAnewAndResendsUnacked)
+{
+    XmppStreamConfig cfg = config();
+    cfg.reconnectDelayMs = 10;
+    loginWith(cfg);
+    const QString lost = stream.send(message(QStringLiteral("lost?")));
+    bool answered = false;
+    QString condition;
+    XmlElement get(QStringLiteral("iq"));
+    get.setAttribute(QStringLiteral("type"), QStringLiteral("get"));
+    get.addChild(XmlElement(QStringLiteral("query"), QStringLiteral("jabber:iq:roster")));
+    const QString iqId = stream.sendIq(get, [&](const XmlElement &reply) {
+        answered = true;
+        condition = XmppStream::errorCondition(reply);
+    });
+    EXPECT_FALSE(server.waitFor("jabber:iq:roster\"/></iq>").isEmpty());
+    server.drop();
+    ASSERT_TRUE(server.accept());
+    ASSERT_TRUE(server.openStream("<mechanisms xmlns='urn:ietf:params:xml:ns:xmpp-sasl'><mechanism>SCRAM-SHA-1</mechanism></mechanisms>"));
+    ASSERT_TRUE(server.scramLogin(kPassword));
+    ASSERT_TRUE(server.openStream("<bind xmlns='urn:ietf:params:xml:ns:xmpp-bind'/><sm xmlns='urn:xmpp:sm:3'/>"));
+    EXPECT_FALSE(server.waitFor("previd=\"sm1\"/>").isEmpty());
+    server.write("<failed xmlns='urn:xmpp:sm:3'><item-not-found xmlns='urn:ietf:params:xml:ns:xmpp-stanzas'/></failed>");
+    const QByteArray bind = server.waitFor("</iq>");
+    EXPECT_TRUE(bind.contains("xmpp-bind")) << bind.constData();
+    server.write("<iq type='result' id='bind'><bind xmlns='urn:ietf:params:xml:ns:xmpp-bind'><jid>alice@exh.test/phone</jid></bind></iq>");
+    EXPECT_FALSE(server.waitFor("resume=\"true\"").isEmpty());
+    server.write("<enabled xmlns='urn:xmpp:sm:3' id='sm2' resume='true'/>");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connected.size() == 2; }, 5000));
+    EXPECT_FALSE(connected.last().value(0).toBool());
+    // Both were unacked: the message and the roster request go out again on the new session.
+    const QByteArray resent = server.waitFor("jabber:iq:roster\"/></iq>");
+    EXPECT_TRUE(resent.contains(lost.toUtf8())) << resent.constData();
+    server.write("<iq type='result' id='" + iqId.toUtf8() + "' from='alice@exh.test'><query xmlns='jabber:iq:roster'/></iq>");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 5000));
+    EXPECT_EQ(condition, QString());
+}
+
+TEST_F(XmppStreamTest, AnswersRequestsOnlyFromWhomTheyWereAsked)
+{
+    loginWith(config(), false);
+    QStringList replies;
+    auto ask = [&](const QString &to, int timeoutMs) {
+        XmlElement iq(QStringLiteral("iq"));
+        iq.setAttribute(QStringLiteral("type"), QStringLiteral("get"));
+        if (!to.isEmpty())
+            iq.setAttribute(QStringLiteral("to"), to);
+        iq.addChild(XmlElement(QStringLiteral("query"), QStringLiteral("http://jabber.org/protocol/disco#info")));
+        return stream.sendIq(iq, [&](const XmlElement &reply) {
+            replies << reply.attribute(QStringLiteral("type")) + QLatin1Char(':') + XmppStream::errorCondition(reply);
+        }, timeoutMs);
+    };
+    const QString toRoom = ask(QStringLiteral("room@groups.exh.test"), 5000);
+    const QString toServer = ask({}, 150);
+    // A forged answer from someone else is dropped; the real one counts once.
+    server.write("<iq type='result' id='" + toRoom.toUtf8() + "' from='mallory@exh.test/x'/>"
+                 "<iq type='error' id='" + toRoom.toUtf8() + "' from='room@groups.exh.test'><error type='cancel'>"
+                 "<item-not-found xmlns='urn:ietf:params:xml:ns:xmpp-stanzas'/></error></iq>"
+                 "<iq type='result' id='" + toRoom.toUtf8() + "' from='room@groups.exh.test'/>"
+                 "<iq type='result' id='" + toServer.toUtf8() + "' from='eve@exh.test'/>");
+    // The server's own ping is answered by the stream, not handed on.
+    server.write("<iq type='get' id='p1' from='exh.test'><ping xmlns='urn:xmpp:ping'/></iq>");
+    const QByteArray pong = server.waitFor("to=\"exh.test\"/>");
+    EXPECT_TRUE(pong.endsWith("<iq type=\"result\" id=\"p1\" to=\"exh.test\"/>")) << pong.constData();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return replies.size() == 2; }, 5000));
+    EXPECT_EQ(replies, (QStringList{QStringLiteral("error:item-not-found"), QStringLiteral("error:remote-server-timeout")}));
+    EXPECT_TRUE(received.isEmpty());
+}
+
+TEST_F(XmppStreamTest, ConflictEndsTheSessionWithoutReconnecting)
+{
+    XmppStreamConfig cfg = config();
+    cfg.reconnectDelayMs = 10;
+    QSignalSpy conflict(&stream, &XmppStream::conflict);
+    QSignalSpy failed(&stream, &XmppStream::stanzaFailed);
+    loginWith(cfg);
+    const QString id = stream.send(message(QStringLiteral("pending")));
+    server.write("<stream:error><conflict xmlns='urn:ietf:params:xml:ns:xmpp-streams'/></stream:error></stream:stream>");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return conflict.size() == 1; }, 5000));
+    EXPECT_EQ(lastError(), XmppStream::Conflict);
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.first().value(0).toString(), id);
+    EXPECT_FALSE(server.accept(300)) << "a kicked session must not log in again by itself";
+}
+
+TEST_F(XmppStreamTest, SilentServerIsDroppedByTheKeepalive)
+{
+    XmppStreamConfig cfg = config();
+    cfg.pingIntervalMs = 50;
+    cfg.pingTimeoutMs = 100;
+    loginWith(cfg, false);
+    const QByteArray ping = server.waitFor("</iq>");
+    EXPECT_TRUE(ping.contains("<ping xmlns=\"urn:xmpp:ping\"/>")) << ping.constData();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !disconnected.isEmpty(); }, 5000));
+    EXPECT_EQ(lastError(), XmppStream::Timeout);
+}
+
+TEST_F(XmppStreamTest, DocumentTypeDeclarationIsRefused)
+{
+    stream.connectToServer(config());
+    ASSERT_TRUE(server.accept());
+    ASSERT_FALSE(server.waitFor("xml:lang='en'>").isEmpty());
+    server.write("<?xml version='1.0'?><!DOCTYPE stream:stream [<!ENTITY boom 'boom'>]>" + FakeXmppServer::header().mid(21)
+                 + "<stream:features/>");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !disconnected.isEmpty(); }, 5000));
+    EXPECT_EQ(lastError(), XmppStream::ProtocolError);
+    EXPECT_TRUE(server.waitFor("</stream:stream>").contains("<restricted-xml"));
+    EXPECT_TRUE(connected.isEmpty());
+}

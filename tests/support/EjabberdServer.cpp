@@ -1,0 +1,199 @@
+#include "EjabberdServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+
+#include "TestServerTools.h"
+
+namespace {
+
+const QString kLibraries = QStringLiteral("/usr/lib/x86_64-linux-gnu");
+
+QString erlangBinary(const QString &s)
+{
+    QString out = s;
+    out.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+    return QStringLiteral("<<\"") + out + QStringLiteral("\">>");
+}
+
+QString yamlString(const QString &s)
+{
+    QString out = s;
+    out.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+    return QLatin1Char('"') + out + QLatin1Char('"');
+}
+
+} // namespace
+
+class EjabberdServer::Private
+{
+public:
+    bool allowRegistration = false;
+    QList<QPair<QString, QStringList>> groups;
+    QStringList admins;
+    QStringList extraHosts;
+    QList<QPair<QString, QString>> accounts;
+
+    const EjabberdServer *q = nullptr;
+
+    QString path(const QString &name) const { return q->path(name); }
+
+    bool writeConfig()
+    {
+        // ejabberd takes the certificate and its key from one file.
+        QFile pem(path(QStringLiteral("server.pem")));
+        QFile crt(path(QStringLiteral("server.crt")));
+        QFile key(path(QStringLiteral("server.key")));
+        if (!pem.open(QIODevice::WriteOnly) || !crt.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly))
+            return false;
+        pem.write(crt.readAll() + key.readAll());
+        pem.close();
+
+        QStringList adminList;
+        for (const QString &a : admins)
+            adminList << yamlString(a + QLatin1Char('@') + q->domain());
+        QString y;
+        y += QStringLiteral("hosts:\n  - %1\n").arg(yamlString(q->domain()));
+        for (const QString &host : extraHosts)
+            y += QStringLiteral("  - %1\n").arg(yamlString(host));
+        y += QStringLiteral("loglevel: info\nlog_rotate_count: 0\n");
+        y += QStringLiteral("certfiles:\n  - %1\nca_file: %2\n")
+                 .arg(yamlString(path(QStringLiteral("server.pem"))), yamlString(path(QStringLiteral("ca.crt"))));
+        y += QStringLiteral("listen:\n"
+                            "  - port: %1\n    ip: \"127.0.0.1\"\n    module: ejabberd_c2s\n"
+                            "    starttls_required: true\n    max_stanza_size: 1048576\n"
+                            "  - port: %2\n    ip: \"127.0.0.1\"\n    module: ejabberd_http\n    tls: true\n"
+                            "    request_handlers:\n      /upload: mod_http_upload\n")
+                 .arg(q->c2sPort())
+                 .arg(q->httpsPort());
+        y += QStringLiteral("s2s_access: none\nauth_method: internal\nauth_password_format: scram\n"
+                            "registration_timeout: infinity\n");
+        y += QStringLiteral("acl:\n  admin:\n    user: [%1]\n  loopback:\n    ip: \"127.0.0.0/8\"\n")
+                 .arg(adminList.join(QStringLiteral(", ")));
+        y += QStringLiteral("access_rules:\n  local:\n    allow: local\n  register:\n    %1: all\n"
+                            "  from_loopback:\n    allow: loopback\n  muc_create:\n    allow: local\n  muc_admin:\n    allow: admin\n")
+                 .arg(allowRegistration ? QStringLiteral("allow") : QStringLiteral("deny"));
+        y += QStringLiteral(
+                 "modules:\n"
+                 "  mod_roster: {}\n  mod_disco: {}\n  mod_carboncopy: {}\n  mod_ping: {}\n  mod_private: {}\n"
+                 "  mod_vcard: {}\n  mod_offline: {}\n  mod_privacy: {}\n  mod_blocking: {}\n"
+                 "  mod_shared_roster: {}\n"
+                 "  mod_stream_mgmt:\n    resume_timeout: 300\n"
+                 "  mod_mam:\n    default: always\n"
+                 "  mod_register:\n    access: register\n    ip_access: from_loopback\n"
+                 "  mod_muc:\n    hosts:\n      - \"groups.@HOST@\"\n      - \"rooms.@HOST@\"\n"
+                 "    access_create: muc_create\n    access_admin: muc_admin\n"
+                 "    default_room_options:\n      persistent: true\n      mam: true\n"
+                 "  mod_muc_admin: {}\n"
+                 "  mod_http_upload:\n    host: \"upload.@HOST@\"\n"
+                 "    put_url: \"https://127.0.0.1:%2/upload\"\n    docroot: %1\n"
+                 "    max_size: 10485760\n")
+                 .arg(yamlString(path(QStringLiteral("upload"))))
+                 .arg(q->httpsPort());
+        // Extra hosts are bare: the upload service's one address belongs to the main host.
+        if (!extraHosts.isEmpty()) {
+            y += QStringLiteral("host_config:\n");
+            for (const QString &host : extraHosts)
+                y += QStringLiteral("  %1:\n    modules:\n      mod_roster: {}\n      mod_disco: {}\n").arg(yamlString(host));
+        }
+        QFile f(path(QStringLiteral("ejabberd.yml")));
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        f.write(y.toUtf8());
+        return true;
+    }
+
+    // Erlang run once the server is up: accounts and shared roster groups.
+    QString startupScript() const
+    {
+        QStringList steps;
+        const QString host = erlangBinary(q->domain());
+        for (const auto &[user, password] : accounts)
+            steps << QStringLiteral("ejabberd_auth:try_register(%1, %2, %3)")
+                         .arg(erlangBinary(user), host, erlangBinary(password));
+        for (const auto &[name, members] : groups) {
+            steps << QStringLiteral("mod_shared_roster:create_group(%1, %2, [{label, %2}, {displayed_groups, [%2]}])")
+                         .arg(host, erlangBinary(name));
+            for (const QString &m : members)
+                steps << QStringLiteral("mod_shared_roster:add_user_to_group(%1, {%2, %1}, %3)")
+                             .arg(host, erlangBinary(m), erlangBinary(name));
+        }
+        steps << QStringLiteral("file:write_file(\"%1\", <<\"ready\">>)").arg(path(QStringLiteral("ready")));
+        return steps.join(QStringLiteral(", ")) + QLatin1Char('.');
+    }
+};
+
+EjabberdServer::EjabberdServer(const QString &domain)
+    : XmppTestServer(domain, QStringLiteral("ejabberd.log"))
+    , d(std::make_unique<Private>())
+{
+    d->q = this;
+}
+
+EjabberdServer::~EjabberdServer()
+{
+    stop();
+}
+
+bool EjabberdServer::isAvailable()
+{
+    return !TestServerTools::findTool(QStringLiteral("erl")).isEmpty()
+        && !QDir(kLibraries).entryList({QStringLiteral("ejabberd-*")}, QDir::Dirs).isEmpty();
+}
+
+void EjabberdServer::setAllowRegistration(bool allow)
+{
+    d->allowRegistration = allow;
+}
+
+void EjabberdServer::addSharedGroup(const QString &name, const QStringList &usernames)
+{
+    d->groups.append({name, usernames});
+}
+
+void EjabberdServer::addExtraHost(const QString &domain)
+{
+    d->extraHosts.append(domain);
+}
+
+void EjabberdServer::addAdmin(const QString &username)
+{
+    d->admins.append(username);
+}
+
+bool EjabberdServer::addAccount(const QString &username, const QString &password)
+{
+    if (isRunning()) {
+        m_error = QStringLiteral("ejabberd takes accounts before start(); use in-band registration later");
+        return false;
+    }
+    d->accounts.append({username, password});
+    return true;
+}
+
+bool EjabberdServer::start()
+{
+    if (isRunning())
+        return true;
+    if (!isAvailable()) {
+        m_error = QStringLiteral("ejabberd is not installed");
+        return false;
+    }
+    if (!prepare({QStringLiteral("spool"), QStringLiteral("upload")}) || !d->writeConfig())
+        return false;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ERL_LIBS"), kLibraries);
+    env.insert(QStringLiteral("EJABBERD_CONFIG_PATH"), path(QStringLiteral("ejabberd.yml")));
+    env.insert(QStringLiteral("EJABBERD_LOG_PATH"), path(QStringLiteral("ejabberd.log")));
+    env.insert(QStringLiteral("HOME"), directory());
+    // Not ejabberdctl: as root it switches to the package's user. Up once the start-up script
+    // has written its mark.
+    const QString ready = path(QStringLiteral("ready"));
+    return launch(TestServerTools::findTool(QStringLiteral("erl")),
+                  {QStringLiteral("-noinput"), QStringLiteral("-mnesia"), QStringLiteral("dir"),
+                   QLatin1Char('"') + path(QStringLiteral("spool")) + QLatin1Char('"'), QStringLiteral("-s"),
+                   QStringLiteral("ejabberd"), QStringLiteral("-eval"), d->startupScript()},
+                  env, 30000, [ready] { return QFile::exists(ready); },
+                  [this] { return log().contains(QLatin1String("[critical]")); });
+}

@@ -1,0 +1,104 @@
+#include "TestServerTools.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <functional>
+
+namespace TestServerTools {
+
+QString findTool(const QString &name)
+{
+    QString path = QStandardPaths::findExecutable(name);
+    if (path.isEmpty())
+        path = QStandardPaths::findExecutable(name, {QStringLiteral("/usr/bin"), QStringLiteral("/usr/sbin")});
+    return path;
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+bool run(const QString &program, const QStringList &args, QString *error, QByteArray *output)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        if (error)
+            *error = QStringLiteral("%1 failed: %2").arg(QFileInfo(program).fileName(), QString::fromLocal8Bit(p.readAll()));
+        return false;
+    }
+    if (output)
+        *output = p.readAll();
+    return true;
+}
+
+bool makeCertificates(const QString &dirPath, const QString &domain, QString *error)
+{
+    const QDir dir(dirPath);
+    const QString openssl = findTool(QStringLiteral("openssl"));
+    if (openssl.isEmpty()) {
+        *error = QStringLiteral("openssl not found");
+        return false;
+    }
+    QFile ext(dir.filePath(QStringLiteral("server.ext")));
+    if (!ext.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("cannot write ") + ext.fileName();
+        return false;
+    }
+    ext.write(QStringLiteral("basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n"
+                             "subjectAltName=DNS:%1,DNS:*.%1,IP:127.0.0.1\n")
+                  .arg(domain)
+                  .toUtf8());
+    ext.close();
+    const QStringList ec = {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                            QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+    auto path = [&](const char *name) { return dir.filePath(QString::fromLatin1(name)); };
+    return run(openssl,
+               QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
+                   + QStringList{QStringLiteral("-keyout"), path("ca.key"), QStringLiteral("-out"), path("ca.crt"),
+                                 QStringLiteral("-subj"), QStringLiteral("/CN=Exh Test CA"), QStringLiteral("-days"),
+                                 QStringLiteral("3")},
+               error)
+        && run(openssl,
+               QStringList{QStringLiteral("req")} + ec
+                   + QStringList{QStringLiteral("-keyout"), path("server.key"), QStringLiteral("-out"),
+                                 path("server.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=") + domain},
+               error)
+        && run(openssl,
+               {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), path("server.csr"),
+                QStringLiteral("-CA"), path("ca.crt"), QStringLiteral("-CAkey"), path("ca.key"),
+                QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), path("server.crt"), QStringLiteral("-days"),
+                QStringLiteral("3"), QStringLiteral("-extfile"), path("server.ext")},
+               error);
+}
+
+bool waitForPort(quint16 port, int timeoutMs, const std::function<bool()> &stillRunning)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (!stillRunning())
+            return false;
+        QTcpSocket probe;
+        probe.connectToHost(QStringLiteral("127.0.0.1"), port);
+        if (probe.waitForConnected(200)) {
+            probe.abort();
+            return true;
+        }
+        QThread::msleep(30);
+    }
+    return false;
+}
+
+} // namespace TestServerTools

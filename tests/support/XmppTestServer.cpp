@@ -1,0 +1,125 @@
+#include "XmppTestServer.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+
+#include "EjabberdServer.h"
+#include "ProsodyServer.h"
+#include "TestServerTools.h"
+
+QList<XmppTestServer::Kind> XmppTestServer::availableKinds()
+{
+    QList<Kind> kinds;
+    if (ProsodyServer::isAvailable())
+        kinds << Kind::Prosody;
+    if (EjabberdServer::isAvailable())
+        kinds << Kind::Ejabberd;
+    return kinds;
+}
+
+std::unique_ptr<XmppTestServer> XmppTestServer::make(Kind kind, const QString &domain)
+{
+    if (kind == Kind::Ejabberd)
+        return std::make_unique<EjabberdServer>(domain);
+    return std::make_unique<ProsodyServer>(domain);
+}
+
+QString XmppTestServer::kindName(Kind kind)
+{
+    return kind == Kind::Ejabberd ? QStringLiteral("ejabberd") : QStringLiteral("prosody");
+}
+
+XmppTestServer::XmppTestServer(const QString &domain, const QString &logFileName)
+    : m_domain(domain)
+    , m_dir(std::make_unique<QTemporaryDir>())
+    , m_process(std::make_unique<QProcess>())
+    , m_logFile(logFileName)
+{
+}
+
+XmppTestServer::~XmppTestServer()
+{
+    stop();
+}
+
+QString XmppTestServer::path(const QString &name) const
+{
+    return m_dir->filePath(name);
+}
+
+QString XmppTestServer::directory() const
+{
+    return m_dir->path();
+}
+
+QString XmppTestServer::log() const
+{
+    QFile f(path(m_logFile));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+bool XmppTestServer::isRunning() const
+{
+    return m_running && m_process->state() == QProcess::Running;
+}
+
+bool XmppTestServer::prepare(const QStringList &folders)
+{
+    m_error.clear();
+    if (!m_dir->isValid()) {
+        m_error = QStringLiteral("no temporary folder");
+        return false;
+    }
+    for (const QString &folder : folders)
+        QDir(m_dir->path()).mkpath(folder);
+    m_c2s = TestServerTools::freePort();
+    m_http = TestServerTools::freePort();
+    m_https = TestServerTools::freePort();
+    return TestServerTools::makeCertificates(m_dir->path(), m_domain, &m_error);
+}
+
+bool XmppTestServer::launch(const QString &program, const QStringList &args, const QProcessEnvironment &environment,
+                            int timeoutMs, const std::function<bool()> &ready, const std::function<bool()> &failed)
+{
+    m_process->setProcessEnvironment(environment);
+    m_process->setWorkingDirectory(m_dir->path());
+    m_process->setProcessChannelMode(QProcess::MergedChannels);
+    m_process->start(program, args);
+    if (!m_process->waitForStarted(5000)) {
+        m_error = QFileInfo(program).fileName() + QStringLiteral(" did not start");
+        return false;
+    }
+    m_running = true;
+    const auto alive = [this] { return m_process->state() == QProcess::Running; };
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired() && alive() && !ready() && !failed())
+        QThread::msleep(30);
+    if (ready() && TestServerTools::waitForPort(m_c2s, int(qMax<qint64>(deadline.remainingTime(), 1000)), alive))
+        return true;
+    m_error = QFileInfo(program).fileName() + QStringLiteral(" did not come up: ")
+        + QString::fromLocal8Bit(m_process->readAll()) + log();
+    stop();
+    return false;
+}
+
+void XmppTestServer::stop()
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    const qint64 pid = m_process->processId();
+    if (pid > 0)
+        ::kill(pid_t(pid), SIGTERM);
+    if (!m_process->waitForFinished(5000) && pid > 0) {
+        ::kill(pid_t(pid), SIGKILL);
+        m_process->waitForFinished(2000);
+    }
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QList>
+#include <QSslCertificate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QProcess;
+class QProcessEnvironment;
+class QTemporaryDir;
+
+// A private XMPP server for one test program, whatever its make: the tests that must pass on
+// every server take one of these. Accounts, ports, a CA of its own and the components:
+// groups.DOMAIN and rooms.DOMAIN (MUC), upload.DOMAIN (HTTP upload on 127.0.0.1).
+class XmppTestServer
+{
+public:
+    enum class Kind { Prosody, Ejabberd };
+
+    virtual ~XmppTestServer();
+
+    // The servers installed here (Prosody first).
+    static QList<Kind> availableKinds();
+    static std::unique_ptr<XmppTestServer> make(Kind kind, const QString &domain = QStringLiteral("exh.test"));
+    static QString kindName(Kind kind);
+
+    virtual Kind kind() const = 0;
+    // Before start(): in-band registration open to loopback clients.
+    virtual void setAllowRegistration(bool allow) = 0;
+    // Before start(): a shared roster group every listed user sees.
+    virtual void addSharedGroup(const QString &name, const QStringList &usernames) = 0;
+    // Before start(): one more virtual host, served with the same certificate (which does not
+    // name it).
+    virtual void addExtraHost(const QString &domain) = 0;
+    // Before start(): accounts with admin rights on the server and its MUC services.
+    virtual void addAdmin(const QString &username) = 0;
+    // Registers an account (at start() when not running yet).
+    virtual bool addAccount(const QString &username, const QString &password) = 0;
+    // Starts and waits until accounts are made and the client port accepts connections.
+    virtual bool start() = 0;
+
+    // Stops the server by its pid (TERM, then KILL).
+    void stop();
+    bool isRunning() const;
+    QString errorString() const { return m_error; }
+
+    QString domain() const { return m_domain; }
+    QString host() const { return QStringLiteral("127.0.0.1"); }
+    quint16 c2sPort() const { return m_c2s; }
+    quint16 httpPort() const { return m_http; }
+    quint16 httpsPort() const { return m_https; }
+    QString mucDomain() const { return QStringLiteral("groups.") + domain(); }
+    QString roomsDomain() const { return QStringLiteral("rooms.") + domain(); }
+    QString uploadDomain() const { return QStringLiteral("upload.") + domain(); }
+    QString caCertificatePath() const { return path(QStringLiteral("ca.crt")); }
+    QList<QSslCertificate> caCertificates() const { return QSslCertificate::fromPath(caCertificatePath()); }
+    // The server's log so far (for failure messages).
+    QString log() const;
+    QString directory() const;
+    // A file in the server's folder.
+    QString path(const QString &name) const;
+
+protected:
+    XmppTestServer(const QString &domain, const QString &logFileName);
+    // Before writing the config: free ports, the folder's subfolders, CA and certificate.
+    bool prepare(const QStringList &folders);
+    // Runs the server; up once ready() holds and the client port answers within timeoutMs.
+    // failed() cuts the wait short. On failure: errorString() says why and the server is stopped.
+    bool launch(const QString &program, const QStringList &args, const QProcessEnvironment &environment,
+                int timeoutMs, const std::function<bool()> &ready, const std::function<bool()> &failed);
+
+    QString m_domain;
+    QString m_error;
+    quint16 m_c2s = 0;
+    quint16 m_http = 0;
+    quint16 m_https = 0;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QProcess> m_process;
+    QString m_logFile;
+    bool m_running = false;
+};
