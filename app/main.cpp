@@ -2,6 +2,7 @@
 #include "app/StartProbe.h"
 #include "core/net/SessionKeys.h"
 #include "platform/SecureStore.h"
+#include "platform/StartTrace.h"
 #include "platform/widgets/WidgetAlertPresenter.h"
 #include "shell/AppDelegate.h"
 #include "services/web/WebEngineSetup.h"
@@ -11,19 +12,24 @@
 
 int main(int argc, char **argv)
 {
+    StartTrace::markOnce("main");
     WebEngineSetup::beforeApplication();
     QApplication app(argc, argv);
+    StartTrace::markOnce("application-object");
     QApplication::setOrganizationName(QStringLiteral("exhibition"));
     QApplication::setApplicationName(QStringLiteral("exhibition"));
     QApplication::setApplicationDisplayName(QStringLiteral("展会"));
     SecureStore::install(std::make_unique<KeychainSecureStore>(QStringLiteral("exhibition"), SessionKeys::secureKeys()));
+    StartTrace::markOnce("secure-store-read");
     Alerts::install(std::make_shared<WidgetAlertPresenter>());
     ActionSheets::install(std::make_shared<WidgetActionSheetPresenter>());
     LocalNotifications::install(std::make_shared<TrayNotificationPresenter>());
 
     StartProbe::installIfAsked();
     FeatureScreens::registerAll();
+    StartTrace::markOnce("screens-registered");
     AppDelegate delegate;
     delegate.didFinishLaunchingWithOptions();
+    StartTrace::markOnce("launch-done");
     return app.exec();
 }

@@ -22,6 +22,7 @@
 #include "platform/Alerts.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SecureStore.h"
+#include "platform/StartTrace.h"
 #include "platform/UserDefaults.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/PhoneWindow.h"
@@ -129,10 +130,14 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
     setupAppearance();
     qCInfo(lcApp) << "location service key set," << AppConfig::locationKey().size() << "characters";
     setupLocalDataBase();
+    StartTrace::markOnce("local-tables-logged");
     imApplicationDidFinishLaunching(launchOptions);
+    StartTrace::markOnce("im-started");
     startBaasClient(baasClient());
+    StartTrace::markOnce("baas-started");
     KIVAccountUtilBsn::sharedAccountUtilBsn().setIsLoginFlag(0);
     loginStateChange();
+    StartTrace::markOnce("root-installed");
     m_window->makeKeyWindow();
     m_window->setWindowTitle(AppBadge::windowTitle());
     m_window->show();
