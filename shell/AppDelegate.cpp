@@ -18,6 +18,7 @@
 #include "core/net/SessionKeys.h"
 #include "core/store/TableStore.h"
 #include "core/util/AppConfig.h"
+#include "exhibitions/HomeListPrefetch.h"
 #include "im/ImChatManager.h"
 #include "platform/Alerts.h"
 #include "platform/NotificationCenter.h"
@@ -119,8 +120,10 @@ AppDelegate *AppDelegate::shared()
 
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions)
 {
-    // The home tab's requests are the first thing the user waits for.
+    // The home tab's requests are the first thing the user waits for: they leave before any
+    // screen is built, and the home's lists take their replies.
     HttpUtil::sharedManager().warmUp();
+    HomeListPrefetch::start();
     FeatureWiring::install();
     m_window = std::make_unique<PhoneWindow>();
     AppBadge::setBaseTitle(QStringLiteral("展会"));

@@ -8,7 +8,10 @@
 // app from a fresh home folder, app from the folder of an earlier run); the figures are the
 // medians of the rounds, and the start's timeline is the median of every mark.
 //
-//   exh_start_bench --app APP --bare BARE --base URL [--runs N] [--work DIR]
+// With --bare-libs, a third program is started in each round: the bare window made to load
+// every shared library the app links, whose first paint bounds how fast the app can start.
+//
+//   exh_start_bench --app APP --bare BARE --base URL [--bare-libs BARE2] [--runs N] [--work DIR]
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -36,6 +39,7 @@ struct Options
 {
     std::string app;
     std::string bare;
+    std::string bareLibs;
     std::string base;
     std::string work;
     int runs = 15;
@@ -205,6 +209,8 @@ bool parse(int argc, char **argv, Options *o)
             o->app = value;
         else if (key == "--bare")
             o->bare = value;
+        else if (key == "--bare-libs")
+            o->bareLibs = value;
         else if (key == "--base")
             o->base = value;
         else if (key == "--work")
@@ -259,9 +265,14 @@ int main(int argc, char **argv)
     // One start of each first: libraries in the page cache, and the used folder filled.
     if (!runOnce(o.bare, bareEnv, "first-paint").endMs || !runOnce(o.app, appEnv(used), "home-painted-with-data").endMs)
         return 1;
-    std::vector<Start> bare, fresh, usedStarts;
+    std::vector<Start> bare, bareLibs, fresh, usedStarts;
     for (int r = 0; r < o.runs; ++r) {
         bare.push_back(runOnce(o.bare, bareEnv, "first-paint"));
+        if (!o.bareLibs.empty()) {
+            bareLibs.push_back(runOnce(o.bareLibs, bareEnv, "first-paint"));
+            if (!bareLibs.back().endMs)
+                return 1;
+        }
         fresh.push_back(freshStart());
         usedStarts.push_back(runOnce(o.app, appEnv(used), "home-painted-with-data"));
         if (!bare.back().endMs || !fresh.back().endMs || !usedStarts.back().endMs)
@@ -283,5 +294,11 @@ int main(int argc, char **argv)
                 bareMs, freshMs, usedMs, o.runs);
     goalLine("fresh home folder", freshMs, bareMs);
     goalLine("used home folder", usedMs, bareMs);
+    if (!bareLibs.empty()) {
+        const double libsMs = median(ends(bareLibs));
+        std::printf("bound: the bare window loading the app's shared libraries paints at %.1f ms, %.2f times the "
+                    "bare window, before any of the app's own code runs\n",
+                    libsMs, libsMs / bareMs);
+    }
     return 0;
 }

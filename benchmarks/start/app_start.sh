@@ -13,8 +13,9 @@ runs=${RUNS:-15}
 app=$build/app/exh_app
 bare=$build/benchmarks/exh_bare_window
 bench=$build/benchmarks/exh_start_bench
+bare_libs=$build/benchmarks/exh_bare_window_app_libs
 backend_bin=$build/samplebackend/exh_sample_backend
-[[ -x $app && -x $bare && -x $bench && -x $backend_bin ]] || { echo "build exh_app, exh_bare_window, exh_start_bench and exh_sample_backend in $build first" >&2; exit 1; }
+[[ -x $app && -x $bare && -x $bare_libs && -x $bench && -x $backend_bin ]] || { echo "build exh_app, exh_bare_window, exh_bare_window_app_libs, exh_start_bench and exh_sample_backend in $build first" >&2; exit 1; }
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 work=$(mktemp -d)
 chmod 0700 "$work"
@@ -30,4 +31,4 @@ for _ in $(seq 100); do
 done
 base="http://127.0.0.1:$port/"
 
-"$bench" --app "$app" --bare "$bare" --base "$base" --runs "$runs" --work "$work"
+"$bench" --app "$app" --bare "$bare" --bare-libs "$bare_libs" --base "$base" --runs "$runs" --work "$work"
