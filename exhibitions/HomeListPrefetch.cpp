@@ -23,6 +23,12 @@ struct Pending
     HttpFailure failure;
 };
 
+bool &homeRegistered()
+{
+    static bool registered = false;
+    return registered;
+}
+
 std::vector<std::shared_ptr<Pending>> &pendingRequests()
 {
     static std::vector<std::shared_ptr<Pending>> list;
@@ -63,6 +69,17 @@ void HomeListPrefetch::start()
                     deliver(*p);
             });
     }
+}
+
+void HomeListPrefetch::startAtLaunch()
+{
+    if (homeRegistered())
+        start();
+}
+
+void HomeListPrefetch::setHomeRegistered(bool registered)
+{
+    homeRegistered() = registered;
 }
 
 bool HomeListPrefetch::take(const HttpParams &params, HttpSuccess &success, HttpFailure &failure)

@@ -11,6 +11,10 @@ class HomeListPrefetch
 public:
     // Sends page 1 of the running, coming and ended lists as the home's lists would ask.
     static void start();
+    // At launch: start() when the home that takes the replies is registered (its area's
+    // registerScreens() says so), else nothing.
+    static void startAtLaunch();
+    static void setHomeRegistered(bool registered);
     // True when a prefetched request with these fields was waiting: the handlers get its
     // reply or failure (the operation is then null). False: send the request as usual.
     static bool take(const HttpParams &params, HttpSuccess &success, HttpFailure &failure);

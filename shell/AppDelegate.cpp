@@ -123,7 +123,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
     // The home tab's requests are the first thing the user waits for: they leave before any
     // screen is built, and the home's lists take their replies.
     HttpUtil::sharedManager().warmUp();
-    HomeListPrefetch::start();
+    HomeListPrefetch::startAtLaunch();
     FeatureWiring::install();
     m_window = std::make_unique<PhoneWindow>();
     AppBadge::setBaseTitle(QStringLiteral("展会"));

@@ -74,7 +74,7 @@ TEST(RecordMapper, FindsEveryFieldAmongKeysItDoesNotRead)
 {
     const QJsonObject known{{QStringLiteral("id"), 7},           {QStringLiteral("name"), QStringLiteral("工博会")},
                             {QStringLiteral("pavilion"), QStringLiteral("国展")}, {QStringLiteral("pic"), QStringLiteral("a.jpg")},
-                            {QStringLiteral("city"), QStringLiteral("上海")},     {QStringLiteral("startdate"), 1766016000000},
+                            {QStringLiteral("city"), QStringLiteral("上海")},     {QStringLiteral("startdate"), qint64(1766016000000)},
                             {QStringLiteral("enddate"), QStringLiteral("1766275200000")}, {QStringLiteral("status"), 4},
                             {QStringLiteral("del"), 1}};
     const struct
