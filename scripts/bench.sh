@@ -19,4 +19,5 @@ done
 "$root/benchmarks/start/app_start.sh" | tee -a "$log"
 echo
 echo "Summary:"
-grep -E '^(goal|bound): ' "$log"
+# The console reporter's colour codes may lead a line: dropped before the match.
+sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -E '^(goal|bound): '

@@ -25,6 +25,12 @@ std::vector<BenchGoals::Goal> &goals()
 class GoalReporter : public benchmark::ConsoleReporter
 {
 public:
+    // Plain text, so the goal lines after the report start their lines (no colour code).
+    GoalReporter()
+        : ConsoleReporter(OO_Tabular)
+    {
+    }
+
     std::map<std::string, double> seconds;
     std::map<std::string, double> cpuSeconds;
 
@@ -96,6 +102,8 @@ int main(int argc, char **argv)
         const auto measured = times.find(goal.measured);
         const auto baseline = times.find(goal.baseline);
         if (measured == times.end()) {
+            if (goal.kind == BenchGoals::Kind::ThroughputBound)
+                continue;
             std::printf("goal: %s: not measured\n", goal.text.c_str());
             continue;
         }
