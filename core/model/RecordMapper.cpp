@@ -105,7 +105,8 @@ std::vector<KeySlot> keySlotsOf(const RecordMeta &meta)
     return keyed;
 }
 
-// Built once per class and thread (values of a CBOR text are not shared across threads).
+// Built once per class and thread: one cache per thread, so mapping on worker threads takes
+// no lock.
 const std::vector<KeySlot> &keySlots(const RecordMeta &meta)
 {
     thread_local std::unordered_map<const RecordMeta *, std::vector<KeySlot>> cache;
