@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "exhibitions/KIVExhTableViewController.h"
+#include "platform/StartTrace.h"
 #include "exhibitions/KIVExhibitionFirstViewController.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainViewController.h"
@@ -29,19 +30,32 @@ bool homeHasRows()
 
 class PaintProbe : public QObject
 {
+public:
+    explicit PaintProbe(bool quitWhenDone)
+        : m_quit(quitWhenDone)
+    {
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !m_done && homeHasRows()) {
-            m_done = true;
-            std::printf("home painted with data at %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
-            std::fflush(stdout);
-            QTimer::singleShot(0, qApp, &QApplication::quit);
+        if (event->type() == QEvent::Paint && !m_done) {
+            StartTrace::markOnce("first-paint");
+            if (homeHasRows()) {
+                m_done = true;
+                StartTrace::markOnce("home-painted-with-data");
+                std::printf("home painted with data at %lld\n",
+                            static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+                std::fflush(stdout);
+                if (m_quit)
+                    QTimer::singleShot(0, qApp, &QApplication::quit);
+            }
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    bool m_quit;
     bool m_done = false;
 };
 
@@ -49,7 +63,8 @@ private:
 
 void StartProbe::installIfAsked()
 {
-    if (qEnvironmentVariableIntValue("EXH_START_PROBE") != 1)
+    const bool probe = qEnvironmentVariableIntValue("EXH_START_PROBE") == 1;
+    if (!probe && !StartTrace::enabled())
         return;
-    qApp->installEventFilter(new PaintProbe);
+    qApp->installEventFilter(new PaintProbe(probe));
 }

@@ -3,6 +3,7 @@
 #include "app/StartProbe.h"
 #include "core/net/SessionKeys.h"
 #include "platform/SecureStore.h"
+#include "platform/StartTrace.h"
 #include "platform/widgets/WidgetAlertPresenter.h"
 #include "shell/AppDelegate.h"
 #include "services/web/WebEngineSetup.h"
@@ -12,12 +13,15 @@
 
 int main(int argc, char **argv)
 {
+    StartTrace::markOnce("main");
     WebEngineSetup::beforeApplication();
     QApplication app(argc, argv);
+    StartTrace::markOnce("application-object");
     QApplication::setOrganizationName(QStringLiteral("exhibition"));
     QApplication::setApplicationName(QStringLiteral("exhibition"));
     QApplication::setApplicationDisplayName(QStringLiteral("展会"));
     SecureStore::install(std::make_unique<KeychainSecureStore>(QStringLiteral("exhibition"), SessionKeys::secureKeys()));
+    StartTrace::markOnce("secure-store-read");
     Alerts::install(std::make_shared<WidgetAlertPresenter>());
     ActionSheets::install(std::make_shared<WidgetActionSheetPresenter>());
     LocalNotifications::install(std::make_shared<TrayNotificationPresenter>());
@@ -25,7 +29,9 @@ int main(int argc, char **argv)
     StartProbe::installIfAsked();
     ImBackend::install();
     FeatureScreens::registerAll();
+    StartTrace::markOnce("screens-registered");
     AppDelegate delegate;
     delegate.didFinishLaunchingWithOptions();
+    StartTrace::markOnce("launch-done");
     return app.exec();
 }

@@ -1,4 +1,5 @@
 #include "exhibitions/ExhibitionScreens.h"
+#include "exhibitions/HomeListPrefetch.h"
 
 #include "exhibitions/KIVApplicationCreateNewViewController.h"
 #include "exhibitions/KIVDifferentRoleRelationExhTableViewController.h"
@@ -29,6 +30,8 @@ void ExhibitionScreens::registerScreens()
 {
     ScreenRegistry::add(QStringLiteral("KIVExhibitionFirstViewController"),
                         [](const QVariantMap &) -> ViewController * { return new KIVExhibitionFirstViewController; });
+    // With the real home registered, the launch asks for its lists' first pages at once.
+    HomeListPrefetch::setHomeRegistered(true);
     // The quick filter; "onSaved" hears its save (the home refreshes its lists).
     ScreenRegistry::add(KIVFilterAndSearchExhibitionViewController::kScreenName, [](const QVariantMap &p) {
         auto *screen = new KIVFilterAndSearchExhibitionViewController;

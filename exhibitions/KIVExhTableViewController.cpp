@@ -8,7 +8,9 @@
 #include "core/net/HttpUtil.h"
 #include "exhibitions/ExhibitionRows.h"
 #include "exhibitions/ExhibitionStyle.h"
+#include "exhibitions/HomeListPrefetch.h"
 #include "exhibitions/KIVExhibitionTableViewCell.h"
+#include "platform/StartTrace.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/ViewAnimation.h"
 #include "ui/PagedListLoader.h"
@@ -23,6 +25,11 @@ KIVExhTableViewController::KIVExhTableViewController(QWidget *parent)
     m_loader = std::make_unique<PagedListLoader>(
         [this](PagedListLoader::Mode, int page, HttpSuccess success, HttpFailure failure) {
             const HttpParams params = ExhibitionRows::searchParams(ExhibitionRows::statusQuery(m_operationFlag), page);
+            StartTrace::mark("home-list-asked");
+            // The first page may have been asked for at launch already.
+            if (HomeListPrefetch::take(params, success, failure))
+                return;
+            StartTrace::mark("home-list-request-out");
             HttpUtil::sharedManager().searchExhibition(params, std::move(success), std::move(failure));
         },
         [this](PagedListLoader::Mode mode, const QJsonObject &reply) {
@@ -33,6 +40,7 @@ KIVExhTableViewController::KIVExhTableViewController(QWidget *parent)
             else
                 m_dataArray += rows;
             m_tableView->reloadData();
+            StartTrace::mark("home-list-filled");
             return PagedListLoader::Loaded{m_dataArray.size(), m_exhPage ? m_exhPage->total : 0};
         });
 }

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds a release tree in build-release/, runs every benchmark program and the start-up
-# benchmark, then repeats the goal lines together at the end.
+# Builds the benchmarks and the programs they start in a release tree (build-release/), runs
+# every benchmark program and the start-up benchmark, then repeats the goal lines together at
+# the end. Arguments go to the benchmark programs (for example --benchmark_repetitions=9).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 export BUILD_DIR=$root/build-release
-CMAKE_ARGS="-DCMAKE_BUILD_TYPE=Release" "$root/scripts/build.sh"
+CMAKE_ARGS="-DCMAKE_BUILD_TYPE=Release ${CMAKE_ARGS:-}" "$root/scripts/build.sh" ${BUILD_JOBS:+-j"$BUILD_JOBS"} \
+  --target bench_util bench_model exh_bare_window exh_bare_window_app_libs exh_start_bench exh_sample_backend exh_app
 export QT_QPA_PLATFORM=offscreen
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
@@ -17,4 +19,5 @@ done
 "$root/benchmarks/start/app_start.sh" | tee -a "$log"
 echo
 echo "Summary:"
-grep '^goal: ' "$log"
+# The console reporter's colour codes may lead a line: dropped before the match.
+sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -E '^(goal|bound): '

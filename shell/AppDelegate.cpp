@@ -18,10 +18,12 @@
 #include "core/net/SessionKeys.h"
 #include "core/store/TableStore.h"
 #include "core/util/AppConfig.h"
+#include "exhibitions/HomeListPrefetch.h"
 #include "im/ImChatManager.h"
 #include "platform/Alerts.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SecureStore.h"
+#include "platform/StartTrace.h"
 #include "platform/UserDefaults.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/PhoneWindow.h"
@@ -118,8 +120,10 @@ AppDelegate *AppDelegate::shared()
 
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions)
 {
-    // The home tab's requests are the first thing the user waits for.
+    // The home tab's requests are the first thing the user waits for: they leave before any
+    // screen is built, and the home's lists take their replies.
     HttpUtil::sharedManager().warmUp();
+    HomeListPrefetch::startAtLaunch();
     FeatureWiring::install();
     m_window = std::make_unique<PhoneWindow>();
     AppBadge::setBaseTitle(QStringLiteral("展会"));
@@ -129,10 +133,14 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
     setupAppearance();
     qCInfo(lcApp) << "location service key set," << AppConfig::locationKey().size() << "characters";
     setupLocalDataBase();
+    StartTrace::markOnce("local-tables-logged");
     imApplicationDidFinishLaunching(launchOptions);
+    StartTrace::markOnce("im-started");
     startBaasClient(baasClient());
+    StartTrace::markOnce("baas-started");
     KIVAccountUtilBsn::sharedAccountUtilBsn().setIsLoginFlag(0);
     loginStateChange();
+    StartTrace::markOnce("root-installed");
     m_window->makeKeyWindow();
     m_window->setWindowTitle(AppBadge::windowTitle());
     m_window->show();

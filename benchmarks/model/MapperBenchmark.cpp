@@ -76,6 +76,48 @@ void BM_ExhibitionPage_ParseAndConvert(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
 
+// The floor of any mapping through Qt's JSON values: parse, then read every value of every
+// row once as the text or number it is (no key looked at, nothing stored). What a converter
+// costs above this is its own.
+void readEveryValue(const QJsonValue &value, qint64 *sink)
+{
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.constBegin(), end = object.constEnd(); it != end; ++it) {
+            if (it->isString())
+                *sink += it->toString().size();
+            else if (it->isObject() || it->isArray())
+                readEveryValue(it.value(), sink);
+            else
+                *sink += it->toInteger();
+        }
+    } else if (value.isArray()) {
+        for (const QJsonValue &element : value.toArray())
+            readEveryValue(element, sink);
+    }
+}
+
+void parseAndReadEveryValue(benchmark::State &state, const QByteArray &bytes)
+{
+    for (auto _ : state) {
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+        qint64 sink = 0;
+        readEveryValue(doc.object(), &sink);
+        benchmark::DoNotOptimize(sink);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+
+void BM_ExhibitionPage_ParseAndReadEveryValue(benchmark::State &state)
+{
+    parseAndReadEveryValue(state, exhibitionReply(int(state.range(0))));
+}
+
+void BM_ContactsEx_ParseAndReadEveryValue(benchmark::State &state)
+{
+    parseAndReadEveryValue(state, contactsReply(int(state.range(0))));
+}
+
 void BM_ContactsEx_ParseOnly(benchmark::State &state)
 {
     parseOnly(state, contactsReply(int(state.range(0))));
@@ -96,13 +138,24 @@ void BM_ContactsEx_ParseAndConvert(benchmark::State &state)
 
 BENCHMARK(BM_ExhibitionPage_ParseOnly)->Arg(1000);
 BENCHMARK(BM_ExhibitionPage_ParseAndConvert)->Arg(1000);
+BENCHMARK(BM_ExhibitionPage_ParseAndReadEveryValue)->Arg(1000);
 BENCHMARK(BM_ContactsEx_ParseOnly)->Arg(1000);
 BENCHMARK(BM_ContactsEx_ParseAndConvert)->Arg(1000);
+BENCHMARK(BM_ContactsEx_ParseAndReadEveryValue)->Arg(1000);
 
 namespace {
 const bool kMapperGoals =
     BenchGoals::add({"reply JSON to records, exhibition page of 1,000", BenchGoals::Kind::ThroughputAtLeast,
-                     "BM_ExhibitionPage_ParseAndConvert/1000", "BM_ExhibitionPage_ParseOnly/1000", 0.8})
+                     "BM_ExhibitionPage_ParseAndConvert/1000", "BM_ExhibitionPage_ParseOnly/1000", 0.8,
+                     BenchGoals::Clock::Cpu})
     && BenchGoals::add({"reply JSON to records, 1,000 contact changes", BenchGoals::Kind::ThroughputAtLeast,
-                        "BM_ContactsEx_ParseAndConvert/1000", "BM_ContactsEx_ParseOnly/1000", 0.8});
+                        "BM_ContactsEx_ParseAndConvert/1000", "BM_ContactsEx_ParseOnly/1000", 0.8,
+                        BenchGoals::Clock::Cpu})
+    // What bounds the two above: reading each value once through Qt's JSON API, no mapping.
+    && BenchGoals::add({"parse and read every value once, exhibition page of 1,000",
+                        BenchGoals::Kind::ThroughputBound, "BM_ExhibitionPage_ParseAndReadEveryValue/1000",
+                        "BM_ExhibitionPage_ParseOnly/1000", 0.8, BenchGoals::Clock::Cpu})
+    && BenchGoals::add({"parse and read every value once, 1,000 contact changes",
+                        BenchGoals::Kind::ThroughputBound, "BM_ContactsEx_ParseAndReadEveryValue/1000",
+                        "BM_ContactsEx_ParseOnly/1000", 0.8, BenchGoals::Clock::Cpu});
 } // namespace

@@ -13,7 +13,13 @@ enum class Kind {
     // the benchmark's own time, in milliseconds, must be at most `limit`; `baseline` (optional)
     // is shown beside it as a ratio for scale.
     MillisecondsAtMost,
+    // No goal: the throughput ratio of a floor that bounds a goal above (printed as "bound:").
+    ThroughputBound,
 };
+
+// Which time of a run the figure uses: wall time where waiting counts (disk, threads), CPU
+// time for work on one thread, which load from other programs on the machine leaves alone.
+enum class Clock { Real, Cpu };
 
 struct Goal
 {
@@ -22,6 +28,7 @@ struct Goal
     std::string measured; // run name, for example "BM_Merge_TableStore"
     std::string baseline; // run name of the raw side
     double limit;
+    Clock clock = Clock::Real;
 };
 
 // Registers a goal; returns true so a file can register at namespace scope.

@@ -1,9 +1,13 @@
 #include "core/model/RecordMapper.h"
 
+#include <QCborMap>
 #include <QJsonDocument>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 #include <limits>
 
 namespace {
@@ -22,8 +26,9 @@ I clampedFromDouble(double d)
     return I(d); // truncates, like reading an integer out of a decimal number
 }
 
-template <class I>
-I integerFrom(const QJsonValue &value)
+// V is QJsonValue or a reference into a parsed object (no copy of the value).
+template <class I, class V>
+I integerFrom(const V &value)
 {
     switch (value.type()) {
     case QJsonValue::Double: {
@@ -45,7 +50,7 @@ I integerFrom(const QJsonValue &value)
         bool ok = false;
         const qint64 whole = text.toLongLong(&ok);
         if (ok)
-            return integerFrom<I>(QJsonValue(whole));
+            return integerFrom<I, QJsonValue>(QJsonValue(whole));
         const double d = text.toDouble(&ok);
         return ok ? clampedFromDouble<I>(d) : 0;
     }
@@ -53,6 +58,94 @@ I integerFrom(const QJsonValue &value)
         return value.toBool() ? 1 : 0;
     default:
         return 0;
+    }
+}
+
+template <class V>
+QString textFrom(const V &value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Double: {
+        const double d = value.toDouble();
+        if (std::trunc(d) == d && std::fabs(d) < 9.007199254740992e15)
+            return QString::number(qint64(d));
+        return QString::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+        return QString(); // objects and arrays are no text: the field stays absent
+    }
+}
+
+// The distinct reply keys of a record class as CBOR texts (what a parsed object holds, so
+// they compare without building a QString per key), each with the fields read from it, in
+// the order objects keep their keys.
+struct KeySlot
+{
+    QCborValue key;
+    std::vector<const FieldMeta *> fields;
+};
+
+std::vector<KeySlot> keySlotsOf(const RecordMeta &meta)
+{
+    std::vector<KeySlot> keyed;
+    for (const FieldMeta &f : meta.fields) {
+        const QCborValue key(f.key);
+        auto slot = std::find_if(keyed.begin(), keyed.end(), [&key](const KeySlot &s) { return s.key == key; });
+        if (slot == keyed.end())
+            keyed.push_back({key, {&f}});
+        else
+            slot->fields.push_back(&f);
+    }
+    std::sort(keyed.begin(), keyed.end(),
+              [](const KeySlot &a, const KeySlot &b) { return a.key.toString() < b.key.toString(); });
+    return keyed;
+}
+
+// Built once per class and thread: one cache per thread, so mapping on worker threads takes
+// no lock.
+const std::vector<KeySlot> &keySlots(const RecordMeta &meta)
+{
+    thread_local std::unordered_map<const RecordMeta *, std::vector<KeySlot>> cache;
+    thread_local const RecordMeta *lastMeta = nullptr;
+    thread_local const std::vector<KeySlot> *lastSlots = nullptr;
+    if (lastMeta == &meta)
+        return *lastSlots;
+    auto it = cache.find(&meta);
+    if (it == cache.end())
+        it = cache.emplace(&meta, keySlotsOf(meta)).first;
+    lastMeta = &meta;
+    lastSlots = &it->second;
+    return it->second;
+}
+
+// Reads one value of a parsed object into its field: plain kinds straight from the object,
+// nested kinds through the field's own reader.
+void readField(const FieldMeta &f, void *record, QJsonValueConstRef value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        return;
+    default:
+        break;
+    }
+    switch (f.kind) {
+    case FieldKind::Int:
+        *static_cast<int *>(f.member(record)) = integerFrom<int>(value);
+        return;
+    case FieldKind::Long:
+        *static_cast<qint64 *>(f.member(record)) = integerFrom<qint64>(value);
+        return;
+    case FieldKind::Text:
+        *static_cast<QString *>(f.member(record)) = textFrom(value);
+        return;
+    default:
+        f.read(record, QJsonValue(value));
+        return;
     }
 }
 
@@ -70,20 +163,7 @@ qint64 RecordMapper::toLong(const QJsonValue &value)
 
 QString RecordMapper::toText(const QJsonValue &value)
 {
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double: {
-        const double d = value.toDouble();
-        if (std::trunc(d) == d && std::fabs(d) < 9.007199254740992e15)
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', QLocale::FloatingPointShortest);
-    }
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    default:
-        return QString(); // objects and arrays are no text: the field stays absent
-    }
+    return textFrom(value);
 }
 
 bool RecordMapper::isRecordValue(const QJsonValue &value)
@@ -107,24 +187,27 @@ void RecordMapper::readInto(const RecordMeta &meta, void *record, const QJsonVal
     } else {
         return;
     }
-    if (object.size() < qsizetype(meta.fields.size())) {
-        // Replies usually send fewer keys than the record has fields: walk the object once
-        // rather than looking up every field.
-        for (auto it = object.constBegin(), end = object.constEnd(); it != end; ++it) {
-            const FieldMeta *f = meta.byKey.value(it.key());
-            if (!f)
-                continue;
-            const QJsonValue v = it.value();
-            if (!v.isNull())
-                f->read(record, v);
-        }
+    // One walk of the object. Its keys are compared as the CBOR texts the object holds; the
+    // slots are sorted as objects keep their keys, so the search for a key usually starts at
+    // its slot. A key no field reads costs one pass over the slots.
+    const std::vector<KeySlot> &keyed = keySlots(meta);
+    const size_t keyCount = keyed.size();
+    if (keyCount == 0)
         return;
-    }
-    for (const FieldMeta &f : meta.fields) {
-        const QJsonValue v = object.value(f.key);
-        if (v.isUndefined() || v.isNull())
-            continue;
-        f.read(record, v);
+    const QCborMap keys = QCborMap::fromJsonObject(object);
+    size_t next = 0;
+    auto entry = object.constBegin();
+    for (auto it = keys.constBegin(), end = keys.constEnd(); it != end; ++it, ++entry) {
+        const QCborValue key = it.key();
+        for (size_t tried = 0; tried < keyCount; ++tried) {
+            const size_t at = next + tried < keyCount ? next + tried : next + tried - keyCount;
+            if (keyed[at].key == key) {
+                for (const FieldMeta *f : keyed[at].fields)
+                    readField(*f, record, *entry);
+                next = at + 1 < keyCount ? at + 1 : 0;
+                break;
+            }
+        }
     }
 }
 

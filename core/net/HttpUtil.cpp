@@ -7,6 +7,7 @@
 #include "platform/Alerts.h"
 #include "platform/DeviceInfo.h"
 #include "platform/SecureStore.h"
+#include "platform/StartTrace.h"
 
 #include <QCoreApplication>
 #include <QHttpMultiPart>
@@ -138,6 +139,7 @@ void HttpUtil::warmUp()
     const QUrl base(AppConfig::baseUrl());
     if (!base.isValid() || base.host().isEmpty())
         return;
+    StartTrace::markOnce("network-warm-up");
     if (base.scheme() == QLatin1String("https"))
         network()->connectToHostEncrypted(base.host(), quint16(base.port(443)));
     else if (base.scheme() == QLatin1String("http"))
@@ -187,6 +189,7 @@ HttpOperation *HttpUtil::upload(const Action &action, const HttpParams &params, 
 HttpOperation *HttpUtil::send(Method method, const QString &url, const HttpParams &params,
                               const FormDataBlock *formData, HttpSuccess success, HttpFailure failure)
 {
+    StartTrace::markOnce("first-request-out");
     const bool isUpload = formData != nullptr;
     QUrl address(url);
     if (method != Method::Post && !params.isEmpty())
@@ -254,6 +257,7 @@ HttpOperation *HttpUtil::send(Method method, const QString &url, const HttpParam
     QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, operation, isUpload, url,
                                                               success = std::move(success),
                                                               failure = std::move(failure)] {
+        StartTrace::markOnce("first-reply");
         operation->takeReplyDetails(reply);
         const QString action = actionName(url);
         std::optional<HttpError> error;

@@ -30,10 +30,13 @@ LocalImService::LocalImService(const QString &dataDir, ImClock *clock)
 {
     QDir().mkpath(filesDir(m_dataDir));
     m_db = std::make_unique<ImSqlDatabase>(m_dataDir + QStringLiteral("/service.sqlite"));
+    // One transaction for the schema: a first start writes it in one go.
+    m_db->transaction();
     m_db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS state (kind TEXT NOT NULL, id TEXT NOT NULL, "
                               "json TEXT NOT NULL, PRIMARY KEY (kind, id))"));
     m_db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS inbox (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
                               "recipient TEXT NOT NULL, kind TEXT NOT NULL, payload TEXT NOT NULL)"));
+    m_db->commit();
     load();
 }
 

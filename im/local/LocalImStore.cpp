@@ -38,6 +38,8 @@ LocalImStore::LocalImStore(const QString &userDir)
 {
     QDir().mkpath(attachmentsDir());
     m_db = std::make_unique<ImSqlDatabase>(m_userDir + QStringLiteral("/im.sqlite"));
+    // One transaction for the schema: a first start writes it in one go.
+    m_db->transaction();
     m_db->exec(QStringLiteral(
         "CREATE TABLE IF NOT EXISTS messages (id TEXT PRIMARY KEY, chatter TEXT NOT NULL, chatType INTEGER, "
         "sender TEXT, receiver TEXT, groupSenderName TEXT, ts INTEGER, isRead INTEGER, isReadAcked INTEGER, "
@@ -46,6 +48,7 @@ LocalImStore::LocalImStore(const QString &userDir)
     m_db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS conversations (chatter TEXT PRIMARY KEY, "
                               "type INTEGER, ext TEXT)"));
     m_db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT)"));
+    m_db->commit();
 }
 
 LocalImStore::~LocalImStore() = default;

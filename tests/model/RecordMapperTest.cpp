@@ -68,6 +68,51 @@ TEST(RecordMapper, ReadsRecordsByTheReadingRules)
     EXPECT_FALSE(RecordMapper::fromValue<UserMini4List>(QJsonValue(QJsonValue::Undefined)).has_value());
 }
 
+// The reader walks an object's keys once; every field must be found whatever other keys come
+// before, between or after its own, and however many there are.
+TEST(RecordMapper, FindsEveryFieldAmongKeysItDoesNotRead)
+{
+    const QJsonObject known{{QStringLiteral("id"), 7},           {QStringLiteral("name"), QStringLiteral("工博会")},
+                            {QStringLiteral("pavilion"), QStringLiteral("国展")}, {QStringLiteral("pic"), QStringLiteral("a.jpg")},
+                            {QStringLiteral("city"), QStringLiteral("上海")},     {QStringLiteral("startdate"), qint64(1766016000000)},
+                            {QStringLiteral("enddate"), QStringLiteral("1766275200000")}, {QStringLiteral("status"), 4},
+                            {QStringLiteral("del"), 1}};
+    const struct
+    {
+        const char *name;
+        QStringList others;
+    } cases[] = {
+        {"no other keys", {}},
+        {"before all", {QStringLiteral("0"), QStringLiteral("Z"), QStringLiteral("a")}},
+        {"between each", {QStringLiteral("cityId"), QStringLiteral("delta"), QStringLiteral("ida"), QStringLiteral("pi"),
+                          QStringLiteral("start"), QStringLiteral("names")}},
+        {"after all, not Latin", {QStringLiteral("zz"), QStringLiteral("名称"), QStringLiteral("é")}},
+        {"more keys than fields", {QStringLiteral("a1"), QStringLiteral("b1"), QStringLiteral("c1"), QStringLiteral("d1"),
+                                   QStringLiteral("e1"), QStringLiteral("m1"), QStringLiteral("p1"), QStringLiteral("s1"),
+                                   QStringLiteral("t1"), QStringLiteral("x1"), QStringLiteral("y1")}},
+    };
+    for (const auto &c : cases) {
+        QJsonObject object = known;
+        for (const QString &key : c.others)
+            object.insert(key, QStringLiteral("other"));
+        // Built in memory and parsed from text: both must read alike.
+        const QJsonObject parsed = QJsonDocument::fromJson(QJsonDocument(object).toJson()).object();
+        for (const QJsonObject &source : {object, parsed}) {
+            const auto row = RecordMapper::fromJson<Exhibition4List>(source);
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(row.lId, 7);
+            EXPECT_EQ(row.name, QStringLiteral("工博会"));
+            EXPECT_EQ(row.pavilion, QStringLiteral("国展"));
+            EXPECT_EQ(row.pic, QStringLiteral("a.jpg"));
+            EXPECT_EQ(row.city, QStringLiteral("上海"));
+            EXPECT_EQ(row.startdate, 1766016000000);
+            EXPECT_EQ(row.enddate, 1766275200000);
+            EXPECT_EQ(row.status, 4);
+            EXPECT_EQ(row.del, 1);
+        }
+    }
+}
+
 TEST(RecordMapper, PagesKeepAnEmptyListApartFromNone)
 {
     const auto withEmpty = RecordMapper::fromJson<ForumPage>(QJsonObject{{QStringLiteral("list"), QJsonArray()}});
