@@ -16,7 +16,8 @@ bool same(const QList<int> &a, const QList<int> &b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size < 2)
+    // A stored text holds a few tokens; longer inputs only make each run quadratic.
+    if (size < 2 || size > 4096)
         return 0;
     const int group = data[0] | (data[1] << 8);
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data + 2), qsizetype(size - 2));
