@@ -19,4 +19,6 @@ runtime=$(mktemp -d)
 chmod 700 "$runtime"
 export XDG_RUNTIME_DIR=$runtime
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+# Half again as many test programs as cores: an instrumented test keeps a core busy about a
+# third of its time (the rest it waits for timers, replies and its helper processes).
+ctest --output-on-failure -j "$(( $(nproc) + $(nproc) / 2 ))" "$@"
