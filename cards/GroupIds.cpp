@@ -6,7 +6,9 @@ namespace GroupIds {
 
 QList<int> ids(const QString &text)
 {
-    static const QRegularExpression tokenPattern(QStringLiteral("\\[(\\d{1,9})\\]"));
+    // Written as token() writes them: ASCII digits, no leading zero. Anything else ("[06]",
+    // other scripts' digits) is no token, as removed() and the stored-table searches see it.
+    static const QRegularExpression tokenPattern(QStringLiteral("\\[(0|[1-9][0-9]{0,8})\\]"));
     QList<int> out;
     for (const QRegularExpressionMatch &m : tokenPattern.globalMatch(text))
         out << m.captured(1).toInt();
@@ -82,8 +84,12 @@ QString appended(const QString &text, int groupId)
 
 QString removed(const QString &text, int groupId)
 {
+    // Again until none is left: taking "[1]" out of "[1[1]]" leaves a new "[1]".
+    const QString mark = token(groupId);
     QString out = text;
-    return out.remove(token(groupId));
+    while (out.contains(mark))
+        out.remove(mark);
+    return out;
 }
 
 } // namespace GroupIds

@@ -4,7 +4,7 @@
 #include <QString>
 
 // A contact's card-group membership text: one "[id]" token per group, no separator
-// ("[3][13][2]"). Only whole tokens count: "[13]" is group 13, never 1 or 3.
+// ("[3][13][2]"). Only whole tokens count: "[13]" is group 13, never 1 or 3; "[06]" is none.
 namespace GroupIds {
 
 constexpr int kDefaultGroup = 1;  // filed in no group; "" means the same

@@ -23,10 +23,14 @@ GroupSettingViewController::GroupSettingViewController(const ImGroup &group, QWi
     , m_group(group)
     , m_isOwner(group.owner == GroupMemberDirectory::loginUsername())
 {
-    m_pushSwitch = new SwitchView;
+    // The screen owns both switches until a row takes one: the owner's table never shows the
+    // block switch, and a blocked group's table never shows the push switch.
+    m_pushSwitch = new SwitchView(this);
+    m_pushSwitch->hide();
     m_pushSwitch->resize(51, 31);
     m_pushSwitch->setOnSilently(group.isPushNotificationEnabled);
-    m_blockSwitch = new SwitchView;
+    m_blockSwitch = new SwitchView(this);
+    m_blockSwitch->hide();
     m_blockSwitch->resize(51, 31);
     m_blockSwitch->setOnSilently(group.isBlocked);
     connect(m_pushSwitch, &SwitchView::toggled, this, [this] { pushSwitchChanged(); });

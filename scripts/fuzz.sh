@@ -14,7 +14,8 @@ if [[ ! -f "$build/CMakeCache.txt" ]]; then
     cmake -S "$root" -B "$build" -G Ninja -DEXH_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" ${CMAKE_ARGS:-} >/dev/null
 fi
-cmake --build "$build" --target fuzzers -- ${FUZZ_BUILD_JOBS:+-j$FUZZ_BUILD_JOBS}
+# FUZZ_NO_BUILD=1 runs the targets as built (a long run beside a build of new targets).
+[[ -n "${FUZZ_NO_BUILD:-}" ]] || cmake --build "$build" --target fuzzers -- ${FUZZ_BUILD_JOBS:+-j$FUZZ_BUILD_JOBS}
 
 targets=()
 if [[ $# -gt 0 && "$1" != -* ]]; then

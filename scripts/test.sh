@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds everything and runs every test headless.
-# SANITIZE=1 builds with AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/),
-# so every test runs once, instrumented, and a sanitizer report fails its test; the default
-# builds and tests the plain tree (build/). Extra arguments go to ctest.
+# By default the one test build is the sanitizer build (AddressSanitizer and
+# UndefinedBehaviorSanitizer, build-sanitize/): every test runs once, instrumented, and a
+# sanitizer report fails its test. A plain build and a sanitizer build together would not fit
+# CI's hour on two cores (docs/reliability.md). SANITIZE=0 builds and tests the plain tree
+# (build/) instead. Extra arguments go to ctest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
-if [[ "${SANITIZE:-0}" != 0 ]]; then
+if [[ "${SANITIZE:-1}" != 0 ]]; then
   export BUILD_DIR=${BUILD_DIR:-$root/build-sanitize}
   source "$root/scripts/sanitize-env.sh"
 fi
@@ -17,4 +19,6 @@ runtime=$(mktemp -d)
 chmod 700 "$runtime"
 export XDG_RUNTIME_DIR=$runtime
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+# Half again as many test programs as cores: an instrumented test keeps a core busy about a
+# third of its time (the rest it waits for timers, replies and its helper processes).
+ctest --output-on-failure -j "$(( $(nproc) + $(nproc) / 2 ))" "$@"

@@ -8,6 +8,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <utility>
+
 #include "core/model/UtilBsn.h"
 #include "core/net/HttpUtil.h"
 #include "core/net/KIVAccountUtilBsn.h"
@@ -34,6 +36,9 @@ KIVProductDetailViewController::KIVProductDetailViewController(QWidget *parent)
 KIVProductDetailViewController::~KIVProductDetailViewController()
 {
     qApp->removeEventFilter(this);
+    // A page answers its pending script calls while it goes: let the description go while
+    // this screen is still whole, with no view left for those answers to size.
+    delete std::exchange(m_infoWebView, nullptr);
 }
 
 void KIVProductDetailViewController::loadFirst()
@@ -168,14 +173,15 @@ void KIVProductDetailViewController::setReportedHeight(double height)
 void KIVProductDetailViewController::descriptionLoaded(bool)
 {
     QPointer<KIVProductDetailViewController> self(this);
-    QPointer<QWebEngineView> view(m_infoWebView);
+    // Held as a plain object: the answer may come while the view is being destroyed.
+    QPointer<QObject> view(m_infoWebView);
     m_infoWebPage->runJavaScript(QStringLiteral("document.body ? document.body.scrollHeight : 0"), QWebEngineScript::ApplicationWorld,
                                  [self, view](const QVariant &result) {
-                                     if (!self || !view || view != self->m_infoWebView)
+                                     if (!self || !view || view.data() != static_cast<QObject *>(self->m_infoWebView))
                                          return;
                                      const int height = int(ProductPaging::rowHeight(result.toDouble()));
                                      qDebug() << "height =" << height;
-                                     view->resize(PhoneScreen::width(), std::max(10, height));
+                                     self->m_infoWebView->resize(PhoneScreen::width(), std::max(10, height));
                                      // A description that never reports its height gets the one it has.
                                      if (!self->m_heightReported) {
                                          self->m_webViewHeight = ProductPaging::rowHeight(double(height) + kDescriptionTop);

@@ -28,13 +28,19 @@ TEST(GroupIdsTest, OnlyWholeTokensCount)
         {"[12]", {12}, false, false}, // neither 1 nor 2
         {"1,3", {}, true, false},     // no tokens at all
         {"[x][5]", {5}, false, false},
+        {"[06][2]", {2}, true, true},       // not as written: removing group 6 could not take it out
+        {"[٣][5]", {5}, false, false},      // other scripts' digits are no group number
+        {"[1[1]]", {1}, true, false},       // taking "[1]" out leaves a new "[1]"
     };
     for (const GroupIdsCase &c : cases) {
-        const QString text = QString::fromLatin1(c.text);
+        const QString text = QString::fromUtf8(c.text);
         SCOPED_TRACE(c.text);
         EXPECT_EQ(GroupIds::ids(text), c.ids);
         EXPECT_EQ(GroupIds::isUngrouped(text), c.ungrouped);
         EXPECT_EQ(GroupIds::isFrequent(text), c.frequent);
+        // Every group the text counts can be taken out of it.
+        for (int id : c.ids)
+            EXPECT_FALSE(GroupIds::contains(GroupIds::removed(text, id), id)) << id;
     }
     EXPECT_TRUE(GroupIds::contains(QStringLiteral("[13]"), 13));
     EXPECT_FALSE(GroupIds::contains(QStringLiteral("[13]"), 1));
