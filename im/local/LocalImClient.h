@@ -57,8 +57,6 @@ public:
     void loadDataFromDatabase() override {}
 
     // ImChatManager: conversations and messages
-    ImMessage sendMessage(const ImMessage &message, ImCompletion<ImMessage> done = {}) override;
-    ImMessage resendMessage(const ImMessage &message, ImCompletion<ImMessage> done = {}) override;
     void fetchMessageAttachment(const ImMessage &message, ImCompletion<ImMessage> done = {}) override;
     void fetchMessageThumbnail(const ImMessage &message, ImCompletion<ImMessage> done = {}) override;
     void sendReadAck(const ImMessage &message) override;
@@ -144,8 +142,7 @@ private:
     QJsonObject loadSession() const;
     QString userDir(const QString &username) const;
 
-    ImMessage sendInternal(ImMessage message, bool keepId, ImCompletion<ImMessage> done);
-    void failSend(const ImMessage &message, const ImError &error, const ImCompletion<ImMessage> &done);
+    ImMessage sendInternal(ImMessage message, bool keepId, ImCompletion<ImMessage> done) override;
     ImError copyOutgoingAttachments(ImMessage &message) const;
     ImMessage acceptIncoming(const ImMessage &message, bool *isNew);
     void fetchFileOf(const ImMessage &message, bool thumbnail, ImCompletion<ImMessage> done);

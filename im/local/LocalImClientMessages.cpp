@@ -21,33 +21,6 @@ QString newMessageId()
 
 // ---- sending
 
-ImMessage LocalImClient::sendMessage(const ImMessage &message, ImCompletion<ImMessage> done)
-{
-    return sendInternal(message, false, std::move(done));
-}
-
-ImMessage LocalImClient::resendMessage(const ImMessage &message, ImCompletion<ImMessage> done)
-{
-    ImMessage stored = message;
-    if (m_store) {
-        if (const auto known = m_store->message(message.messageId))
-            stored = *known;
-    }
-    return sendInternal(stored, ImFiles::isSafeId(stored.messageId), std::move(done));
-}
-
-void LocalImClient::failSend(const ImMessage &message, const ImError &error, const ImCompletion<ImMessage> &done)
-{
-    later([this, message, error, done] {
-        notifyChat([&](ImChatListener *l) { l->didSendMessage(message, error); });
-        notifyChat([&](ImChatListener *l) {
-            l->didFailToSendMessage(message.messageId, message.conversationChatter, error);
-        });
-        if (done)
-            done(message, error);
-    });
-}
-
 ImError LocalImClient::copyOutgoingAttachments(ImMessage &message) const
 {
     for (int i = 0; i < message.bodies.size(); ++i) {

@@ -270,3 +270,29 @@ void StoredChatManager::setApnsNickname(const QString &nickname, ImDone done)
     });
 }
 
+ImMessage StoredChatManager::sendMessage(const ImMessage &message, ImCompletion<ImMessage> done)
+{
+    return sendInternal(message, false, std::move(done));
+}
+
+ImMessage StoredChatManager::resendMessage(const ImMessage &message, ImCompletion<ImMessage> done)
+{
+    ImMessage stored = message;
+    if (m_store) {
+        if (const auto known = m_store->message(message.messageId))
+            stored = *known;
+    }
+    return sendInternal(stored, ImFiles::isSafeId(stored.messageId), std::move(done));
+}
+
+void StoredChatManager::failSend(const ImMessage &message, const ImError &error, const ImCompletion<ImMessage> &done)
+{
+    later([this, message, error, done] {
+        notifyChat([&](ImChatListener *l) { l->didSendMessage(message, error); });
+        notifyChat([&](ImChatListener *l) {
+            l->didFailToSendMessage(message.messageId, message.conversationChatter, error);
+        });
+        if (done)
+            done(message, error);
+    });
+}

@@ -46,6 +46,9 @@ public:
     int unreadMessagesCount() const override;
     bool updateMessageExt(const ImMessage &message) override;
     bool insertMessage(const ImMessage &message) override;
+    // A resend goes out under its stored id when that id is one the layer made.
+    ImMessage sendMessage(const ImMessage &message, ImCompletion<ImMessage> done = {}) override;
+    ImMessage resendMessage(const ImMessage &message, ImCompletion<ImMessage> done = {}) override;
 
     std::optional<ImPushOptions> pushOptions() const override;
     void updatePushOptions(const ImPushOptions &options, ImCompletion<ImPushOptions> done) override;
@@ -61,6 +64,10 @@ protected:
     // Writes the options (m_options) with the client's session file.
     virtual void saveSession() const = 0;
     void saveOption(const QString &key, bool value);
+    // Stores and sends the message; keepId keeps its id (a resend), else a new one is given.
+    virtual ImMessage sendInternal(ImMessage message, bool keepId, ImCompletion<ImMessage> done) = 0;
+    // Reports a failed send to the listeners and done, in a later turn.
+    void failSend(const ImMessage &message, const ImError &error, const ImCompletion<ImMessage> &done);
 
     std::unique_ptr<LocalImStore> m_store; // the logged-in user's, else none
     ImListenerSet<ImChatListener> m_chatListeners;

@@ -91,8 +91,6 @@ public:
     void loadDataFromDatabase() override {}
 
     // ImChatManager: conversations and messages
-    ImMessage sendMessage(const ImMessage &message, ImCompletion<ImMessage> done = {}) override;
-    ImMessage resendMessage(const ImMessage &message, ImCompletion<ImMessage> done = {}) override;
     void fetchMessageAttachment(const ImMessage &message, ImCompletion<ImMessage> done = {}) override;
     void fetchMessageThumbnail(const ImMessage &message, ImCompletion<ImMessage> done = {}) override;
     void sendReadAck(const ImMessage &message) override;
@@ -187,10 +185,9 @@ private:
     QString chatroomJid(const QString &chatroomId) const;
 
     // ---- messages (XmppImClientMessages.cpp)
-    ImMessage sendInternal(ImMessage message, bool keepId, ImCompletion<ImMessage> done);
+    ImMessage sendInternal(ImMessage message, bool keepId, ImCompletion<ImMessage> done) override;
     void transmit(const ImMessage &message, ImCompletion<ImMessage> done);
     void completeSend(const QString &messageId, const ImError &error);
-    void failSend(const ImMessage &message, const ImError &error, const ImCompletion<ImMessage> &done);
     ImError prepareOutgoingAttachments(ImMessage &message) const;
     void onMessageStanza(const XmlElement &stanza);
     void onMessageError(const XmlElement &stanza);

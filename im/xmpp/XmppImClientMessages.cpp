@@ -44,33 +44,6 @@ qint64 XmppImClient::nextTimestamp()
 
 // ---- sending
 
-ImMessage XmppImClient::sendMessage(const ImMessage &message, ImCompletion<ImMessage> done)
-{
-    return sendInternal(message, false, std::move(done));
-}
-
-ImMessage XmppImClient::resendMessage(const ImMessage &message, ImCompletion<ImMessage> done)
-{
-    ImMessage stored = message;
-    if (m_store) {
-        if (const auto known = m_store->message(message.messageId))
-            stored = *known;
-    }
-    return sendInternal(stored, ImFiles::isSafeId(stored.messageId), std::move(done));
-}
-
-void XmppImClient::failSend(const ImMessage &message, const ImError &error, const ImCompletion<ImMessage> &done)
-{
-    later([this, message, error, done] {
-        notifyChat([&](ImChatListener *l) { l->didSendMessage(message, error); });
-        notifyChat([&](ImChatListener *l) {
-            l->didFailToSendMessage(message.messageId, message.conversationChatter, error);
-        });
-        if (done)
-            done(message, error);
-    });
-}
-
 ImError XmppImClient::prepareOutgoingAttachments(ImMessage &message) const
 {
     for (int i = 0; i < message.bodies.size(); ++i) {
