@@ -20,6 +20,8 @@ public:
 // key beside it.
 class FacialView : public QWidget
 {
+    Q_OBJECT
+
 public:
     static constexpr int kDeleteTag = 10000;
 

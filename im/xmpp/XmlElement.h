@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -29,9 +31,13 @@ public:
     // A default-constructed element (or a failed lookup) is null.
     bool isNull() const { return m_name.isEmpty(); }
 
-    const QString &name() const { return m_name; }
+    // The accessors that hand out references give copies on a temporary, so a loop over
+    // firstChild(...).children() never walks a destroyed element.
+    const QString &name() const & { return m_name; }
+    QString name() && { return std::move(m_name); }
     void setName(const QString &name) { m_name = name; }
-    const QString &namespaceUri() const { return m_namespace; }
+    const QString &namespaceUri() const & { return m_namespace; }
+    QString namespaceUri() && { return std::move(m_namespace); }
     void setNamespaceUri(const QString &namespaceUri) { m_namespace = namespaceUri; }
     bool is(const QString &name, const QString &namespaceUri = {}) const;
 
@@ -40,16 +46,19 @@ public:
     bool hasAttribute(const QString &name) const;
     XmlElement &setAttribute(const QString &name, const QString &value);
     void removeAttribute(const QString &name);
-    const QList<Attribute> &attributes() const { return m_attributes; }
+    const QList<Attribute> &attributes() const & { return m_attributes; }
+    QList<Attribute> attributes() && { return std::move(m_attributes); }
 
-    const QString &text() const { return m_text; }
+    const QString &text() const & { return m_text; }
+    QString text() && { return std::move(m_text); }
     XmlElement &setText(const QString &text);
     // Builder form of setText/setAttribute/addChild on a copy.
     XmlElement withText(const QString &text) const;
     XmlElement withAttribute(const QString &name, const QString &value) const;
     XmlElement withChild(const XmlElement &child) const;
 
-    const QList<XmlElement> &children() const { return m_children; }
+    const QList<XmlElement> &children() const & { return m_children; }
+    QList<XmlElement> children() && { return std::move(m_children); }
     // Appends a child and returns a reference to it (valid until the next change of children).
     XmlElement &addChild(const XmlElement &child);
     // First child with that name (any name when empty) and namespace (any when empty);

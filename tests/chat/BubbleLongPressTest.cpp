@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 #include "chat/BubbleLongPress.h"
 #include "platform/widgets/TimerSource.h"
@@ -37,7 +38,7 @@ protected:
         bubble->setGeometry(60, 100, 200, 40); // row 2 of 50-point rows
         press = std::make_unique<BubbleLongPress>(
             &list, [](const QPoint &at) -> std::optional<int> { return at.y() >= 0 ? std::optional<int>(at.y() / 50) : std::nullopt; },
-            [this](int row) { began << row; });
+            [this](int row) { began.push_back(row); });
     }
     void TearDown() override
     {
@@ -57,7 +58,9 @@ protected:
     QWidget list;
     TapBubble *bubble = nullptr;
     std::unique_ptr<BubbleLongPress> press;
-    QList<int> began;
+    // std::vector: Qt 6.4 compares two empty QList<int> with memcmp on null pointers,
+    // which the undefined-behaviour sanitizer reports.
+    std::vector<int> began;
 };
 
 TEST_F(BubbleLongPressTest, AHoldOnABubbleReportsItsRowOnceAndIsNoTap)
@@ -68,7 +71,7 @@ TEST_F(BubbleLongPressTest, AHoldOnABubbleReportsItsRowOnceAndIsNoTap)
         int holdMs;
         QPoint moveBy;
         Qt::MouseButton button;
-        QList<int> began;
+        std::vector<int> began;
         int taps;
     } cases[] = {
         {"held half a second", 500, {}, Qt::LeftButton, {2}, 0},
@@ -102,13 +105,13 @@ TEST_F(BubbleLongPressTest, OnlyPressesInsideTheListCount)
     elsewhere.resize(100, 100);
     mouse(QEvent::MouseButtonPress, &elsewhere, {10, 10});
     timers->advance(600);
-    EXPECT_TRUE(began.isEmpty());
+    EXPECT_TRUE(began.empty());
 
     // A press on the list itself, between bubbles, reports the row under it.
     mouse(QEvent::MouseButtonPress, &list, {5, 260});
     timers->advance(500);
     mouse(QEvent::MouseButtonRelease, &list, {5, 260});
-    EXPECT_EQ(began, QList<int>{5});
+    EXPECT_EQ(began, std::vector<int>{5});
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The location picker and viewer: what enables send, which address wins, the alerts on
 // failures, the viewer's single pin, the chat's round trip and where positions come from.
+#include <QCoreApplication>
 #include <QGeoPositionInfoSource>
 #include <QNmeaPositionInfoSource>
 #include <QPushButton>
@@ -185,7 +186,12 @@ protected:
         alerts = std::make_shared<RecordingAlertPresenter>();
         Alerts::install(alerts);
     }
-    void TearDown() override { nav.reset(); }
+    void TearDown() override
+    {
+        nav.reset();
+        // Hints fading out and closed screens go by deleteLater.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     // Pushes `screen` on a shown navigation stack.
     template<class Screen>
