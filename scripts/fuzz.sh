@@ -45,7 +45,10 @@ for t in "${targets[@]}"; do
   if (cd "$logs" && "$build/tests/fuzz/fuzz_$t" -artifact_prefix="$build/crashes/$t-" -print_final_stats=1 \
        -max_len=65536 "${options[@]}" "$corpus" >"$log" 2>&1) \
      && ! cat "$logs"/*.log | grep -qE "ERROR: |runtime error|deadly signal"; then
-    runs=$(cat "$logs"/*.log | grep "stat::number_of_executed_units" | awk '{s+=$2} END {print s+0}')
+    # With -jobs, main.log repeats each job's own log: count the jobs' logs only.
+    counted=("$logs"/fuzz-*.log)
+    [[ -e ${counted[0]} ]] || counted=("$log")
+    runs=$(cat "${counted[@]}" | grep "stat::number_of_executed_units" | awk '{s+=$2} END {print s+0}')
     echo "fuzz_$t: $runs runs, no fault"
     passed=$((passed + 1))
   else

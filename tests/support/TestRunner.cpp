@@ -9,6 +9,19 @@
 
 #include "platform/UserDefaults.h"
 
+namespace {
+// Widgets a test leaves to deleteLater (closed screens, hints fading out) go when the test
+// ends, as an application's event loop would take them; otherwise they outlive the program's
+// objects and the leak checker reports them.
+class DeferredDeleteFlush : public ::testing::EmptyTestEventListener
+{
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+} // namespace
+
 int runAllTests(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -25,5 +38,8 @@ int runAllTests(int argc, char **argv)
     UserDefaults::useFile(defaultsDir.filePath(QStringLiteral("defaults.ini")));
 
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new DeferredDeleteFlush);
+    const int result = RUN_ALL_TESTS();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return result;
 }
