@@ -1,27 +1,24 @@
 #include "services/ServicesScreens.h"
 
-#include "core/model/RecordMapper.h"
 #include "platform/widgets/ScreenRegistry.h"
-#include "services/KIVCompanyNewsDetailViewController.h"
 #include "services/KIVCompanyNewsRootViewController.h"
 #include "services/KIVEeUserListViewController.h"
-#include "services/KIVEnterpriseDetailViewController.h"
 #include "services/KIVLessonsRootViewController.h"
 #include "services/KIVNoticeRootViewController.h"
 #include "services/KIVNoticeViewController.h"
 #include "services/KIVExhibitorDetailViewController.h"
 #include "services/KIVOrgDetailViewController.h"
-#include "services/KIVProductDetailViewController.h"
 #include "services/KIVProductDetailWithoutActionViewController.h"
 #include "services/KIVSceneForumViewController.h"
 #include "services/KIVSceneViewController.h"
 #include "services/KIVTicketDetailViewController.h"
 #include "services/KIVTicketsListViewController.h"
-#include "services/web/WebScreens.h"
+#include "services/WebPlugin.h"
 
 void ServicesScreens::registerScreens()
 {
-    WebScreens::registerScreens();
+    // The web pages come from the in-app browser's plug-in, loaded when one is first asked for.
+    WebPlugin::registerLazyScreens();
     ScreenRegistry::add(QStringLiteral("KIVSceneViewController"), [](const QVariantMap &p) {
         auto *screen = new KIVSceneViewController;
         screen->setExhibitionId(p.value(QStringLiteral("exhibitionId")).toInt());
@@ -66,26 +63,10 @@ void ServicesScreens::registerScreens()
         screen->booth_no = p.value(QStringLiteral("booth_no")).toString();
         return screen;
     });
-    ScreenRegistry::add(QStringLiteral("KIVProductDetailViewController"), [](const QVariantMap &p) {
-        auto *screen = new KIVProductDetailViewController;
-        screen->productId = p.value(QStringLiteral("productId")).toInt();
-        screen->operationFlag = p.value(QStringLiteral("operationFlag")).toInt();
-        screen->ee_id = p.value(QStringLiteral("ee_id")).toInt();
-        screen->enterprise_id = p.value(QStringLiteral("enterprise_id")).toInt();
-        screen->from_user_id = p.value(QStringLiteral("from_user_id")).toInt();
-        screen->productIndex = p.value(QStringLiteral("productIndex")).toInt();
-        return screen;
-    });
     ScreenRegistry::add(QStringLiteral("KIVProductDetailWithoutActionViewController"), [](const QVariantMap &p) {
         auto *screen = new KIVProductDetailWithoutActionViewController;
         screen->productId = p.value(QStringLiteral("productId")).toInt();
         screen->operationFlag = p.value(QStringLiteral("operationFlag")).toInt();
-        return screen;
-    });
-    ScreenRegistry::add(QStringLiteral("KIVEnterpriseDetailViewController"), [](const QVariantMap &p) {
-        auto *screen = new KIVEnterpriseDetailViewController;
-        screen->enterpriseDetail = RecordMapper::fromJson<EnterpriseDetail>(
-            QJsonObject::fromVariantMap(p.value(QStringLiteral("enterpriseDetail")).toMap()));
         return screen;
     });
     ScreenRegistry::add(QStringLiteral("KIVEeUserListViewController"), [](const QVariantMap &p) {
@@ -101,12 +82,6 @@ void ServicesScreens::registerScreens()
     ScreenRegistry::add(QStringLiteral("KIVNoticeViewController"), [](const QVariantMap &p) {
         auto *screen = new KIVNoticeViewController;
         screen->setOperationFlag(p.value(QStringLiteral("operationFlag")).toInt());
-        return screen;
-    });
-    ScreenRegistry::add(QStringLiteral("KIVCompanyNewsDetailViewController"), [](const QVariantMap &p) {
-        auto *screen = new KIVCompanyNewsDetailViewController;
-        screen->setArticleId(p.value(QStringLiteral("articleId")).toInt());
-        screen->setNewsUrl(p.value(QStringLiteral("newsUrl")).toString());
         return screen;
     });
     ScreenRegistry::add(QStringLiteral("KIVLessonsRootViewController"),

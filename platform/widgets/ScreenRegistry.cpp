@@ -59,7 +59,9 @@ ViewController *make(const QString &name, const QVariantMap &properties)
         makeObserver()(name, properties);
     const auto it = makers().find(name);
     if (it != makers().end() && it->second) {
-        if (ViewController *screen = it->second(properties))
+        // A copy: a maker may replace its own entry while it runs (the web plug-in's lazy makers).
+        const Maker maker = it->second;
+        if (ViewController *screen = maker(properties))
             return screen;
     }
     return new PlaceholderViewController(name, properties);

@@ -21,6 +21,7 @@
 #include "platform/widgets/WidgetAlertPresenter.h"
 #include "services/ServicesScreens.h"
 #include "services/web/WebEngineSetup.h"
+#include "services/web/WebScreens.h"
 
 namespace {
 struct Entry
@@ -102,6 +103,8 @@ int main(int argc, char **argv)
     ActionSheets::install(std::make_shared<WidgetActionSheetPresenter>());
     ExhibitionScreens::registerScreens();
     ServicesScreens::registerScreens();
+    // Linked in directly here: the web pages' own makers instead of the plug-in's.
+    WebScreens::registerScreens();
     const QStringList args = app.arguments();
 
     PhoneWindow window;

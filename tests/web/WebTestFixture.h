@@ -15,6 +15,7 @@
 #include "platform/widgets/ScreenRegistry.h"
 #include "samplebackend/SampleBackend.h"
 #include "services/ServicesScreens.h"
+#include "services/web/WebScreens.h"
 #include "services/web/BridgeWebPage.h"
 #include "services/web/WebScreenBase.h"
 #include "support/TestUtil.h"
@@ -46,6 +47,8 @@ protected:
         account.setSelfLoginSucessBlock({});
         account.setSelfLoginFailBlock({});
         ServicesScreens::registerScreens();
+        // This program links the browser: its makers instead of the plug-in's lazy ones.
+        WebScreens::registerScreens();
         // The screens the bridge opens stay placeholders, which keep their properties.
         for (const char *name : {"KIVExhibitorDetailViewController", "KIVAVQRCodeScanViewController",
                                  "KIVApplicationCreateNewViewController"})
