@@ -17,6 +17,7 @@
 #include "services/KIVProductDetailWithoutActionViewController.h"
 #include "services/ServicesScreens.h"
 #include "services/web/BridgeWebPage.h"
+#include "services/web/WebScreens.h"
 #include "support/ScreenTestFixture.h"
 
 namespace {
@@ -30,6 +31,8 @@ protected:
     {
         ScreenTestFixture::SetUp();
         ServicesScreens::registerScreens();
+        // This program links the browser: the web pages' makers instead of the lazy ones.
+        WebScreens::registerScreens();
     }
 
     // The exhibitor page of 5001 as a booth row opens it, with its first five products.
