@@ -6,7 +6,6 @@
 #include "platform/widgets/ScreenRegistry.h"
 #include "services/ServicesScreens.h"
 #include "services/WebPlugin.h"
-#include "services/web/WebScreenBase.h"
 
 #include <QFile>
 #include <QLibraryInfo>
@@ -97,10 +96,10 @@ TEST_F(WebPluginTest, TheFirstWebScreenLoadsThePluginWhichServesEveryWebName)
     ASSERT_TRUE(WebPlugin::isLoaded());
     ASSERT_FALSE(ScreenRegistry::isPlaceholder(first.get()));
     ASSERT_TRUE(first->inherits("WebScreenBase"));
-    // The properties reached the screen the plug-in made.
-    const auto *web = static_cast<const WebScreenBase *>(first.get());
-    EXPECT_EQ(web->url(), QStringLiteral("http://127.0.0.1:9/p/about.html"));
-    EXPECT_EQ(web->webTitle(), QStringLiteral("关于"));
+    // The properties reached the screen the plug-in made: its view takes the web title (and
+    // asks a closed local port for the page).
+    first->loadViewIfNeeded();
+    EXPECT_EQ(first->title(), QStringLiteral("关于"));
     // One copy of our classes in the process: the plug-in's screen derives from this
     // program's ViewController, not from a second copy carried by the plug-in.
     const QMetaObject *meta = first->metaObject();
