@@ -87,6 +87,9 @@ public:
     bool isLoggedIn() const override;
     bool isConnected() const override;
     QVariantMap loginInfo() const override;
+    // Turned on after a login (as the app does), the session's password goes to the secure
+    // store then; turned off, it leaves it.
+    void setAutoLoginEnabled(bool enabled) override;
     void importDataToNewDatabase() override {}
     void loadDataFromDatabase() override {}
 

@@ -1096,7 +1096,7 @@ ImCallSession XmppImClient::makeCall(const QString &username, ImCallType type, i
         m_callTimers.remove(id);
         endCall(id, ImCallEndReason::NoResponse);
     }));
-    later([this, session] { setCall(session, ImCallEndReason::Hangup); });
+    // The caller hears of the call again when the callee's device rings (Connected).
     if (error)
         *error = {};
     return session;
@@ -1168,6 +1168,17 @@ void XmppImClient::onCallSignal(const XmlElement &message)
         if (signal.name() == QLatin1String("propose")) {
             if (known != m_calls.constEnd() || m_blocked.contains(peer))
                 return;
+            const auto answer = [&](const XmlElement &child) {
+                m_stream->send(el(QStringLiteral("message")).withAttribute(QStringLiteral("to"), jidOf(peer))
+                                   .withAttribute(QStringLiteral("type"), QStringLiteral("chat")).withChild(child));
+            };
+            // One call at a time: another caller hears busy.
+            if (!m_calls.isEmpty()) {
+                answer(el(QStringLiteral("reject"), kJingleMessageNs).withAttribute(QStringLiteral("id"), id)
+                           .withChild(el(QStringLiteral("reason"), QStringLiteral("urn:xmpp:jingle:1")).withChild(el(QStringLiteral("busy")))));
+                return;
+            }
+            answer(el(QStringLiteral("ringing"), kJingleMessageNs).withAttribute(QStringLiteral("id"), id));
             ImCallSession session;
             session.sessionId = id;
             session.remoteUsername = peer;
@@ -1175,6 +1186,12 @@ void XmppImClient::onCallSignal(const XmlElement &message)
             session.status = ImCallStatus::Connected;
             session.type = signal.firstChild(QStringLiteral("description")).attribute(QStringLiteral("media")) == QLatin1String("video")
                 ? ImCallType::Video : ImCallType::Voice;
+            setCall(session, ImCallEndReason::Hangup);
+        } else if (signal.name() == QLatin1String("ringing")) {
+            if (known->isIncoming || known->status != ImCallStatus::Connecting)
+                return;
+            ImCallSession session = *known;
+            session.status = ImCallStatus::Connected;
             setCall(session, ImCallEndReason::Hangup);
         } else if (signal.name() == QLatin1String("proceed")) {
             ImCallSession session = *known;

@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <climits>
+#include <ostream>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -20,6 +21,12 @@
 #include "support/TestUtil.h"
 
 class XmppTestServer;
+
+// Failure messages show user names and texts as text.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 // Runs every queued event, including those queued by the events themselves.
 inline void drainEvents()
