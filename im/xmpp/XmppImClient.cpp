@@ -408,6 +408,7 @@ void XmppImClient::becomeLoggedOut()
     m_store.reset();
     m_buddies.clear();
     m_blocked.clear();
+    m_buddyRequests.clear();
     m_groups.clear();
     m_groupIds.clear();
     m_chatrooms.clear();

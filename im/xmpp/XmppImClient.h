@@ -261,6 +261,8 @@ private:
 
     QList<ImBuddy> m_buddies;
     QStringList m_blocked;
+    // Users whose buddy request waits for this user's answer.
+    QSet<QString> m_buddyRequests;
     QList<ImRobot> m_robots;
     QList<ImGroup> m_groups;
     QStringList m_groupIds; // own groups (kept on the server in private storage)

@@ -134,6 +134,7 @@ void XmppImClient::onPresence(const XmlElement &presence)
             return;
         }
         const QString text = presence.childText(QStringLiteral("status"));
+        m_buddyRequests.insert(user);
         notifyChat([&](ImChatListener *l) { l->didReceiveBuddyRequest(user, text); });
     } else if (type == QLatin1String("subscribed")) {
         notifyChat([&](ImChatListener *l) { l->didAcceptedByBuddy(user); });
@@ -186,6 +187,11 @@ void XmppImClient::acceptBuddyRequest(const QString &username, ImDone done)
         later([done, this] { answer(done, notLoggedIn()); });
         return;
     }
+    // Only a request this session heard (the server hands pending ones over at each login).
+    if (!m_buddyRequests.remove(username)) {
+        later([done] { answer(done, ImError(ImErrorCode::InvalidParameter, QStringLiteral("No such request"))); });
+        return;
+    }
     m_stream->send(el(QStringLiteral("presence")).withAttribute(QStringLiteral("to"), jidOf(username)).withAttribute(QStringLiteral("type"), QStringLiteral("subscribed")));
     m_stream->send(el(QStringLiteral("presence")).withAttribute(QStringLiteral("to"), jidOf(username)).withAttribute(QStringLiteral("type"), QStringLiteral("subscribe")));
     later([done] { answer(done, ImError()); });
@@ -195,6 +201,11 @@ void XmppImClient::rejectBuddyRequest(const QString &username, const QString &re
 {
     if (!isLoggedIn()) {
         later([done, this] { answer(done, notLoggedIn()); });
+        return;
+    }
+    // Only a request this session heard (the server hands pending ones over at each login).
+    if (!m_buddyRequests.remove(username)) {
+        later([done] { answer(done, ImError(ImErrorCode::InvalidParameter, QStringLiteral("No such request"))); });
         return;
     }
     XmlElement presence(QStringLiteral("presence"));

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
@@ -61,8 +62,20 @@ TEST_P(ImMessagingTest, TextAndImageWithExtReachBothSidesOnTheMainThread)
     EXPECT_EQ(gotImage.bodies.first().type, ImBodyType::Image);
     EXPECT_EQ(gotImage.ext.value("userInfo"), "1001|Li|img/a.png");
     EXPECT_EQ(gotImage.bodies.first().downloadStatus, ImDownloadStatus::Pending);
-    EXPECT_EQ(gotImage.bodies.first().thumbnailDownloadStatus, ImDownloadStatus::Succeeded);
-    EXPECT_TRUE(QFileInfo::exists(gotImage.bodies.first().thumbnailLocalPath));
+    // The thumbnail comes with the message on the embedded service; over XMPP it is a file of
+    // its own on the upload service (the chat screen fetches a pending one). Either way it is
+    // here once fetchMessageThumbnail answers.
+    ImMessage withThumbnail = gotImage;
+    if (gotImage.bodies.first().thumbnailDownloadStatus == ImDownloadStatus::Pending) {
+        ASSERT_TRUE(world.service == nullptr) << "the embedded service sends the thumbnail along";
+        const auto [thumbed, thumbError] = ImWorld::await<ImMessage>(
+            [&](auto done) { b.fetchMessageThumbnail(gotImage, done); });
+        ASSERT_FALSE(thumbError) << thumbError.description.toStdString();
+        withThumbnail = thumbed;
+    }
+    EXPECT_EQ(withThumbnail.bodies.first().thumbnailDownloadStatus, ImDownloadStatus::Succeeded);
+    EXPECT_TRUE(QFileInfo::exists(withThumbnail.bodies.first().thumbnailLocalPath));
+    EXPECT_EQ(withThumbnail.bodies.first().downloadStatus, ImDownloadStatus::Pending);
     EXPECT_EQ(gotImage.bodies.first().width, 640);
 
     for (const ImMessage &sent : aEvents.sent)
@@ -143,7 +156,11 @@ TEST_P(ImMessagingTest, AttachmentGetsALayerMadeNameWhateverTheSenderCallsIt)
         [&](auto done) { b.fetchMessageAttachment(bEvents.received[0], done); });
     ASSERT_FALSE(error);
     const QFileInfo stored(fetched.bodies.first().localPath);
-    EXPECT_EQ(stored.fileName(), sent.messageId + ".jpg");
+    // The message id and an extension of the picture's type: the embedded service re-encodes
+    // pictures as JPEG, a server carries the sender's PNG as it is.
+    EXPECT_EQ(stored.completeBaseName(), sent.messageId);
+    const QByteArray format = QImageReader::imageFormat(stored.filePath());
+    EXPECT_EQ(stored.suffix(), format == "jpeg" ? QStringLiteral("jpg") : QString::fromLatin1(format));
     EXPECT_EQ(stored.absolutePath(), QDir(world.dataDirOf(b) + "/users/" + bob + "/attachments").absolutePath());
     EXPECT_EQ(fetched.bodies.first().displayName, "../../x");
 
