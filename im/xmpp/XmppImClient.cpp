@@ -409,6 +409,7 @@ void XmppImClient::becomeLoggedOut()
     m_buddies.clear();
     m_blocked.clear();
     m_buddyRequests.clear();
+    m_refusedRequests.clear();
     m_groups.clear();
     m_groupIds.clear();
     m_chatrooms.clear();

@@ -263,6 +263,8 @@ private:
     QStringList m_blocked;
     // Users whose buddy request waits for this user's answer.
     QSet<QString> m_buddyRequests;
+    // Users whose roster push ended this user's request before their refusal arrived.
+    QSet<QString> m_refusedRequests;
     QList<ImRobot> m_robots;
     QList<ImGroup> m_groups;
     QStringList m_groupIds; // own groups (kept on the server in private storage)

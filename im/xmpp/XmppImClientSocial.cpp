@@ -87,9 +87,15 @@ void XmppImClient::onRosterPush(const XmlElement &query)
         const QString subscription = item.attribute(QStringLiteral("subscription"), QStringLiteral("none"));
         const bool wasBuddy = std::any_of(m_buddies.cbegin(), m_buddies.cend(),
                                           [&](const ImBuddy &b) { return b.username == user && b.followState == 0; });
+        const bool wasAsked = std::any_of(m_buddies.cbegin(), m_buddies.cend(),
+                                          [&](const ImBuddy &b) { return b.username == user && b.isPendingApproval; });
         m_buddies.removeIf([&](const ImBuddy &b) { return b.username == user; });
         if (subscription == QLatin1String("remove") || (subscription == QLatin1String("none")
                                                         && item.attribute(QStringLiteral("ask")) != QLatin1String("subscribe"))) {
+            // A refusal's roster push may come before the refusal itself (ejabberd): the
+            // request is remembered until the unsubscribed presence tells who refused.
+            if (wasAsked)
+                m_refusedRequests.insert(user);
             if (wasBuddy)
                 notifyChat([&](ImChatListener *l) { l->didRemovedByBuddy(user); });
             notifyChat([&](ImChatListener *l) { l->didUpdateBuddyList(m_buddies, {user}, false); });
@@ -141,7 +147,7 @@ void XmppImClient::onPresence(const XmlElement &presence)
     } else if (type == QLatin1String("unsubscribed")) {
         const bool pending = std::any_of(m_buddies.cbegin(), m_buddies.cend(),
                                          [&](const ImBuddy &b) { return b.username == user && b.isPendingApproval; });
-        if (pending)
+        if (m_refusedRequests.remove(user) || pending)
             notifyChat([&](ImChatListener *l) { l->didRejectedByBuddy(user); });
     }
 }
@@ -839,6 +845,10 @@ void XmppImClient::searchPublicGroup(const QString &groupId, ImCompletion<ImGrou
 
 void XmppImClient::joinPublicGroup(const QString &groupId, ImCompletion<ImGroup> done)
 {
+    if (isLoggedIn() && m_groupIds.contains(groupId)) {
+        later([done] { answer(done, ImGroup(), ImError(ImErrorCode::AlreadyMember)); });
+        return;
+    }
     joinRoom(groupJid(groupId), [this, groupId, done](const ImError &error) {
         if (error) {
             answer(done, ImGroup(), error);

@@ -27,6 +27,9 @@ TEST_P(ImBuddiesCallsTest, BuddyRequestsAndAnswers)
     ASSERT_TRUE(waitUntil([&] { return aEvents.count("acceptedBy:" + bob) == 1; }));
     ASSERT_EQ(a.buddyList().size(), 1);
     EXPECT_EQ(a.buddyList()[0].username, bob);
+    // The accepting side's list follows its own answer (over XMPP by the server's roster push,
+    // which may come after the requester heard the answer).
+    ASSERT_TRUE(waitUntil([&] { return b.buddyList().size() == 1; }, ImWorld::kWaitMs));
     EXPECT_EQ(b.buddyList()[0].username, alice);
 
     // A second answer to the same request is refused: there is none left.

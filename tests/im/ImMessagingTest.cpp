@@ -63,16 +63,15 @@ TEST_P(ImMessagingTest, TextAndImageWithExtReachBothSidesOnTheMainThread)
     EXPECT_EQ(gotImage.ext.value("userInfo"), "1001|Li|img/a.png");
     EXPECT_EQ(gotImage.bodies.first().downloadStatus, ImDownloadStatus::Pending);
     // The thumbnail comes with the message on the embedded service; over XMPP it is a file of
-    // its own on the upload service (the chat screen fetches a pending one). Either way it is
-    // here once fetchMessageThumbnail answers.
-    ImMessage withThumbnail = gotImage;
-    if (gotImage.bodies.first().thumbnailDownloadStatus == ImDownloadStatus::Pending) {
-        ASSERT_TRUE(world.service == nullptr) << "the embedded service sends the thumbnail along";
-        const auto [thumbed, thumbError] = ImWorld::await<ImMessage>(
-            [&](auto done) { b.fetchMessageThumbnail(gotImage, done); });
-        ASSERT_FALSE(thumbError) << thumbError.description.toStdString();
-        withThumbnail = thumbed;
-    }
+    // its own on the upload service, which the device fetches right after the message (and
+    // reports like any download).
+    const bool thumbnailFetched = gotImage.bodies.first().thumbnailDownloadStatus == ImDownloadStatus::Pending;
+    EXPECT_TRUE(!thumbnailFetched || !world.service) << "the embedded service sends the thumbnail along";
+    ASSERT_TRUE(waitUntil([&] {
+        const std::optional<ImMessage> stored = b.message(gotImage.messageId);
+        return stored && stored->bodies.first().thumbnailDownloadStatus == ImDownloadStatus::Succeeded;
+    }, ImWorld::kWaitMs));
+    const ImMessage withThumbnail = *b.message(gotImage.messageId);
     EXPECT_EQ(withThumbnail.bodies.first().thumbnailDownloadStatus, ImDownloadStatus::Succeeded);
     EXPECT_TRUE(QFileInfo::exists(withThumbnail.bodies.first().thumbnailLocalPath));
     EXPECT_EQ(withThumbnail.bodies.first().downloadStatus, ImDownloadStatus::Pending);
@@ -99,7 +98,8 @@ TEST_P(ImMessagingTest, TextAndImageWithExtReachBothSidesOnTheMainThread)
     EXPECT_EQ(fetched.bodies.first().downloadStatus, ImDownloadStatus::Succeeded);
     EXPECT_EQ(contents(fetched.bodies.first().localPath), contents(a.message(image.messageId)->bodies.first().localPath));
     EXPECT_LT(contents(fetched.bodies.first().localPath).size(), contents(imagePath).size() * 4);
-    EXPECT_EQ(bEvents.count("attachment:0"), 1);
+    // One report per fetch: the picture, and the thumbnail where it was fetched.
+    EXPECT_EQ(bEvents.count("attachment:0"), thumbnailFetched ? 2 : 1);
 }
 
 TEST_P(ImMessagingTest, EveryBodyKindArrivesWithItsFields)
