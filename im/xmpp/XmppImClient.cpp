@@ -410,6 +410,7 @@ void XmppImClient::becomeLoggedOut()
     m_blocked.clear();
     m_buddyRequests.clear();
     m_refusedRequests.clear();
+    m_blockedGroupIds.clear();
     m_groups.clear();
     m_groupIds.clear();
     m_chatrooms.clear();

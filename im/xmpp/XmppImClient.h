@@ -265,6 +265,8 @@ private:
     QSet<QString> m_buddyRequests;
     // Users whose roster push ended this user's request before their refusal arrived.
     QSet<QString> m_refusedRequests;
+    // Groups whose messages this user does not want (kept with the own group list).
+    QSet<QString> m_blockedGroupIds;
     QList<ImRobot> m_robots;
     QList<ImGroup> m_groups;
     QStringList m_groupIds; // own groups (kept on the server in private storage)

@@ -296,6 +296,7 @@ QStringList XmppImClient::ignoredGroupIds() const
 ImGroup XmppImClient::withLocalFlags(ImGroup group) const
 {
     group.isPushNotificationEnabled = !ignoredGroupIds().contains(group.groupId);
+    group.isBlocked = m_blockedGroupIds.contains(group.groupId);
     return group;
 }
 
@@ -325,11 +326,14 @@ void XmppImClient::loadGroupBookmarks(std::function<void()> then)
     iq(iqOf(QStringLiteral("get"), {}, query), [this, then](const XmlElement &reply, const ImError &error) {
         if (!error) {
             m_groupIds.clear();
+            m_blockedGroupIds.clear();
             const XmlElement groups = reply.firstChild(QStringLiteral("query"), kPrivateNs).firstChild(QStringLiteral("groups"), kExtNs);
             for (const XmlElement &g : groups.childrenNamed(QStringLiteral("group"))) {
                 const QString id = g.attribute(QStringLiteral("id"));
                 if (ImFiles::isSafeId(id) && !m_groupIds.contains(id))
                     m_groupIds.append(id);
+                if (ImFiles::isSafeId(id) && g.attribute(QStringLiteral("blocked")) == QLatin1String("1"))
+                    m_blockedGroupIds.insert(id);
             }
             for (const QString &id : std::as_const(m_groupIds)) {
                 joinRoom(groupJid(id), [](const ImError &) {});
@@ -349,8 +353,12 @@ void XmppImClient::loadGroupBookmarks(std::function<void()> then)
 void XmppImClient::saveGroupBookmarks()
 {
     XmlElement groups(QStringLiteral("groups"), kExtNs);
-    for (const QString &id : std::as_const(m_groupIds))
-        groups.addChild(el(QStringLiteral("group")).withAttribute(QStringLiteral("id"), id));
+    for (const QString &id : std::as_const(m_groupIds)) {
+        XmlElement group = el(QStringLiteral("group")).withAttribute(QStringLiteral("id"), id);
+        if (m_blockedGroupIds.contains(id))
+            group.setAttribute(QStringLiteral("blocked"), QStringLiteral("1"));
+        groups.addChild(group);
+    }
     XmlElement query(QStringLiteral("query"), kPrivateNs);
     query.addChild(groups);
     iq(iqOf(QStringLiteral("set"), {}, query), {});
@@ -765,7 +773,9 @@ void XmppImClient::blockGroup(const QString &groupId, ImCompletion<ImGroup> done
     later([this, groupId, done] {
         for (ImGroup &g : m_groups) {
             if (g.groupId == groupId) {
-                g.isBlocked = true;
+                // Kept with the own group list on the server, so every device of the user knows.
+                m_blockedGroupIds.insert(groupId);
+                saveGroupBookmarks();
                 answer(done, withLocalFlags(g), ImError());
                 return;
             }
@@ -779,7 +789,9 @@ void XmppImClient::unblockGroup(const QString &groupId, ImCompletion<ImGroup> do
     later([this, groupId, done] {
         for (ImGroup &g : m_groups) {
             if (g.groupId == groupId) {
-                g.isBlocked = false;
+                // Kept with the own group list on the server, so every device of the user knows.
+                m_blockedGroupIds.remove(groupId);
+                saveGroupBookmarks();
                 answer(done, withLocalFlags(g), ImError());
                 return;
             }

@@ -181,7 +181,6 @@ TEST_P(ImGroupTest, OpenGroupJoinLeaveAndDestroy)
 
 TEST_P(ImGroupTest, SubjectBlockingAndIgnoredPush)
 {
-    SKIP_OVER_XMPP_FOR_NOW("a subject change reaches the other members' rooms but not their group list");
     const ImGroup group = create(a, ImGroupStyle::PrivateMemberCanInvite, {bob});
     EXPECT_TRUE((ImWorld::await<ImGroup>([&](auto done) { b.changeGroupSubject("Mine", group.groupId, done); }).second
                      .is(ImErrorCode::PermissionDenied)));
