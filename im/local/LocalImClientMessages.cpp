@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QUuid>
 
 #include "im/ImChatListener.h"
@@ -34,7 +35,10 @@ ImError LocalImClient::copyOutgoingAttachments(ImMessage &message) const
         if (!QFileInfo(body.localPath).isFile())
             return ImError(ImErrorCode::InvalidParameter, QStringLiteral("Attachment file is missing"));
         bool stored = false;
-        if (body.type == ImBodyType::Image && body.compressionQuality < 1.0) {
+        // Pictures are stored as JPEG (their name says so): compressed as asked, and a
+        // picture of another format re-encoded at full quality.
+        if (body.type == ImBodyType::Image
+            && (body.compressionQuality < 1.0 || QImageReader::imageFormat(body.localPath) != "jpeg")) {
             QImage image(body.localPath);
             if (!image.isNull()) {
                 body.width = image.width();

@@ -173,6 +173,18 @@ ImError XmppImClient::registerSdk(const QString &appKey, const QString &apnsCert
     return {};
 }
 
+void XmppImClient::setAutoLoginEnabled(bool enabled)
+{
+    StoredChatManager::setAutoLoginEnabled(enabled);
+    if (m_username.isEmpty())
+        return;
+    const QString password = m_stream->config().password;
+    if (enabled && isLoggedIn() && !password.isEmpty())
+        SecureStore::shared().setValue(passwordKey(m_username), password);
+    else if (!enabled)
+        SecureStore::shared().remove(passwordKey(m_username));
+}
+
 void XmppImClient::startAutoLogin()
 {
     if (m_autoLoginStarted || !m_username.isEmpty())
@@ -362,7 +374,12 @@ void XmppImClient::onDisconnected(int code, const QString &reason)
     m_connected = false;
     m_inOfflinePhase = false;
     if (code == XmppStream::Conflict || code == XmppStream::AuthenticationFailed) {
+        // The session is over for good (another device has it, or the account is gone): the
+        // login goes as after a logoff, so a later logoff answers 1002 and nothing logs in
+        // again by itself.
         m_stream->disconnectFromServer();
+        SecureStore::shared().remove(passwordKey(m_username));
+        becomeLoggedOut();
         if (wasConnected)
             notifyChat([](ImChatListener *l) { l->didConnectionStateChanged(ImConnectionState::Disconnected); });
         if (code == XmppStream::Conflict)
@@ -391,6 +408,9 @@ void XmppImClient::becomeLoggedOut()
     m_store.reset();
     m_buddies.clear();
     m_blocked.clear();
+    m_buddyRequests.clear();
+    m_refusedRequests.clear();
+    m_blockedGroupIds.clear();
     m_groups.clear();
     m_groupIds.clear();
     m_chatrooms.clear();

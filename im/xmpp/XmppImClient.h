@@ -87,6 +87,9 @@ public:
     bool isLoggedIn() const override;
     bool isConnected() const override;
     QVariantMap loginInfo() const override;
+    // Turned on after a login (as the app does), the session's password goes to the secure
+    // store then; turned off, it leaves it.
+    void setAutoLoginEnabled(bool enabled) override;
     void importDataToNewDatabase() override {}
     void loadDataFromDatabase() override {}
 
@@ -258,6 +261,12 @@ private:
 
     QList<ImBuddy> m_buddies;
     QStringList m_blocked;
+    // Users whose buddy request waits for this user's answer.
+    QSet<QString> m_buddyRequests;
+    // Users whose roster push ended this user's request before their refusal arrived.
+    QSet<QString> m_refusedRequests;
+    // Groups whose messages this user does not want (kept with the own group list).
+    QSet<QString> m_blockedGroupIds;
     QList<ImRobot> m_robots;
     QList<ImGroup> m_groups;
     QStringList m_groupIds; // own groups (kept on the server in private storage)

@@ -361,8 +361,25 @@ void XmppImClient::acceptMessage(const XmlElement &stanza, qint64 serverTime, bo
         const int at = fromBare.indexOf(QLatin1Char('@'));
         const QString service = fromBare.mid(at + 1);
         const QString nick = from.mid(from.indexOf(QLatin1Char('/')) + 1);
-        if (at <= 0 || !from.contains(QLatin1Char('/')) || nick.isEmpty())
-            return; // the room itself (subject, status)
+        if (at <= 0 || !from.contains(QLatin1Char('/')) || nick.isEmpty()) {
+            // The room itself (subject, status). A changed configuration (status 104) may be a
+            // new name: a member's group list follows it as the owner's does.
+            const QString groupId = fromBare.left(at);
+            bool configChanged = false;
+            for (const XmlElement &status : stanza.firstChild(QStringLiteral("x"), kMucUserNs).childrenNamed(QStringLiteral("status")))
+                configChanged = configChanged || status.attribute(QStringLiteral("code")) == QLatin1String("104");
+            if (configChanged && at > 0 && fromBare.mid(at + 1).compare(m_config.groupsDomain(), Qt::CaseInsensitive) == 0
+                && m_groupIds.contains(groupId)) {
+                groupInfo(groupId, [this](const ImGroup &group, const ImError &error) {
+                    if (error)
+                        return;
+                    updateGroupCache(group);
+                    notifyChat([&](ImChatListener *l) { l->groupDidUpdateInfo(group, {}); });
+                    notifyChat([&](ImChatListener *l) { l->didUpdateGroupList(groupList(), {}); });
+                });
+            }
+            return;
+        }
         if (service.compare(m_config.groupsDomain(), Qt::CaseInsensitive) == 0)
             m.messageType = ImConversationType::GroupChat;
         else if (service.compare(m_config.roomsDomain(), Qt::CaseInsensitive) == 0)
@@ -370,6 +387,9 @@ void XmppImClient::acceptMessage(const XmlElement &stanza, qint64 serverTime, bo
         else
             return;
         m.conversationChatter = fromBare.left(at);
+        // A group this user blocked brings nothing.
+        if (m.messageType == ImConversationType::GroupChat && m_blockedGroupIds.contains(m.conversationChatter))
+            return;
         m.from = nick;
         m.groupSenderName = nick;
         m.to = m.conversationChatter;

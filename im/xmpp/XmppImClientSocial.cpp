@@ -87,9 +87,15 @@ void XmppImClient::onRosterPush(const XmlElement &query)
         const QString subscription = item.attribute(QStringLiteral("subscription"), QStringLiteral("none"));
         const bool wasBuddy = std::any_of(m_buddies.cbegin(), m_buddies.cend(),
                                           [&](const ImBuddy &b) { return b.username == user && b.followState == 0; });
+        const bool wasAsked = std::any_of(m_buddies.cbegin(), m_buddies.cend(),
+                                          [&](const ImBuddy &b) { return b.username == user && b.isPendingApproval; });
         m_buddies.removeIf([&](const ImBuddy &b) { return b.username == user; });
         if (subscription == QLatin1String("remove") || (subscription == QLatin1String("none")
                                                         && item.attribute(QStringLiteral("ask")) != QLatin1String("subscribe"))) {
+            // A refusal's roster push may come before the refusal itself (ejabberd): the
+            // request is remembered until the unsubscribed presence tells who refused.
+            if (wasAsked)
+                m_refusedRequests.insert(user);
             if (wasBuddy)
                 notifyChat([&](ImChatListener *l) { l->didRemovedByBuddy(user); });
             notifyChat([&](ImChatListener *l) { l->didUpdateBuddyList(m_buddies, {user}, false); });
@@ -134,13 +140,14 @@ void XmppImClient::onPresence(const XmlElement &presence)
             return;
         }
         const QString text = presence.childText(QStringLiteral("status"));
+        m_buddyRequests.insert(user);
         notifyChat([&](ImChatListener *l) { l->didReceiveBuddyRequest(user, text); });
     } else if (type == QLatin1String("subscribed")) {
         notifyChat([&](ImChatListener *l) { l->didAcceptedByBuddy(user); });
     } else if (type == QLatin1String("unsubscribed")) {
         const bool pending = std::any_of(m_buddies.cbegin(), m_buddies.cend(),
                                          [&](const ImBuddy &b) { return b.username == user && b.isPendingApproval; });
-        if (pending)
+        if (m_refusedRequests.remove(user) || pending)
             notifyChat([&](ImChatListener *l) { l->didRejectedByBuddy(user); });
     }
 }
@@ -186,6 +193,11 @@ void XmppImClient::acceptBuddyRequest(const QString &username, ImDone done)
         later([done, this] { answer(done, notLoggedIn()); });
         return;
     }
+    // Only a request this session heard (the server hands pending ones over at each login).
+    if (!m_buddyRequests.remove(username)) {
+        later([done] { answer(done, ImError(ImErrorCode::InvalidParameter, QStringLiteral("No such request"))); });
+        return;
+    }
     m_stream->send(el(QStringLiteral("presence")).withAttribute(QStringLiteral("to"), jidOf(username)).withAttribute(QStringLiteral("type"), QStringLiteral("subscribed")));
     m_stream->send(el(QStringLiteral("presence")).withAttribute(QStringLiteral("to"), jidOf(username)).withAttribute(QStringLiteral("type"), QStringLiteral("subscribe")));
     later([done] { answer(done, ImError()); });
@@ -195,6 +207,11 @@ void XmppImClient::rejectBuddyRequest(const QString &username, const QString &re
 {
     if (!isLoggedIn()) {
         later([done, this] { answer(done, notLoggedIn()); });
+        return;
+    }
+    // Only a request this session heard (the server hands pending ones over at each login).
+    if (!m_buddyRequests.remove(username)) {
+        later([done] { answer(done, ImError(ImErrorCode::InvalidParameter, QStringLiteral("No such request"))); });
         return;
     }
     XmlElement presence(QStringLiteral("presence"));
@@ -279,6 +296,7 @@ QStringList XmppImClient::ignoredGroupIds() const
 ImGroup XmppImClient::withLocalFlags(ImGroup group) const
 {
     group.isPushNotificationEnabled = !ignoredGroupIds().contains(group.groupId);
+    group.isBlocked = m_blockedGroupIds.contains(group.groupId);
     return group;
 }
 
@@ -308,11 +326,14 @@ void XmppImClient::loadGroupBookmarks(std::function<void()> then)
     iq(iqOf(QStringLiteral("get"), {}, query), [this, then](const XmlElement &reply, const ImError &error) {
         if (!error) {
             m_groupIds.clear();
+            m_blockedGroupIds.clear();
             const XmlElement groups = reply.firstChild(QStringLiteral("query"), kPrivateNs).firstChild(QStringLiteral("groups"), kExtNs);
             for (const XmlElement &g : groups.childrenNamed(QStringLiteral("group"))) {
                 const QString id = g.attribute(QStringLiteral("id"));
                 if (ImFiles::isSafeId(id) && !m_groupIds.contains(id))
                     m_groupIds.append(id);
+                if (ImFiles::isSafeId(id) && g.attribute(QStringLiteral("blocked")) == QLatin1String("1"))
+                    m_blockedGroupIds.insert(id);
             }
             for (const QString &id : std::as_const(m_groupIds)) {
                 joinRoom(groupJid(id), [](const ImError &) {});
@@ -332,8 +353,12 @@ void XmppImClient::loadGroupBookmarks(std::function<void()> then)
 void XmppImClient::saveGroupBookmarks()
 {
     XmlElement groups(QStringLiteral("groups"), kExtNs);
-    for (const QString &id : std::as_const(m_groupIds))
-        groups.addChild(el(QStringLiteral("group")).withAttribute(QStringLiteral("id"), id));
+    for (const QString &id : std::as_const(m_groupIds)) {
+        XmlElement group = el(QStringLiteral("group")).withAttribute(QStringLiteral("id"), id);
+        if (m_blockedGroupIds.contains(id))
+            group.setAttribute(QStringLiteral("blocked"), QStringLiteral("1"));
+        groups.addChild(group);
+    }
     XmlElement query(QStringLiteral("query"), kPrivateNs);
     query.addChild(groups);
     iq(iqOf(QStringLiteral("set"), {}, query), {});
@@ -748,7 +773,9 @@ void XmppImClient::blockGroup(const QString &groupId, ImCompletion<ImGroup> done
     later([this, groupId, done] {
         for (ImGroup &g : m_groups) {
             if (g.groupId == groupId) {
-                g.isBlocked = true;
+                // Kept with the own group list on the server, so every device of the user knows.
+                m_blockedGroupIds.insert(groupId);
+                saveGroupBookmarks();
                 answer(done, withLocalFlags(g), ImError());
                 return;
             }
@@ -762,7 +789,9 @@ void XmppImClient::unblockGroup(const QString &groupId, ImCompletion<ImGroup> do
     later([this, groupId, done] {
         for (ImGroup &g : m_groups) {
             if (g.groupId == groupId) {
-                g.isBlocked = false;
+                // Kept with the own group list on the server, so every device of the user knows.
+                m_blockedGroupIds.remove(groupId);
+                saveGroupBookmarks();
                 answer(done, withLocalFlags(g), ImError());
                 return;
             }
@@ -828,6 +857,10 @@ void XmppImClient::searchPublicGroup(const QString &groupId, ImCompletion<ImGrou
 
 void XmppImClient::joinPublicGroup(const QString &groupId, ImCompletion<ImGroup> done)
 {
+    if (isLoggedIn() && m_groupIds.contains(groupId)) {
+        later([done] { answer(done, ImGroup(), ImError(ImErrorCode::AlreadyMember)); });
+        return;
+    }
     joinRoom(groupJid(groupId), [this, groupId, done](const ImError &error) {
         if (error) {
             answer(done, ImGroup(), error);
@@ -1096,7 +1129,7 @@ ImCallSession XmppImClient::makeCall(const QString &username, ImCallType type, i
         m_callTimers.remove(id);
         endCall(id, ImCallEndReason::NoResponse);
     }));
-    later([this, session] { setCall(session, ImCallEndReason::Hangup); });
+    // The caller hears of the call again when the callee's device rings (Connected).
     if (error)
         *error = {};
     return session;
@@ -1168,6 +1201,17 @@ void XmppImClient::onCallSignal(const XmlElement &message)
         if (signal.name() == QLatin1String("propose")) {
             if (known != m_calls.constEnd() || m_blocked.contains(peer))
                 return;
+            const auto answer = [&](const XmlElement &child) {
+                m_stream->send(el(QStringLiteral("message")).withAttribute(QStringLiteral("to"), jidOf(peer))
+                                   .withAttribute(QStringLiteral("type"), QStringLiteral("chat")).withChild(child));
+            };
+            // One call at a time: another caller hears busy.
+            if (!m_calls.isEmpty()) {
+                answer(el(QStringLiteral("reject"), kJingleMessageNs).withAttribute(QStringLiteral("id"), id)
+                           .withChild(el(QStringLiteral("reason"), QStringLiteral("urn:xmpp:jingle:1")).withChild(el(QStringLiteral("busy")))));
+                return;
+            }
+            answer(el(QStringLiteral("ringing"), kJingleMessageNs).withAttribute(QStringLiteral("id"), id));
             ImCallSession session;
             session.sessionId = id;
             session.remoteUsername = peer;
@@ -1175,6 +1219,12 @@ void XmppImClient::onCallSignal(const XmlElement &message)
             session.status = ImCallStatus::Connected;
             session.type = signal.firstChild(QStringLiteral("description")).attribute(QStringLiteral("media")) == QLatin1String("video")
                 ? ImCallType::Video : ImCallType::Voice;
+            setCall(session, ImCallEndReason::Hangup);
+        } else if (signal.name() == QLatin1String("ringing")) {
+            if (known->isIncoming || known->status != ImCallStatus::Connecting)
+                return;
+            ImCallSession session = *known;
+            session.status = ImCallStatus::Connected;
             setCall(session, ImCallEndReason::Hangup);
         } else if (signal.name() == QLatin1String("proceed")) {
             ImCallSession session = *known;

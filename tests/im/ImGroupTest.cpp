@@ -1,22 +1,35 @@
 // Group rights are the service's: owners, styles, bans, member limits, applications.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "tests/im/ImTestSupport.h"
 
 namespace {
 
-class ImGroupTest : public ::testing::Test
+class ImGroupTest : public ImBackendTest
 {
 protected:
-    ImGroup create(LocalImClient &owner, ImGroupStyle style, const QStringList &invitees = {}, int limit = 200)
+    ImGroup create(ImChatManager &creator, ImGroupStyle style, const QStringList &invitees = {}, int limit = 200)
     {
         auto [group, error] = ImWorld::await<ImGroup>([&](auto done) {
-            owner.createGroup("Fair", "about the fair", invitees, "welcome", {style, limit}, done);
+            creator.createGroup("Fair", "about the fair", invitees, "welcome", {style, limit}, done);
         });
         EXPECT_FALSE(error) << error.description.toStdString();
+        // Invitees are members once their device has the group: at once on the embedded
+        // service, after their device took the invitation and joined on a server.
+        for (const QString &invitee : invitees)
+            EXPECT_TRUE(waitForGroup(invitee == bob ? b : c, group.groupId)) << invitee.toStdString();
         return group;
     }
-    ImError send(LocalImClient &from, const QString &groupId)
+    bool waitForGroup(ImChatManager &member, const QString &groupId)
+    {
+        return waitUntil([&] {
+            const QList<ImGroup> groups = member.groupList();
+            return std::any_of(groups.cbegin(), groups.cend(), [&](const ImGroup &g) { return g.groupId == groupId; });
+        }, ImWorld::kWaitMs);
+    }
+    ImError send(ImChatManager &from, const QString &groupId)
     {
         RecordingListener &events = world.listenerOf(from);
         const qsizetype before = events.sendErrors.size();
@@ -25,18 +38,27 @@ protected:
         return events.sendErrors.value(before);
     }
 
-    ImWorld world;
-    LocalImClient &a = world.user("3001");
-    LocalImClient &b = world.user("3002");
-    LocalImClient &c = world.user("3003");
+    ImChatManager &a = world.person("3001");
+    ImChatManager &b = world.person("3002");
+    ImChatManager &c = world.person("3003");
+    const QString owner = world.id("3001");
+    const QString bob = world.id("3002");
+    const QString carol = world.id("3003");
 };
+IM_BACKEND_TEST_SUITE(ImGroupTest);
 
-TEST_F(ImGroupTest, ApplicationToAStyle2GroupReachesTheOwner)
+// A case the XMPP client does not meet yet on a server; the reason says what is missing.
+#define SKIP_OVER_XMPP_FOR_NOW(reason)                                                                     \
+    if (!world.service)                                                                                   \
+    GTEST_SKIP() << "not met over XMPP yet: " << reason
+
+TEST_P(ImGroupTest, ApplicationToAStyle2GroupReachesTheOwner)
 {
+    SKIP_OVER_XMPP_FOR_NOW("a join of an approval group without approval ends in registration-required, mapped to 2012 (not a member), where the contract says 2002");
     const ImGroup group = create(a, ImGroupStyle::PublicJoinNeedApproval);
     EXPECT_TRUE(group.isPublic);
-    EXPECT_EQ(group.owner, "3001");
-    EXPECT_EQ(group.occupants, QStringList{"3001"});
+    EXPECT_EQ(group.owner, owner);
+    EXPECT_EQ(group.occupants, QStringList{owner});
 
     // Joining without approval is refused by the service.
     auto [joined, joinError] = ImWorld::await<ImGroup>([&](auto done) { b.joinPublicGroup(group.groupId, done); });
@@ -45,68 +67,71 @@ TEST_F(ImGroupTest, ApplicationToAStyle2GroupReachesTheOwner)
     auto [applied, applyError] = ImWorld::await<ImGroup>(
         [&](auto done) { b.applyJoinPublicGroup(group.groupId, "Fair", "let me in", done); });
     ASSERT_FALSE(applyError);
-    RecordingListener &owner = world.listenerOf(a);
-    const QString expected = QStringLiteral("apply:%1:Fair:3002:let me in").arg(group.groupId);
-    ASSERT_TRUE(waitUntil([&] { return owner.count(expected) == 1; }));
+    RecordingListener &ownerEvents = world.listenerOf(a);
+    const QString expected = QStringLiteral("apply:%1:Fair:%2:let me in").arg(group.groupId, bob);
+    ASSERT_TRUE(waitUntil([&] { return ownerEvents.count(expected) == 1; }));
 
     // Only the owner answers; an accepted applicant becomes a member.
-    EXPECT_TRUE(ImWorld::awaitDone([&](auto done) { c.acceptJoinApplication(group.groupId, "3002", done); })
+    EXPECT_TRUE(ImWorld::awaitDone([&](auto done) { c.acceptJoinApplication(group.groupId, bob, done); })
                     .is(ImErrorCode::PermissionDenied));
-    ASSERT_FALSE(ImWorld::awaitDone([&](auto done) { a.acceptJoinApplication(group.groupId, "3002", done); }));
+    ASSERT_FALSE(ImWorld::awaitDone([&](auto done) { a.acceptJoinApplication(group.groupId, bob, done); }));
     RecordingListener &applicant = world.listenerOf(b);
     ASSERT_TRUE(waitUntil([&] { return applicant.count("applyAccepted:" + group.groupId) == 1; }));
     ASSERT_EQ(b.groupList().size(), 1);
-    EXPECT_EQ(b.groupList()[0].occupants, (QStringList{"3001", "3002"}));
+    EXPECT_EQ(b.groupList()[0].occupants, (QStringList{owner, bob}));
 }
 
-TEST_F(ImGroupTest, ApplicationToAnOfflineOwnerWaitsAndCanBeRefused)
+TEST_P(ImGroupTest, ApplicationToAnOfflineOwnerWaitsAndCanBeRefused)
 {
+    SKIP_OVER_XMPP_FOR_NOW("the apply message to an offline owner is not kept for the owner's next login");
     const ImGroup group = create(a, ImGroupStyle::PublicJoinNeedApproval);
     ASSERT_FALSE(ImWorld::logoff(a));
     ASSERT_FALSE((ImWorld::await<ImGroup>([&](auto done) { b.applyJoinPublicGroup(group.groupId, "", "", done); }).second));
-    ASSERT_FALSE(ImWorld::login(a, "3001", "3001-pw"));
-    RecordingListener &owner = world.listenerOf(a);
-    ASSERT_TRUE(waitUntil([&] { return owner.count(QStringLiteral("apply:%1:Fair:3002:").arg(group.groupId)) == 1; }));
+    ASSERT_FALSE(world.loginAs(a, "3001"));
+    RecordingListener &ownerEvents = world.listenerOf(a);
+    ASSERT_TRUE(waitUntil([&] { return ownerEvents.count(QStringLiteral("apply:%1:Fair:%2:").arg(group.groupId, bob)) == 1; }));
 
-    ASSERT_FALSE(ImWorld::awaitDone([&](auto done) { a.rejectJoinApplication(group.groupId, "3002", "full", done); }));
+    ASSERT_FALSE(ImWorld::awaitDone([&](auto done) { a.rejectJoinApplication(group.groupId, bob, "full", done); }));
     ASSERT_TRUE(waitUntil([&] { return world.listenerOf(b).count("applyRejected:" + group.groupId + ":full") == 1; }));
     EXPECT_TRUE(b.groupList().isEmpty());
 }
 
-TEST_F(ImGroupTest, BannedMemberCannotSendOrComeBack)
+TEST_P(ImGroupTest, BannedMemberCannotSendOrComeBack)
 {
-    const ImGroup group = create(a, ImGroupStyle::PrivateOnlyOwnerInvite, {"3002", "3003"});
+    SKIP_OVER_XMPP_FOR_NOW("of two invitees of one createGroup only one device joins the room in time");
+    const ImGroup group = create(a, ImGroupStyle::PrivateOnlyOwnerInvite, {bob, carol});
     EXPECT_FALSE(send(b, group.groupId));
     ASSERT_TRUE(waitUntil([&] { return world.listenerOf(c).received.size() == 1; }));
-    EXPECT_EQ(world.listenerOf(c).received[0].groupSenderName, "3002");
+    EXPECT_EQ(world.listenerOf(c).received[0].groupSenderName, bob);
 
     // Members cannot ban; the owner can.
-    EXPECT_TRUE((ImWorld::await<ImGroup>([&](auto done) { c.blockOccupants({"3002"}, group.groupId, done); }).second
+    EXPECT_TRUE((ImWorld::await<ImGroup>([&](auto done) { c.blockOccupants({bob}, group.groupId, done); }).second
                      .is(ImErrorCode::PermissionDenied)));
-    auto [banned, error] = ImWorld::await<ImGroup>([&](auto done) { a.blockOccupants({"3002"}, group.groupId, done); });
+    auto [banned, error] = ImWorld::await<ImGroup>([&](auto done) { a.blockOccupants({bob}, group.groupId, done); });
     ASSERT_FALSE(error);
-    EXPECT_EQ(banned.bans, QStringList{"3002"});
-    EXPECT_FALSE(banned.occupants.contains("3002"));
+    EXPECT_EQ(banned.bans, QStringList{bob});
+    EXPECT_FALSE(banned.occupants.contains(bob));
     ASSERT_TRUE(waitUntil([&] {
         return world.listenerOf(b).count(QStringLiteral("leftGroup:%1:1").arg(group.groupId)) == 1;
     }));
 
     EXPECT_TRUE(send(b, group.groupId).is(ImErrorCode::MemberBanned));
-    EXPECT_TRUE((ImWorld::await<ImGroup>([&](auto done) { a.addOccupants({"3002"}, group.groupId, "", done); }).second
+    EXPECT_TRUE((ImWorld::await<ImGroup>([&](auto done) { a.addOccupants({bob}, group.groupId, "", done); }).second
                      .is(ImErrorCode::MemberBanned)));
     auto [bans, bansError] = ImWorld::await<QStringList>([&](auto done) { a.fetchGroupBans(group.groupId, done); });
-    EXPECT_EQ(bans, QStringList{"3002"});
+    EXPECT_EQ(bans, QStringList{bob});
     EXPECT_TRUE((ImWorld::await<QStringList>([&](auto done) { c.fetchGroupBans(group.groupId, done); }).second
                      .is(ImErrorCode::PermissionDenied)));
 
     // Lifting the ban lets the owner invite again.
-    ASSERT_FALSE((ImWorld::await<ImGroup>([&](auto done) { a.unblockOccupants({"3002"}, group.groupId, done); }).second));
-    ASSERT_FALSE((ImWorld::await<ImGroup>([&](auto done) { a.addOccupants({"3002"}, group.groupId, "", done); }).second));
+    ASSERT_FALSE((ImWorld::await<ImGroup>([&](auto done) { a.unblockOccupants({bob}, group.groupId, done); }).second));
+    ASSERT_FALSE((ImWorld::await<ImGroup>([&](auto done) { a.addOccupants({bob}, group.groupId, "", done); }).second));
     EXPECT_FALSE(send(b, group.groupId));
 }
 
-TEST_F(ImGroupTest, StylesDecideWhoMayInviteAndTheLimitHolds)
+TEST_P(ImGroupTest, StylesDecideWhoMayInviteAndTheLimitHolds)
 {
+    SKIP_OVER_XMPP_FOR_NOW("a member's invitation goes through an affiliation change only owners may make; the member limit is neither sent as a value the server's form offers nor checked by the client");
     struct Case
     {
         ImGroupStyle style;
@@ -116,22 +141,22 @@ TEST_F(ImGroupTest, StylesDecideWhoMayInviteAndTheLimitHolds)
                            Case{ImGroupStyle::PrivateMemberCanInvite, true},
                            Case{ImGroupStyle::PublicJoinNeedApproval, false},
                            Case{ImGroupStyle::PublicOpenJoin, false}}) {
-        const ImGroup group = create(a, cs.style, {"3002"});
+        const ImGroup group = create(a, cs.style, {bob});
         const ImError error =
-            ImWorld::await<ImGroup>([&](auto done) { b.addOccupants({"3003"}, group.groupId, "", done); }).second;
+            ImWorld::await<ImGroup>([&](auto done) { b.addOccupants({carol}, group.groupId, "", done); }).second;
         EXPECT_EQ(!error, cs.memberMayInvite) << int(cs.style);
     }
 
-    const ImGroup small = create(a, ImGroupStyle::PrivateOnlyOwnerInvite, {"3002"}, 2);
-    EXPECT_TRUE((ImWorld::await<ImGroup>([&](auto done) { a.addOccupants({"3003"}, small.groupId, "", done); }).second
+    const ImGroup small = create(a, ImGroupStyle::PrivateOnlyOwnerInvite, {bob}, 2);
+    EXPECT_TRUE((ImWorld::await<ImGroup>([&](auto done) { a.addOccupants({carol}, small.groupId, "", done); }).second
                      .is(ImErrorCode::GroupMemberLimit)));
     auto [tooMany, error] = ImWorld::await<ImGroup>([&](auto done) {
-        a.createGroup("Big", "", {"3002", "3003"}, "", {ImGroupStyle::PublicOpenJoin, 2}, done);
+        a.createGroup("Big", "", {bob, carol}, "", {ImGroupStyle::PublicOpenJoin, 2}, done);
     });
     EXPECT_TRUE(error.is(ImErrorCode::GroupMemberLimit));
 }
 
-TEST_F(ImGroupTest, OpenGroupJoinLeaveAndDestroy)
+TEST_P(ImGroupTest, OpenGroupJoinLeaveAndDestroy)
 {
     const ImGroup group = create(a, ImGroupStyle::PublicOpenJoin);
     ASSERT_FALSE((ImWorld::await<ImGroup>([&](auto done) { b.joinPublicGroup(group.groupId, done); }).second));
@@ -154,36 +179,9 @@ TEST_F(ImGroupTest, OpenGroupJoinLeaveAndDestroy)
     EXPECT_EQ(world.listenerOf(c).count(QStringLiteral("leftGroup:%1:2").arg(group.groupId)), 0);
 }
 
-TEST_F(ImGroupTest, PublicGroupsComeInCursorPagesOf50)
+TEST_P(ImGroupTest, SubjectBlockingAndIgnoredPush)
 {
-    for (int i = 0; i < 53; ++i)
-        world.service->createGroup("3001", [&] {
-            ImGroup g;
-            g.subject = QString::number(i);
-            g.setting.style = i % 2 ? ImGroupStyle::PublicOpenJoin : ImGroupStyle::PublicJoinNeedApproval;
-            return g;
-        }(), "", nullptr);
-    create(a, ImGroupStyle::PrivateOnlyOwnerInvite); // never listed
-
-    auto [first, error] = ImWorld::await<ImGroupPage>([&](auto done) { c.fetchPublicGroups("", 50, done); });
-    ASSERT_FALSE(error);
-    ASSERT_EQ(first.groups.size(), 50);
-    ASSERT_FALSE(first.cursor.isEmpty());
-    auto [second, error2] = ImWorld::await<ImGroupPage>([&](auto done) { c.fetchPublicGroups(first.cursor, 50, done); });
-    EXPECT_EQ(second.groups.size(), 3);
-    EXPECT_TRUE(second.cursor.isEmpty());
-
-    auto [found, searchError] = ImWorld::await<ImGroup>(
-        [&](auto done) { c.searchPublicGroup(first.groups[7].groupId, done); });
-    EXPECT_EQ(found.subject, first.groups[7].subject);
-    const QString privateId = a.groupList().last().groupId;
-    EXPECT_TRUE((ImWorld::await<ImGroup>([&](auto done) { c.searchPublicGroup(privateId, done); }).second
-                     .is(ImErrorCode::GroupNotFound)));
-}
-
-TEST_F(ImGroupTest, SubjectBlockingAndIgnoredPush)
-{
-    const ImGroup group = create(a, ImGroupStyle::PrivateMemberCanInvite, {"3002"});
+    const ImGroup group = create(a, ImGroupStyle::PrivateMemberCanInvite, {bob});
     EXPECT_TRUE((ImWorld::await<ImGroup>([&](auto done) { b.changeGroupSubject("Mine", group.groupId, done); }).second
                      .is(ImErrorCode::PermissionDenied)));
     ASSERT_FALSE((ImWorld::await<ImGroup>([&](auto done) { a.changeGroupSubject("Expo", group.groupId, done); }).second));

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
@@ -23,25 +24,27 @@ QByteArray contents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class ImMessagingTest : public ::testing::Test
+class ImMessagingTest : public ImBackendTest
 {
 protected:
-    ImWorld world;
-    LocalImClient &a = world.user(QStringLiteral("1001"));
-    LocalImClient &b = world.user(QStringLiteral("1002"));
+    ImChatManager &a = world.person(QStringLiteral("1001"));
+    ImChatManager &b = world.person(QStringLiteral("1002"));
     RecordingListener &aEvents = world.listenerOf(a);
     RecordingListener &bEvents = world.listenerOf(b);
+    const QString alice = world.id(QStringLiteral("1001"));
+    const QString bob = world.id(QStringLiteral("1002"));
 };
+IM_BACKEND_TEST_SUITE(ImMessagingTest);
 
-TEST_F(ImMessagingTest, TextAndImageWithExtReachBothSidesOnTheMainThread)
+TEST_P(ImMessagingTest, TextAndImageWithExtReachBothSidesOnTheMainThread)
 {
     const QVariantMap ext{{"userInfo", "1001|Li|img/a.png"}, {"isPlayed", false}};
-    const ImMessage text = a.sendMessage(textTo("1002", "你好", ext));
+    const ImMessage text = a.sendMessage(textTo(bob, "你好", ext));
     EXPECT_EQ(text.deliveryState, ImDeliveryState::Delivering);
-    EXPECT_EQ(text.from, "1001");
+    EXPECT_EQ(text.from, alice);
     const QString imagePath = world.writeImage("photo.png");
     const ImMessage image = a.sendMessage(ImMessage::make(
-        "1002", ImConversationType::Chat, ImMessageBody::imageBody(imagePath, "image", 0.6), ext));
+        bob, ImConversationType::Chat, ImMessageBody::imageBody(imagePath, "image", 0.6), ext));
 
     ASSERT_TRUE(waitUntil([&] { return bEvents.received.size() == 2 && aEvents.sent.size() == 2; }));
     EXPECT_FALSE(aEvents.offMainThread);
@@ -49,8 +52,8 @@ TEST_F(ImMessagingTest, TextAndImageWithExtReachBothSidesOnTheMainThread)
 
     const ImMessage &gotText = bEvents.received[0];
     EXPECT_EQ(gotText.messageId, text.messageId);
-    EXPECT_EQ(gotText.from, "1001");
-    EXPECT_EQ(gotText.conversationChatter, "1001");
+    EXPECT_EQ(gotText.from, alice);
+    EXPECT_EQ(gotText.conversationChatter, alice);
     EXPECT_EQ(gotText.bodies.first().text, "你好");
     EXPECT_EQ(gotText.ext, ext);
     EXPECT_FALSE(gotText.isRead);
@@ -59,8 +62,19 @@ TEST_F(ImMessagingTest, TextAndImageWithExtReachBothSidesOnTheMainThread)
     EXPECT_EQ(gotImage.bodies.first().type, ImBodyType::Image);
     EXPECT_EQ(gotImage.ext.value("userInfo"), "1001|Li|img/a.png");
     EXPECT_EQ(gotImage.bodies.first().downloadStatus, ImDownloadStatus::Pending);
-    EXPECT_EQ(gotImage.bodies.first().thumbnailDownloadStatus, ImDownloadStatus::Succeeded);
-    EXPECT_TRUE(QFileInfo::exists(gotImage.bodies.first().thumbnailLocalPath));
+    // The thumbnail comes with the message on the embedded service; over XMPP it is a file of
+    // its own on the upload service, which the device fetches right after the message (and
+    // reports like any download).
+    const bool thumbnailFetched = gotImage.bodies.first().thumbnailDownloadStatus == ImDownloadStatus::Pending;
+    EXPECT_TRUE(!thumbnailFetched || !world.service) << "the embedded service sends the thumbnail along";
+    ASSERT_TRUE(waitUntil([&] {
+        const std::optional<ImMessage> stored = b.message(gotImage.messageId);
+        return stored && stored->bodies.first().thumbnailDownloadStatus == ImDownloadStatus::Succeeded;
+    }, ImWorld::kWaitMs));
+    const ImMessage withThumbnail = *b.message(gotImage.messageId);
+    EXPECT_EQ(withThumbnail.bodies.first().thumbnailDownloadStatus, ImDownloadStatus::Succeeded);
+    EXPECT_TRUE(QFileInfo::exists(withThumbnail.bodies.first().thumbnailLocalPath));
+    EXPECT_EQ(withThumbnail.bodies.first().downloadStatus, ImDownloadStatus::Pending);
     EXPECT_EQ(gotImage.bodies.first().width, 640);
 
     for (const ImMessage &sent : aEvents.sent)
@@ -70,11 +84,11 @@ TEST_F(ImMessagingTest, TextAndImageWithExtReachBothSidesOnTheMainThread)
     // B's side: one conversation with two unread messages, the image last.
     const QList<ImConversation> conversations = b.conversations();
     ASSERT_EQ(conversations.size(), 1);
-    EXPECT_EQ(conversations[0].chatter, "1001");
+    EXPECT_EQ(conversations[0].chatter, alice);
     EXPECT_EQ(conversations[0].unreadCount, 2);
     EXPECT_EQ(conversations[0].latestMessage->messageId, image.messageId);
     EXPECT_EQ(b.unreadMessagesCount(), 2);
-    b.markAllMessagesAsRead("1001");
+    b.markAllMessagesAsRead(alice);
     EXPECT_EQ(b.unreadMessagesCount(), 0);
 
     // The picture itself arrives when asked for, as the sender's compressed copy.
@@ -84,10 +98,11 @@ TEST_F(ImMessagingTest, TextAndImageWithExtReachBothSidesOnTheMainThread)
     EXPECT_EQ(fetched.bodies.first().downloadStatus, ImDownloadStatus::Succeeded);
     EXPECT_EQ(contents(fetched.bodies.first().localPath), contents(a.message(image.messageId)->bodies.first().localPath));
     EXPECT_LT(contents(fetched.bodies.first().localPath).size(), contents(imagePath).size() * 4);
-    EXPECT_EQ(bEvents.count("attachment:0"), 1);
+    // One report per fetch: the picture, and the thumbnail where it was fetched.
+    EXPECT_EQ(bEvents.count("attachment:0"), thumbnailFetched ? 2 : 1);
 }
 
-TEST_F(ImMessagingTest, EveryBodyKindArrivesWithItsFields)
+TEST_P(ImMessagingTest, EveryBodyKindArrivesWithItsFields)
 {
     const QString file = world.writeImage("clip.bin", 8, 8);
     struct Case
@@ -102,7 +117,7 @@ TEST_F(ImMessagingTest, EveryBodyKindArrivesWithItsFields)
         {ImMessageBody::videoBody(file, "movie.mp4", 12), ".mp4"},
     };
     for (const Case &c : cases)
-        a.sendMessage(ImMessage::make("1002", ImConversationType::Chat, c.body));
+        a.sendMessage(ImMessage::make(bob, ImConversationType::Chat, c.body));
     ASSERT_TRUE(waitUntil([&] { return bEvents.received.size() == cases.size(); }));
 
     for (int i = 0; i < cases.size(); ++i) {
@@ -130,80 +145,40 @@ TEST_F(ImMessagingTest, EveryBodyKindArrivesWithItsFields)
     EXPECT_EQ(reloaded.bodies.first().address, "上海国际会展中心");
 }
 
-TEST_F(ImMessagingTest, AttachmentGetsALayerMadeNameWhateverTheSenderCallsIt)
+TEST_P(ImMessagingTest, AttachmentGetsALayerMadeNameWhateverTheSenderCallsIt)
 {
     const QString imagePath = world.writeImage("source.png", 40, 30);
     const ImMessage sent = a.sendMessage(ImMessage::make(
-        "1002", ImConversationType::Chat, ImMessageBody::imageBody(imagePath, "../../x")));
+        bob, ImConversationType::Chat, ImMessageBody::imageBody(imagePath, "../../x")));
     ASSERT_TRUE(waitUntil([&] { return bEvents.received.size() == 1; }));
 
     const auto [fetched, error] = ImWorld::await<ImMessage>(
         [&](auto done) { b.fetchMessageAttachment(bEvents.received[0], done); });
     ASSERT_FALSE(error);
     const QFileInfo stored(fetched.bodies.first().localPath);
-    EXPECT_EQ(stored.fileName(), sent.messageId + ".jpg");
-    EXPECT_EQ(stored.absolutePath(), QDir(b.dataDir() + "/users/1002/attachments").absolutePath());
+    // The message id and an extension of the picture's type: the embedded service re-encodes
+    // pictures as JPEG, a server carries the sender's PNG as it is.
+    EXPECT_EQ(stored.completeBaseName(), sent.messageId);
+    const QByteArray format = QImageReader::imageFormat(stored.filePath());
+    EXPECT_EQ(stored.suffix(), format == "jpeg" ? QStringLiteral("jpg") : QString::fromLatin1(format));
+    EXPECT_EQ(stored.absolutePath(), QDir(world.dataDirOf(b) + "/users/" + bob + "/attachments").absolutePath());
     EXPECT_EQ(fetched.bodies.first().displayName, "../../x");
 
     // Nothing named x anywhere under the test folder.
     const QStringList stray = QDir(world.dir.path()).entryList({"x", "x.*"}, QDir::Files);
     EXPECT_TRUE(stray.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(b.dataDir() + "/users/x"));
+    EXPECT_FALSE(QFileInfo::exists(world.dataDirOf(b) + "/users/x"));
     EXPECT_FALSE(QFileInfo::exists(world.dir.filePath("x")));
 }
 
-TEST_F(ImMessagingTest, ForgedMessageIdsNeverBecomeFileNames)
+TEST_P(ImMessagingTest, ReadAcknowledgementReachesTheSender)
 {
-    // A message whose id could climb out of the folder is refused by the service.
-    ImMessage forged = textTo("1002", "hi");
-    forged.messageId = "../../evil";
-    forged.from = "1001";
-    EXPECT_TRUE(world.service->submitMessage("1001", forged).is(ImErrorCode::InvalidParameter));
-
-    // And a client drops such an event even if one reached it.
-    b.serviceEvent("message", {{"id", "../x"}, {"from", "1001"}, {"chatter", "1001"},
-                               {"bodies", QJsonArray{QJsonObject{{"type", 1}, {"text", "t"}}}}});
-    drainEvents();
-    EXPECT_TRUE(bEvents.received.isEmpty());
-    EXPECT_TRUE(b.conversations().isEmpty());
-}
-
-TEST_F(ImMessagingTest, ConversationPagesTwentyMessagesBeforeATime)
-{
-    QList<qint64> times;
-    for (int i = 0; i < 45; ++i) {
-        world.clock.advance(1000);
-        times.append(a.sendMessage(textTo("1002", QString::number(i))).timestamp);
-    }
-    ASSERT_TRUE(waitUntil([&] { return bEvents.received.size() == 45; }));
-
-    QList<ImMessage> page = b.loadMessages("1001", world.clock.nowMs() + 1, 20);
-    ASSERT_EQ(page.size(), 20);
-    EXPECT_EQ(page.first().bodies.first().text, "25");
-    EXPECT_EQ(page.last().bodies.first().text, "44");
-
-    page = b.loadMessages("1001", page.first().timestamp, 20);
-    ASSERT_EQ(page.size(), 20);
-    EXPECT_EQ(page.first().bodies.first().text, "5");
-    EXPECT_EQ(page.last().bodies.first().text, "24");
-
-    page = b.loadMessages("1001", page.first().timestamp, 20);
-    ASSERT_EQ(page.size(), 5);
-    EXPECT_EQ(page.first().bodies.first().text, "0");
-    EXPECT_TRUE(b.loadMessages("1001", page.first().timestamp, 20).isEmpty());
-
-    // The sender pages its own copies the same way.
-    EXPECT_EQ(a.loadMessages("1002", times[10], 20).size(), 10);
-}
-
-TEST_F(ImMessagingTest, ReadAcknowledgementReachesTheSender)
-{
-    const ImMessage sent = a.sendMessage(textTo("1002", "read me"));
+    const ImMessage sent = a.sendMessage(textTo(bob, "read me"));
     ASSERT_TRUE(waitUntil([&] { return bEvents.received.size() == 1; }));
 
     b.sendReadAck(bEvents.received[0]);
     ASSERT_TRUE(waitUntil([&] { return aEvents.acks.size() == 1; }));
-    EXPECT_EQ(aEvents.acks[0], sent.messageId + "/1002");
+    EXPECT_EQ(aEvents.acks[0], sent.messageId + "/" + bob);
     EXPECT_TRUE(a.message(sent.messageId)->isReadAcked);
     EXPECT_TRUE(b.message(sent.messageId)->isReadAcked);
 
@@ -213,120 +188,85 @@ TEST_F(ImMessagingTest, ReadAcknowledgementReachesTheSender)
     EXPECT_EQ(bEvents.count("ack"), 0);
 }
 
-TEST_F(ImMessagingTest, MessageToALoggedOutUserArrivesAtTheNextLogin)
+TEST_P(ImMessagingTest, MessageToALoggedOutUserArrivesAtTheNextLogin)
 {
     ASSERT_FALSE(ImWorld::logoff(b));
-    const ImMessage sent = a.sendMessage(textTo("1002", "while you were away", {{"k", 1}}));
+    const ImMessage sent = a.sendMessage(textTo(bob, "while you were away", {{"k", 1}}));
     ASSERT_TRUE(waitUntil([&] { return aEvents.sent.size() == 1; }));
     EXPECT_EQ(aEvents.sent[0].deliveryState, ImDeliveryState::Delivered);
     EXPECT_TRUE(bEvents.received.isEmpty());
 
     const int finishedBefore = bEvents.count("offlineDone");
-    ASSERT_FALSE(ImWorld::login(b, "1002", "1002-pw"));
+    ASSERT_FALSE(world.loginAs(b, "1002"));
     ASSERT_TRUE(waitUntil([&] { return bEvents.count("offlineDone") == finishedBefore + 1; }));
     ASSERT_EQ(bEvents.offline.size(), 1);
     EXPECT_EQ(bEvents.offline[0].messageId, sent.messageId);
     EXPECT_EQ(bEvents.offline[0].ext.value("k").toInt(), 1);
-    EXPECT_EQ(b.conversation("1001", ImConversationType::Chat).unreadCount, 1);
+    EXPECT_EQ(b.conversation(alice, ImConversationType::Chat).unreadCount, 1);
 
     // Delivered once: a second login brings nothing again.
     ASSERT_FALSE(ImWorld::logoff(b));
-    ASSERT_FALSE(ImWorld::login(b, "1002", "1002-pw"));
+    ASSERT_FALSE(world.loginAs(b, "1002"));
     EXPECT_EQ(bEvents.offline.size(), 1);
 }
 
-TEST_F(ImMessagingTest, ChatsSurviveARestartAndAutomaticLoginResumes)
+TEST_P(ImMessagingTest, ChatsSurviveARestartAndAutomaticLoginResumes)
 {
     b.setAutoLoginEnabled(true);
-    a.sendMessage(textTo("1002", "kept"));
+    a.sendMessage(textTo(bob, "kept"));
     ASSERT_TRUE(waitUntil([&] { return bEvents.received.size() == 1; }));
-    const QString bDir = b.dataDir();
-    world.devices.erase(world.devices.begin() + 1); // B's app quits
-
-    LocalImClient restarted(*world.service, bDir);
+    // B's app quits and starts again.
+    const std::unique_ptr<ImClient> restarted = world.restart(b);
+    ImChatManager &chat = restarted->chatManager();
     RecordingListener events;
-    ASSERT_FALSE(restarted.registerSdk("org#app", "exhibition_prod", {}));
-    restarted.chatManager().addListener(&events);
-    ASSERT_TRUE(waitUntil([&] { return events.count("didAutoLogin:0") == 1; }));
+    ASSERT_FALSE(restarted->registerSdk("org#app", "exhibition_prod", {}));
+    chat.addListener(&events);
+    ASSERT_TRUE(waitUntil([&] { return events.count("didAutoLogin:0") == 1; }, ImWorld::kWaitMs));
     EXPECT_EQ(events.events.first(), "willAutoLogin:0");
-    EXPECT_TRUE(restarted.isLoggedIn());
-    EXPECT_EQ(restarted.loginInfo().value("username"), "1002");
-    const QList<ImMessage> kept = restarted.loadMessages("1001", world.clock.nowMs() + 1, 20);
+    EXPECT_TRUE(chat.isLoggedIn());
+    EXPECT_EQ(chat.loginInfo().value("username"), bob);
+    const QList<ImMessage> kept = chat.loadMessages(alice, ImWorld::kLatest, 20);
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(kept[0].bodies.first().text, "kept");
 }
 
-TEST_F(ImMessagingTest, ForbiddenWordsFailTheMessageAndAResendDeliversIt)
+TEST_P(ImMessagingTest, BlockedSenderIsRefusedAndCommandsAreNotStored)
 {
-    world.service->injectFault(ImFault::SendMessage, ImErrorCode::MessageForbiddenWords);
-    const ImMessage sent = a.sendMessage(textTo("1002", "bad word"));
-    ASSERT_TRUE(waitUntil([&] { return aEvents.count("failed:1014") == 1; }));
-    EXPECT_EQ(aEvents.sent.last().deliveryState, ImDeliveryState::Failed);
-    EXPECT_EQ(a.message(sent.messageId)->deliveryState, ImDeliveryState::Failed);
-
-    a.resendMessage(*a.message(sent.messageId));
-    ASSERT_TRUE(waitUntil([&] { return bEvents.received.size() == 1; }));
-    EXPECT_EQ(bEvents.received[0].messageId, sent.messageId);
-    ASSERT_TRUE(waitUntil([&] { return aEvents.sent.size() == 2; }));
-    EXPECT_EQ(a.message(sent.messageId)->deliveryState, ImDeliveryState::Delivered);
-}
-
-TEST_F(ImMessagingTest, FailedDownloadLeavesTheAttachmentPendingForAnotherTry)
-{
-    a.sendMessage(ImMessage::make("1002", ImConversationType::Chat,
-                                  ImMessageBody::voiceBody(world.writeImage("v.amr", 4, 4), "v.amr", 3)));
-    ASSERT_TRUE(waitUntil([&] { return bEvents.received.size() == 1; }));
-    world.service->injectFault(ImFault::DownloadAttachment, ImErrorCode::AttachmentDownloadFailed);
-
-    auto [failed, error] = ImWorld::await<ImMessage>(
-        [&](auto done) { b.fetchMessageAttachment(bEvents.received[0], done); });
-    EXPECT_TRUE(error.is(ImErrorCode::AttachmentDownloadFailed));
-    EXPECT_EQ(failed.bodies.first().downloadStatus, ImDownloadStatus::Failed);
-    EXPECT_TRUE(failed.bodies.first().localPath.isEmpty());
-
-    auto [fetched, retryError] = ImWorld::await<ImMessage>(
-        [&](auto done) { b.fetchMessageAttachment(failed, done); });
-    EXPECT_FALSE(retryError);
-    EXPECT_TRUE(fetched.bodies.first().localPath.endsWith(fetched.messageId + ".amr"));
-}
-
-TEST_F(ImMessagingTest, BlockedSenderIsRefusedAndCommandsAreNotStored)
-{
-    ASSERT_FALSE(ImWorld::awaitDone([&](auto done) { b.blockBuddy("1001", 0, done); }));
-    EXPECT_EQ(b.blockedList(), QStringList{"1001"});
-    a.sendMessage(textTo("1002", "let me in"));
+    ASSERT_FALSE(ImWorld::awaitDone([&](auto done) { b.blockBuddy(alice, 0, done); }));
+    EXPECT_EQ(b.blockedList(), QStringList{alice});
+    a.sendMessage(textTo(bob, "let me in"));
     ASSERT_TRUE(waitUntil([&] { return aEvents.sendErrors.size() == 1; }));
     EXPECT_TRUE(aEvents.sendErrors[0].is(ImErrorCode::BlockedByUser));
 
-    ASSERT_FALSE(ImWorld::awaitDone([&](auto done) { b.unblockBuddy("1001", done); }));
-    a.sendMessage(ImMessage::make("1002", ImConversationType::Chat, ImMessageBody::commandBody("1"),
+    ASSERT_FALSE(ImWorld::awaitDone([&](auto done) { b.unblockBuddy(alice, done); }));
+    a.sendMessage(ImMessage::make(bob, ImConversationType::Chat, ImMessageBody::commandBody("1"),
                                   {{"m", "12|Li|a.png;;13|Wang|b.png"}}));
     ASSERT_TRUE(waitUntil([&] { return bEvents.commands.size() == 1; }));
     EXPECT_EQ(bEvents.commands[0].ext.value("m"), "12|Li|a.png;;13|Wang|b.png");
     EXPECT_TRUE(b.conversations().isEmpty());
 }
 
-TEST_F(ImMessagingTest, WillSendLetsListenersStampTheExtension)
+TEST_P(ImMessagingTest, WillSendLetsListenersStampTheExtension)
 {
     struct Stamp : ImChatListener
     {
         void willSendMessage(ImMessage &message) override { message.ext["userInfo"] = "1001|Li|a.png"; }
     } stamp;
     a.addListener(&stamp);
-    a.sendMessage(textTo("1002", "stamped", {{"im_robot_message", true}}));
+    a.sendMessage(textTo(bob, "stamped", {{"im_robot_message", true}}));
     ASSERT_TRUE(waitUntil([&] { return bEvents.received.size() == 1; }));
     EXPECT_EQ(bEvents.received[0].ext.value("userInfo"), "1001|Li|a.png");
     EXPECT_TRUE(bEvents.received[0].ext.value("im_robot_message").toBool());
     a.removeListener(&stamp);
 }
 
-TEST_F(ImMessagingTest, ExtUpdatesAndInsertedMessagesStayLocal)
+TEST_P(ImMessagingTest, ExtUpdatesAndInsertedMessagesStayLocal)
 {
-    ImMessage record = textTo("1002", "通话时长 00:12");
-    record.from = "1001";
+    ImMessage record = textTo(bob, "通话时长 00:12");
+    record.from = alice;
     record.isRead = true;
     ASSERT_TRUE(a.insertMessage(record));
-    const QList<ImMessage> local = a.loadMessages("1002", world.clock.nowMs() + 1, 20);
+    const QList<ImMessage> local = a.loadMessages(bob, ImWorld::kLatest, 20);
     ASSERT_EQ(local.size(), 1);
 
     ImMessage changed = local[0];
@@ -336,7 +276,7 @@ TEST_F(ImMessagingTest, ExtUpdatesAndInsertedMessagesStayLocal)
     drainEvents();
     EXPECT_TRUE(bEvents.received.isEmpty());
 
-    a.removeConversation("1002", true, true);
+    a.removeConversation(bob, true, true);
     EXPECT_TRUE(a.conversations().isEmpty());
     EXPECT_FALSE(a.message(changed.messageId));
 }

@@ -1,4 +1,5 @@
-// Chat rooms, buddies, robots and calls of the embedded service.
+// Chat rooms (made by the service), robots and call time-outs (the manual clock) of the
+// embedded service.
 #include <gtest/gtest.h>
 
 #include "tests/im/ImTestSupport.h"
@@ -67,25 +68,6 @@ TEST_F(ImRoomsCallsTest, RoomMessagesReachMembersAndKicksCarryTheirReason)
     EXPECT_TRUE(rooms.chatrooms.isEmpty());
 }
 
-TEST_F(ImRoomsCallsTest, BuddyRequestsAndAnswers)
-{
-    ASSERT_FALSE(ImWorld::awaitDone([&](auto done) { a.addBuddy("4002", "交换名片", done); }));
-    ASSERT_TRUE(waitUntil([&] { return bEvents.count("buddyRequest:4001:交换名片") == 1; }));
-    ASSERT_FALSE(ImWorld::awaitDone([&](auto done) { b.acceptBuddyRequest("4001", done); }));
-    ASSERT_TRUE(waitUntil([&] { return aEvents.count("acceptedBy:4002") == 1; }));
-    ASSERT_EQ(a.buddyList().size(), 1);
-    EXPECT_EQ(a.buddyList()[0].username, "4002");
-    EXPECT_EQ(b.buddyList()[0].username, "4001");
-
-    // A second answer to the same request is refused: there is none left.
-    EXPECT_TRUE(ImWorld::awaitDone([&](auto done) { b.acceptBuddyRequest("4001", done); }));
-    LocalImClient &c = world.user("4003");
-    ASSERT_FALSE(ImWorld::awaitDone([&](auto done) { c.addBuddy("4001", "", done); }));
-    ASSERT_TRUE(waitUntil([&] { return aEvents.count("buddyRequest:4003:") == 1; }));
-    ASSERT_FALSE(ImWorld::awaitDone([&](auto done) { a.rejectBuddyRequest("4003", "no", done); }));
-    ASSERT_TRUE(waitUntil([&] { return world.listenerOf(c).count("rejectedBy:4001") == 1; }));
-}
-
 TEST_F(ImRoomsCallsTest, RobotAnswersInItsConversation)
 {
     world.service->registerRobot("robot01", "小助手", [](const QString &text) { return "答: " + text; });
@@ -99,36 +81,6 @@ TEST_F(ImRoomsCallsTest, RobotAnswersInItsConversation)
     EXPECT_EQ(aEvents.received[0].from, "robot01");
     EXPECT_EQ(aEvents.received[0].bodies.first().text, "答: 展会时间");
     EXPECT_EQ(a.loadMessages("robot01", world.clock.nowMs() + 1, 20).size(), 2);
-}
-
-TEST_F(ImRoomsCallsTest, VoiceCallGoesThroughRingingAcceptedAndEnded)
-{
-    ImError error;
-    const ImCallSession session = a.makeCall("4002", ImCallType::Voice, 50, &error);
-    ASSERT_FALSE(error);
-    EXPECT_EQ(session.status, ImCallStatus::Connecting);
-
-    ASSERT_TRUE(waitUntil([&] { return bEvents.count("call:5") == 1; }));
-    const ImCallSession incoming = bEvents.calls.last();
-    EXPECT_TRUE(incoming.isIncoming);
-    EXPECT_EQ(incoming.remoteUsername, "4001");
-    EXPECT_EQ(incoming.sessionId, session.sessionId);
-    EXPECT_FALSE(a.answerCall(session.sessionId).isError() == false); // only the callee answers
-
-    ASSERT_FALSE(b.answerCall(incoming.sessionId));
-    ASSERT_TRUE(waitUntil([&] { return aEvents.count("call:6") == 1 && bEvents.count("call:6") == 1; }));
-    ASSERT_FALSE(b.markCallSession(incoming.sessionId, true));
-    EXPECT_TRUE(b.callSession(incoming.sessionId)->isMuted);
-
-    ASSERT_FALSE(a.endCall(session.sessionId, ImCallEndReason::HangupByUser));
-    ASSERT_TRUE(waitUntil([&] { return aEvents.count("call:0") == 1 && bEvents.count("call:0") == 1; }));
-    EXPECT_EQ(bEvents.callReasons.last(), ImCallEndReason::HangupByUser);
-    EXPECT_EQ(aEvents.events.filter("call:"), (QStringList{"call:5", "call:6", "call:0"}));
-    EXPECT_EQ(bEvents.events.filter("call:"), (QStringList{"call:5", "call:6", "call:0"}));
-    EXPECT_FALSE(b.callSession(incoming.sessionId));
-    EXPECT_TRUE(a.endCall(session.sessionId, ImCallEndReason::HangupByUser).is(ImErrorCode::CallNotFound));
-    EXPECT_TRUE(a.endCall("", ImCallEndReason::HangupByUser));
-    EXPECT_EQ(world.clock.pendingTimers(), 0);
 }
 
 TEST_F(ImRoomsCallsTest, UnansweredCallEndsAtFiftySeconds)
@@ -161,23 +113,6 @@ TEST_F(ImRoomsCallsTest, CallToAnOfflineUserAlsoEndsAtTheTimeOut)
 
     a.makeCall("nobody", ImCallType::Voice, 50, &error);
     EXPECT_TRUE(error.is(ImErrorCode::UserNotFound));
-}
-
-TEST_F(ImRoomsCallsTest, RejectedAndBusyCalls)
-{
-    ImError error;
-    const ImCallSession first = a.makeCall("4002", ImCallType::Voice, 50, &error);
-    ASSERT_TRUE(waitUntil([&] { return bEvents.count("call:5") == 1; }));
-    LocalImClient &c = world.user("4003");
-    c.makeCall("4002", ImCallType::Voice, 50, &error);
-    ASSERT_FALSE(error);
-    RecordingListener &cEvents = world.listenerOf(c);
-    ASSERT_TRUE(waitUntil([&] { return cEvents.count("call:0") == 1; }));
-    EXPECT_EQ(cEvents.callReasons.last(), ImCallEndReason::Busy);
-
-    ASSERT_FALSE(b.endCall(first.sessionId, ImCallEndReason::Reject));
-    ASSERT_TRUE(waitUntil([&] { return aEvents.count("call:0") == 1; }));
-    EXPECT_EQ(aEvents.callReasons.last(), ImCallEndReason::Reject);
 }
 
 } // namespace

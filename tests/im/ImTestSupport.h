@@ -6,7 +6,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <climits>
+#include <ostream>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "im/ImCallListener.h"
@@ -14,7 +17,16 @@
 #include "im/ImClock.h"
 #include "im/local/LocalImClient.h"
 #include "im/local/LocalImService.h"
+#include "tests/im/ImBackend.h"
 #include "support/TestUtil.h"
+
+class XmppTestServer;
+
+// Failure messages show user names and texts as text.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 // Runs every queued event, including those queued by the events themselves.
 inline void drainEvents()
@@ -148,111 +160,97 @@ public:
     }
 };
 
-// One embedded service with a manual clock and any number of devices, each in its own
-// folder of one temporary directory.
+// The users of one test and their devices, each device with a recording listener on both
+// managers and its own folder of one temporary directory. The backend carries them: the
+// embedded service (with a manual clock and fault injection) or a private XMPP server shared
+// by the whole test program, where each test's account names get a prefix of their own.
 class ImWorld
 {
 public:
-    ImWorld()
-        : service(std::make_unique<LocalImService>(dir.filePath(QStringLiteral("service")), &clock))
-    {
-    }
+    explicit ImWorld(ImBackend backend = ImBackend::Local);
+    ~ImWorld();
 
-    // A device with a recording listener on both managers.
-    LocalImClient &device(const QString &name)
-    {
-        auto client = std::make_unique<LocalImClient>(*service, dir.filePath(QStringLiteral("devices/") + name));
-        auto listener = std::make_unique<RecordingListener>();
-        client->chatManager().addListener(static_cast<ImChatListener *>(listener.get()));
-        client->callManager().addListener(static_cast<ImCallListener *>(listener.get()));
-        devices.push_back(std::move(client));
-        listeners.push_back(std::move(listener));
-        return *devices.back();
-    }
-    RecordingListener &listenerOf(const LocalImClient &client)
-    {
-        for (size_t i = 0; i < devices.size(); ++i) {
-            if (devices[i].get() == &client)
-                return *listeners[i];
-        }
-        throw std::logic_error("unknown device");
-    }
+    // The account name on the backend of a test's user name ("1001" stays "1001" on the
+    // embedded service; on a server it gets this test's prefix).
+    QString id(const QString &name) const { return prefix + name; }
+    QStringList ids(const QStringList &names) const;
+    static QString passwordOf(const QString &account) { return account + QStringLiteral("-pw"); }
 
-    // A registered user logged in on a new device.
-    LocalImClient &user(const QString &name)
-    {
-        service->registerUser(name, name + QStringLiteral("-pw"));
-        LocalImClient &client = device(name);
-        const ImError error = login(client, name, name + QStringLiteral("-pw"));
-        if (error)
-            throw std::runtime_error(error.description.toStdString());
-        return client;
-    }
+    // A device with a recording listener on both managers (not logged in).
+    ImChatManager &newDevice(const QString &name);
+    // A registered user logged in on a new device that has finished its first catch-up.
+    ImChatManager &person(const QString &name);
+    // The device's app quits and starts again on the same data folder, without listeners.
+    std::unique_ptr<ImClient> restart(ImChatManager &client);
 
-    static ImError login(LocalImClient &client, const QString &name, const QString &password)
-    {
-        ImError result;
-        bool finished = false;
-        client.login(name, password, [&](const QVariantMap &, const ImError &error) {
-            result = error;
-            finished = true;
-        });
-        waitUntil([&] { return finished; });
-        drainEvents();
-        return result;
-    }
+    RecordingListener &listenerOf(const ImChatManager &client);
+    ImCallManager &callsOf(ImChatManager &client);
+    QString dataDirOf(const ImChatManager &client) const;
+    void removeDevice(ImChatManager &client);
+    // Logs the test's user in with its password and waits for the first catch-up.
+    ImError loginAs(ImChatManager &client, const QString &name);
 
-    static ImError logoff(LocalImClient &client)
-    {
-        ImError result;
-        bool finished = false;
-        client.logoff(true, [&](const ImError &error) {
-            result = error;
-            finished = true;
-        });
-        waitUntil([&] { return finished; });
-        return result;
-    }
+    // The embedded service's own devices (fault injection, the manual clock, the screens).
+    LocalImClient &device(const QString &name) { return local(newDevice(name)); }
+    LocalImClient &user(const QString &name) { return local(person(name)); }
+    static LocalImClient &local(ImChatManager &client);
+
+    static ImError login(ImChatManager &client, const QString &name, const QString &password);
+    static ImError logoff(ImChatManager &client);
 
     // Waits for an asynchronous call and gives its value and error.
     template <class T, class Start>
     static std::pair<T, ImError> await(Start start)
     {
-        std::pair<T, ImError> result;
+        std::pair<T, ImError> result{T(), ImError(ImErrorCode::ServerTimeout)};
         bool finished = false;
         start([&](const T &value, const ImError &error) {
             result = {value, error};
             finished = true;
         });
-        waitUntil([&] { return finished; });
+        waitUntil([&] { return finished; }, kWaitMs);
         return result;
     }
     template <class Start>
     static ImError awaitDone(Start start)
     {
-        ImError result;
+        ImError result(ImErrorCode::ServerTimeout);
         bool finished = false;
         start([&](const ImError &error) {
             result = error;
             finished = true;
         });
-        waitUntil([&] { return finished; });
+        waitUntil([&] { return finished; }, kWaitMs);
         return result;
     }
 
-    QString writeImage(const QString &name, int width = 640, int height = 480)
-    {
-        QImage image(width, height, QImage::Format_RGB32);
-        image.fill(Qt::darkCyan);
-        const QString path = dir.filePath(name);
-        image.save(path, "PNG");
-        return path;
-    }
+    QString writeImage(const QString &name, int width = 640, int height = 480);
 
+    // Later than every message of a test, for loading a conversation from its newest.
+    static constexpr qint64 kLatest = LLONG_MAX;
+    // The longest a test waits for a backend's answer.
+    static constexpr int kWaitMs = 10000;
+
+    const ImBackend backend;
     QTemporaryDir dir;
     ManualImClock clock;
+    // The embedded service (none on a server).
     std::unique_ptr<LocalImService> service;
+    // The test's account prefix (empty on the embedded service).
+    QString prefix;
     // Devices go before their listeners.
     std::vector<std::unique_ptr<RecordingListener>> listeners;
-    std::vector<std::unique_ptr<LocalImClient>> devices;
+    std::vector<std::unique_ptr<ImClient>> devices;
+
+private:
+    std::unique_ptr<ImClient> makeClient(const QString &dataDir, bool registerAccount);
+    ImChatManager &addDevice(const QString &name, bool registerAccount);
+    XmppTestServer *m_server = nullptr;
+};
+
+// A suite of interface tests that runs on every backend of the program (IM_BACKEND_TEST_SUITE).
+class ImBackendTest : public ::testing::TestWithParam<ImBackend>
+{
+protected:
+    ImWorld world{GetParam()};
 };
