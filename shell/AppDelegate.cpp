@@ -206,11 +206,14 @@ void AppDelegate::imApplicationDidFinishLaunching(const QVariantMap &launchOptio
     if (!remote.isEmpty())
         didReceiveRemoteNotification(remote);
     registerRemoteNotification();
+    StartTrace::markOnce("push-registered");
     ImClient &client = ImClient::shared();
+    StartTrace::markOnce("im-client-made");
     const ImError error = client.registerSdk(AppConfig::imAppKey(), AppConfig::pushCertName(),
                                              {{QStringLiteral("consoleLogger"), true}});
     if (error)
         qCWarning(lcApp) << "IM client registration failed:" << error.description;
+    StartTrace::markOnce("im-client-registered");
     chat().setAutoFetchBuddyList(true);
     registerIMNotification();
     client.applicationEvent(ImAppEvent::DidFinishLaunching, launchOptions);
