@@ -1,6 +1,7 @@
 #include "platform/widgets/ImageLoader.h"
 
 #include <QCache>
+#include <QCoreApplication>
 #include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
@@ -33,6 +34,26 @@ struct ImageLoader::Private
     void decode(int id, const QUrl &url, const QByteArray &data, const Completion &completion);
     void finish(int id, const QUrl &url, const QImage &image, const QString &error, const Completion &completion);
 };
+
+namespace {
+
+QList<QThreadPool *> &livePools()
+{
+    static QList<QThreadPool *> pools;
+    return pools;
+}
+
+// When the application object goes, no decoding may still run: Qt's image readers and the
+// queues that carry the pictures back go with it.
+void stopDecoders()
+{
+    for (QThreadPool *pool : livePools()) {
+        pool->clear();
+        pool->waitForDone();
+    }
+}
+
+} // namespace
 
 void ImageLoader::Private::decode(int id, const QUrl &url, const QByteArray &data, const Completion &completion)
 {
@@ -77,11 +98,18 @@ ImageLoader::ImageLoader()
     : d(std::make_unique<Private>())
 {
     d->decoders.setMaxThreadCount(2);
+    static const bool stopsWithTheApplication = [] {
+        qAddPostRoutine(stopDecoders);
+        return true;
+    }();
+    Q_UNUSED(stopsWithTheApplication);
+    livePools().append(&d->decoders);
     setCacheDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images"));
 }
 
 ImageLoader::~ImageLoader()
 {
+    livePools().removeAll(&d->decoders);
     for (const auto &reply : d->replies)
         if (reply)
             reply->abort();
