@@ -1,4 +1,5 @@
 #include "app/FeatureScreens.h"
+#include "app/FontWarmUp.h"
 #include "app/ImBackend.h"
 #include "app/StartProbe.h"
 #include "core/net/SessionKeys.h"
@@ -17,6 +18,7 @@ int main(int argc, char **argv)
     WebEngineSetup::beforeApplication();
     QApplication app(argc, argv);
     StartTrace::markOnce("application-object");
+    const FontWarmUp fonts;
     QApplication::setOrganizationName(QStringLiteral("exhibition"));
     QApplication::setApplicationName(QStringLiteral("exhibition"));
     QApplication::setApplicationDisplayName(QStringLiteral("展会"));

@@ -7,7 +7,12 @@ namespace PictureLimits {
 
 bool allows(QImageReader &reader, qint64 bytes)
 {
-    QImageReader::setAllocationLimit(kAllocationLimitMb);
+    // Qt's limit is one setting for the process; pictures are decoded on several threads.
+    static const bool limited = [] {
+        QImageReader::setAllocationLimit(kAllocationLimitMb);
+        return true;
+    }();
+    Q_UNUSED(limited);
     if (bytes > kMaxDownloadBytes)
         return false;
     const QSize claimed = reader.size();

@@ -7,6 +7,14 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define EXH_CALLGRIND_DUMP(name) CALLGRIND_DUMP_STATS_AT(name)
+#else
+#define EXH_CALLGRIND_DUMP(name) ((void)(name))
+#endif
 
 namespace {
 
@@ -15,10 +23,10 @@ bool readEnabled()
     return qEnvironmentVariableIntValue("EXH_START_TRACE") == 1;
 }
 
-long long monotonicMicroseconds()
+long long microseconds(clockid_t clock)
 {
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(clock, &now);
     return static_cast<long long>(now.tv_sec) * 1000000LL + now.tv_nsec / 1000;
 }
 
@@ -40,8 +48,15 @@ void StartTrace::mark(const char *name)
 {
     if (!enabled())
         return;
-    std::fprintf(stderr, "start-trace %s %lld\n", name, monotonicMicroseconds());
+    // The first mark comes from main(); another thread's CPU time would not compare with it.
+    static const std::thread::id mainThread = std::this_thread::get_id();
+    if (std::this_thread::get_id() == mainThread)
+        std::fprintf(stderr, "start-trace %s %lld %lld\n", name, microseconds(CLOCK_MONOTONIC),
+                     microseconds(CLOCK_THREAD_CPUTIME_ID));
+    else
+        std::fprintf(stderr, "start-trace %s %lld\n", name, microseconds(CLOCK_MONOTONIC));
     std::fflush(stderr);
+    EXH_CALLGRIND_DUMP(name);
 }
 
 void StartTrace::markOnce(const char *name)

@@ -180,15 +180,22 @@ void AppDelegate::setupLocalDataBase()
 
 void AppDelegate::loginStateChange()
 {
-    if (!m_mainController) {
+    const bool launching = !m_mainController;
+    if (launching) {
         m_mainController = new MainViewController;
         m_navigation = new NavigationController(m_mainController);
         m_navigation->setObjectName(QStringLiteral("rootNavigation"));
+        StartTrace::markOnce("root-built");
     }
     m_window->setRootViewController(m_navigation);
     m_navigation->setNavigationBarHidden(true);
     m_navigation->setNavigationBarHidden(false);
-    m_mainController->checkAndSetupSubviews();
+    // At launch the hidden tabs choose their faces after the first paint (they read the
+    // same login flag then, and no one sees them before).
+    if (launching)
+        m_mainController->checkAndSetupSubviewsAtLaunch();
+    else
+        m_mainController->checkAndSetupSubviews();
 }
 
 // Instant messaging
@@ -199,11 +206,14 @@ void AppDelegate::imApplicationDidFinishLaunching(const QVariantMap &launchOptio
     if (!remote.isEmpty())
         didReceiveRemoteNotification(remote);
     registerRemoteNotification();
+    StartTrace::markOnce("push-registered");
     ImClient &client = ImClient::shared();
+    StartTrace::markOnce("im-client-made");
     const ImError error = client.registerSdk(AppConfig::imAppKey(), AppConfig::pushCertName(),
                                              {{QStringLiteral("consoleLogger"), true}});
     if (error)
         qCWarning(lcApp) << "IM client registration failed:" << error.description;
+    StartTrace::markOnce("im-client-registered");
     chat().setAutoFetchBuddyList(true);
     registerIMNotification();
     client.applicationEvent(ImAppEvent::DidFinishLaunching, launchOptions);

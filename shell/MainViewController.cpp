@@ -1,8 +1,10 @@
 #include "shell/MainViewController.h"
 
+#include <QEvent>
 #include <QIcon>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QTimer>
 
 #include "chat/ChatListRows.h"
 #include "core/net/KIVAccountUtilBsn.h"
@@ -11,6 +13,7 @@
 #include "im/ImChatManager.h"
 #include "im/ImClient.h"
 #include "platform/NotificationCenter.h"
+#include "platform/StartTrace.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/Resources.h"
@@ -190,6 +193,7 @@ void MainViewController::tabBarViewDidSelectedButtonFrom(XXTabBarView *, int fro
 {
     if (to < 0 || to >= viewControllers().size())
         return;
+    readyTab(viewControllers().at(to));
     setSelectedIndex(to);
     // The first button selects itself while the tabs are being built.
     if (!m_building)
@@ -236,10 +240,64 @@ void MainViewController::openComposeEntry(int index)
 
 void MainViewController::checkAndSetupSubviews()
 {
+    m_pendingFaces.clear();
     for (ViewController *tab : {m_contactsVC.data(), m_chatListVC.data(), m_profileVC.data()}) {
         if (auto *screen = screenAs<LoginDependentScreen>(tab))
             screen->checkAndSetupSubviews();
     }
+}
+
+void MainViewController::checkAndSetupSubviewsAtLaunch()
+{
+    m_pendingFaces.clear();
+    for (ViewController *tab : {m_contactsVC.data(), m_chatListVC.data(), m_profileVC.data()}) {
+        if (!screenAs<LoginDependentScreen>(tab))
+            continue;
+        if (tab == selectedViewController())
+            screenAs<LoginDependentScreen>(tab)->checkAndSetupSubviews();
+        else
+            m_pendingFaces << tab;
+    }
+    if (m_painted && !m_pendingFaces.isEmpty())
+        QTimer::singleShot(0, this, [this] { setupNextPendingFace(); });
+}
+
+ViewController *MainViewController::readyTab(ViewController *tab)
+{
+    if (tab && m_pendingFaces.removeAll(tab) > 0) {
+        if (auto *screen = screenAs<LoginDependentScreen>(tab))
+            screen->checkAndSetupSubviews();
+    }
+    return tab;
+}
+
+// One tab per turn of the event loop, so that replies that arrive meanwhile are not held up
+// by all three.
+void MainViewController::setupNextPendingFace()
+{
+    while (!m_pendingFaces.isEmpty()) {
+        ViewController *tab = m_pendingFaces.first();
+        if (!tab) {
+            m_pendingFaces.removeFirst();
+            continue;
+        }
+        readyTab(tab);
+        break;
+    }
+    if (m_pendingFaces.isEmpty())
+        StartTrace::markOnce("hidden-tabs-ready");
+    else
+        QTimer::singleShot(0, this, [this] { setupNextPendingFace(); });
+}
+
+bool MainViewController::event(QEvent *event)
+{
+    if (event->type() == QEvent::Paint && !m_painted) {
+        m_painted = true;
+        if (!m_pendingFaces.isEmpty())
+            QTimer::singleShot(0, this, [this] { setupNextPendingFace(); });
+    }
+    return TabBarController::event(event);
 }
 
 void MainViewController::setupUnreadMessageCount()
@@ -260,7 +318,7 @@ void MainViewController::setupUntreatedApplyCount()
 
 void MainViewController::networkChanged(ImConnectionState state)
 {
-    if (auto *list = screenAs<ChatListScreen>(m_chatListVC))
+    if (auto *list = screenAs<ChatListScreen>(readyTab(m_chatListVC)))
         list->networkChanged(state);
 }
 

@@ -37,6 +37,12 @@ public:
 
     // Tells every login-dependent tab to show its logged-in or logged-out face.
     void checkAndSetupSubviews();
+    // The same at launch, without holding up the first screen: the tab on screen chooses its
+    // face now, the hidden tabs one by one right after the root's first paint, and any of them
+    // at once when it is shown, told of an event or told again before that.
+    void checkAndSetupSubviewsAtLaunch();
+    // Whether a hidden tab still waits to choose its face.
+    bool hasPendingFaces() const { return !m_pendingFaces.isEmpty(); }
     void setupUnreadMessageCount();
     void setupUntreatedApplyCount();
     void networkChanged(ImConnectionState state);
@@ -97,6 +103,7 @@ public:
     static void setComposeMenu(ComposeMenu menu);
 
 protected:
+    bool event(QEvent *event) override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -121,6 +128,9 @@ private:
     void presentCallScreen(const ImCallSession &session, bool isIncoming);
     void hideTopChatImagePicker();
     void selectChatListTab();
+    // The tab, its face chosen first if it was still waiting.
+    ViewController *readyTab(ViewController *tab);
+    void setupNextPendingFace();
 
     QPointer<ViewController> m_chatListVC;
     QPointer<ViewController> m_contactsVC;
@@ -131,4 +141,6 @@ private:
     NewMessageRinger m_ringer;
     bool m_listeningForCalls = false;
     bool m_building = false;
+    bool m_painted = false;
+    QList<QPointer<ViewController>> m_pendingFaces;
 };

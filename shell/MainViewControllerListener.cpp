@@ -91,25 +91,25 @@ void MainViewController::unregisterNotifications()
 
 void MainViewController::reloadContacts()
 {
-    if (auto *contacts = screenAs<ContactsScreen>(m_contactsVC))
+    if (auto *contacts = screenAs<ContactsScreen>(readyTab(m_contactsVC)))
         contacts->reloadDataSource();
 }
 
 void MainViewController::reloadApplyView()
 {
-    if (auto *contacts = screenAs<ContactsScreen>(m_contactsVC))
+    if (auto *contacts = screenAs<ContactsScreen>(readyTab(m_contactsVC)))
         contacts->reloadApplyView();
 }
 
 void MainViewController::reloadGroupView()
 {
-    if (auto *contacts = screenAs<ContactsScreen>(m_contactsVC))
+    if (auto *contacts = screenAs<ContactsScreen>(readyTab(m_contactsVC)))
         contacts->reloadGroupView();
 }
 
 void MainViewController::refreshChatList()
 {
-    if (auto *list = screenAs<ChatListScreen>(m_chatListVC))
+    if (auto *list = screenAs<ChatListScreen>(readyTab(m_chatListVC)))
         list->refreshDataSource();
 }
 
@@ -290,7 +290,7 @@ void MainViewController::didLogin(const QVariantMap &, const ImError &error)
               if (index != 0)
                   KIVLogoutUtilBsn::endSession(true);
           });
-    if (auto *list = screenAs<ChatListScreen>(m_chatListVC))
+    if (auto *list = screenAs<ChatListScreen>(readyTab(m_chatListVC)))
         list->isConnect(false);
 }
 

@@ -3,7 +3,9 @@
 // Each start is a new process. The launcher reads CLOCK_MONOTONIC just before it starts the
 // process; both programs print "start-trace <name> <CLOCK_MONOTONIC microseconds>" lines on
 // stderr (the app with EXH_START_TRACE=1), so every mark is placed against the moment the
-// process was started. The bare side ends at its first paint, the app at the first paint of
+// process was started. The app's lines also carry the CPU time of the thread that marked
+// (the main thread): the timeline shows it next to the wall time, since CPU time holds on a
+// loaded machine where the wall clock does not. The bare side ends at its first paint, the app at the first paint of
 // the home tab with the rows of its three lists. Rounds take the three starts in turns (bare,
 // app from a fresh home folder, app from the folder of an earlier run); the figures are the
 // medians of the rounds, and the start's timeline is the median of every mark.
@@ -53,9 +55,16 @@ long long nowMicroseconds()
 }
 
 // One start: every mark in microseconds after the launch, in the order printed.
+struct Mark
+{
+    std::string name;
+    double ms = 0;                // wall time after the launch
+    std::optional<double> cpuMs;  // CPU time of the marking thread, when the line gives it
+};
+
 struct Start
 {
-    std::vector<std::pair<std::string, double>> marks; // name, milliseconds
+    std::vector<Mark> marks;
     std::optional<double> endMs;
 };
 
@@ -138,10 +147,12 @@ Start runOnce(const std::string &program, const std::map<std::string, std::strin
             pending.erase(0, eol + 1);
             char name[128];
             long long at = 0;
-            if (std::sscanf(line.c_str(), "start-trace %127s %lld", name, &at) != 2)
+            long long cpu = 0;
+            const int fields = std::sscanf(line.c_str(), "start-trace %127s %lld %lld", name, &at, &cpu);
+            if (fields < 2)
                 continue;
             const double ms = double(at - started) / 1000.0;
-            result.marks.emplace_back(name, ms);
+            result.marks.push_back({name, ms, fields == 3 ? std::optional<double>(double(cpu) / 1000.0) : std::nullopt});
             if (!ended && std::strcmp(name, endMark) == 0) {
                 ended = true;
                 result.endMs = ms;
@@ -165,39 +176,48 @@ double median(std::vector<double> values)
 }
 
 // The median of each mark over the starts; a recurring mark gives its first and its last
-// occurrence ("home-list-request" and "home-list-request (last)").
+// occurrence ("home-list-request" and "home-list-request (last)"). Next to the wall time, the
+// median CPU time the marking thread had used since `main` (where both are known).
 void printTimeline(const char *title, const std::vector<Start> &starts)
 {
-    std::map<std::string, std::vector<double>> byName;
+    std::map<std::string, std::vector<double>> byName, cpuByName;
     std::vector<std::string> order;
     for (const Start &s : starts) {
         std::map<std::string, int> seen;
-        std::map<std::string, double> last;
-        for (const auto &[name, ms] : s.marks) {
-            if (seen[name]++ == 0) {
-                if (!byName.count(name))
-                    order.push_back(name);
-                byName[name].push_back(ms);
-            }
-            last[name] = ms;
+        std::map<std::string, Mark> last;
+        std::optional<double> cpuAtMain;
+        for (const Mark &m : s.marks)
+            if (m.name == "main")
+                cpuAtMain = m.cpuMs;
+        auto add = [&](const std::string &key, const Mark &m) {
+            if (!byName.count(key))
+                order.push_back(key);
+            byName[key].push_back(m.ms);
+            if (m.cpuMs && cpuAtMain)
+                cpuByName[key].push_back(*m.cpuMs - *cpuAtMain);
+        };
+        for (const Mark &m : s.marks) {
+            if (seen[m.name]++ == 0)
+                add(m.name, m);
+            last[m.name] = m;
         }
-        for (const auto &[name, count] : seen) {
-            if (count > 1) {
-                const std::string key = name + " (last of " + std::to_string(count) + ")";
-                if (!byName.count(key))
-                    order.push_back(key);
-                byName[key].push_back(last[name]);
-            }
-        }
+        for (const auto &[name, count] : seen)
+            if (count > 1)
+                add(name + " (last of " + std::to_string(count) + ")", last[name]);
     }
     std::vector<std::pair<double, std::string>> rows;
     for (const std::string &name : order)
         rows.emplace_back(median(byName[name]), name);
     std::stable_sort(rows.begin(), rows.end());
-    std::printf("%s (median ms after the process was started, %zu starts):\n", title, starts.size());
+    std::printf("%s (median ms after the process was started, %zu starts; then the marking thread's CPU ms since main):\n",
+                title, starts.size());
     std::printf("  %8.1f  process started\n", 0.0);
-    for (const auto &[ms, name] : rows)
-        std::printf("  %8.1f  %s\n", ms, name.c_str());
+    for (const auto &[ms, name] : rows) {
+        if (cpuByName.count(name) && cpuByName[name].size() == byName[name].size())
+            std::printf("  %8.1f  %-40s cpu %6.1f\n", ms, name.c_str(), median(cpuByName[name]));
+        else
+            std::printf("  %8.1f  %s\n", ms, name.c_str());
+    }
 }
 
 bool parse(int argc, char **argv, Options *o)

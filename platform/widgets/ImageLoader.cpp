@@ -1,6 +1,7 @@
 #include "platform/widgets/ImageLoader.h"
 
 #include <QCache>
+#include <QCoreApplication>
 #include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
@@ -8,9 +9,12 @@
 #include <QPointer>
 #include <QSet>
 #include <QStandardPaths>
+#include <QThreadPool>
 
 #include "platform/PictureLimits.h"
 
+// A request stays in `replies` from its start until its completion runs, through the
+// decoding too, so that cancel() drops it at any point.
 struct ImageLoader::Private
 {
     QNetworkAccessManager network;
@@ -18,8 +22,71 @@ struct ImageLoader::Private
     QCache<QUrl, QImage> memory{64 * 1024 * 1024};
     QSet<QUrl> failed;
     QHash<int, QPointer<QNetworkReply>> replies;
+    // Requests whose data is being decoded: their address and completion.
+    QHash<int, std::pair<QUrl, Completion>> decoding;
     int nextId = 1;
+    // Decoded pictures come back to the main thread through this object's queue.
+    QObject mainThread;
+    // Pictures are decoded off the main thread, which keeps painting meanwhile. Declared
+    // last: destroyed first, it waits for the decodings still running.
+    QThreadPool decoders;
+
+    void decode(int id, const QUrl &url, const QByteArray &data, const Completion &completion);
+    void finish(int id, const QUrl &url, const QImage &image, const QString &error, const Completion &completion);
 };
+
+namespace {
+
+QList<QThreadPool *> &livePools()
+{
+    static QList<QThreadPool *> pools;
+    return pools;
+}
+
+// When the application object goes, no decoding may still run: Qt's image readers and the
+// queues that carry the pictures back go with it.
+void stopDecoders()
+{
+    for (QThreadPool *pool : livePools()) {
+        pool->clear();
+        pool->waitForDone();
+    }
+}
+
+} // namespace
+
+void ImageLoader::Private::decode(int id, const QUrl &url, const QByteArray &data, const Completion &completion)
+{
+    decoding.insert(id, {url, completion});
+    QObject *back = &mainThread;
+    decoders.start([this, back, id, data] {
+        const QImage image = PictureLimits::decode(data);
+        QMetaObject::invokeMethod(
+            back,
+            [this, id, image] {
+                const auto [url, completion] = decoding.take(id);
+                finish(id, url, image, {}, completion);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ImageLoader::Private::finish(int id, const QUrl &url, const QImage &image, const QString &error,
+                                  const Completion &completion)
+{
+    if (!replies.remove(id))
+        return; // cancelled
+    if (image.isNull()) {
+        failed.insert(url);
+    } else {
+        failed.remove(url);
+        memory.insert(url, new QImage(image), int(qMin<qsizetype>(image.sizeInBytes(), INT_MAX)));
+    }
+    if (completion)
+        completion(image, error.isEmpty() && image.isNull() ? QStringLiteral("not a picture, or past the picture limits")
+                                                            : error,
+                   url);
+}
 
 ImageLoader &ImageLoader::shared()
 {
@@ -30,11 +97,19 @@ ImageLoader &ImageLoader::shared()
 ImageLoader::ImageLoader()
     : d(std::make_unique<Private>())
 {
+    d->decoders.setMaxThreadCount(2);
+    static const bool stopsWithTheApplication = [] {
+        qAddPostRoutine(stopDecoders);
+        return true;
+    }();
+    Q_UNUSED(stopsWithTheApplication);
+    livePools().append(&d->decoders);
     setCacheDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images"));
 }
 
 ImageLoader::~ImageLoader()
 {
+    livePools().removeAll(&d->decoders);
     for (const auto &reply : d->replies)
         if (reply)
             reply->abort();
@@ -101,27 +176,18 @@ int ImageLoader::load(const QUrl &url, int options, Progress progress, Completio
     });
     QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, id, url, completion] {
         reply->deleteLater();
-        if (!d->replies.remove(id))
+        if (!d->replies.contains(id))
             return; // cancelled
-        QImage image;
         QString error;
-        if (reply->property("exhTooLarge").toBool()) {
+        if (reply->property("exhTooLarge").toBool())
             error = QStringLiteral("picture longer than %1 bytes").arg(PictureLimits::kMaxDownloadBytes);
-        } else if (reply->error() != QNetworkReply::NoError) {
+        else if (reply->error() != QNetworkReply::NoError)
             error = reply->errorString();
-        } else {
-            image = PictureLimits::decode(reply->readAll());
-            if (image.isNull())
-                error = QStringLiteral("not a picture, or past the picture limits");
+        if (!error.isEmpty()) {
+            d->finish(id, url, {}, error, completion);
+            return;
         }
-        if (image.isNull()) {
-            d->failed.insert(url);
-        } else {
-            d->failed.remove(url);
-            d->memory.insert(url, new QImage(image), int(qMin<qsizetype>(image.sizeInBytes(), INT_MAX)));
-        }
-        if (completion)
-            completion(image, error, url);
+        d->decode(id, url, reply->readAll(), completion);
     });
     return id;
 }
@@ -129,6 +195,7 @@ int ImageLoader::load(const QUrl &url, int options, Progress progress, Completio
 void ImageLoader::cancel(int requestId)
 {
     QPointer<QNetworkReply> reply = d->replies.take(requestId);
+    d->decoding.remove(requestId);
     if (reply)
         reply->abort();
 }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 
 #include <cmath>
@@ -19,6 +20,21 @@ QString defaultRoot()
     if (QFileInfo(besideProgram).isDir())
         return besideProgram;
     return QStringLiteral(EXH_SOURCE_RESOURCE_DIR);
+}
+
+// A ".png" file is read by Qt's own PNG reader. Left to guess the format, the reader first
+// loads every image-format plug-in (JPEG, TIFF, WebP, ...), which the start cannot afford
+// before its first screen; a file that is no PNG inside still reads the guessing way.
+QImage readFile(const QString &file)
+{
+    if (file.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
+        QImageReader reader(file, "png");
+        reader.setAutoDetectImageFormat(false);
+        QImage image = reader.read();
+        if (!image.isNull())
+            return image;
+    }
+    return QImage(file);
 }
 } // namespace
 
@@ -57,7 +73,7 @@ QImage Resources::image(const QString &name)
     const QString file = path(name);
     if (file.isEmpty())
         return {};
-    QImage image(file);
+    QImage image = readFile(file);
     if (!image.isNull() && file.contains(QStringLiteral("@2x.")))
         image.setDevicePixelRatio(2.0);
     return image;

@@ -54,6 +54,10 @@ TEST(AppSmokeTest, StartsWithFourTabsAndSwitchesFacesOnLoginState)
         EXPECT_EQ(main->tabBarView()->tabBarButtons().size(), 4);
         EXPECT_NE(main->findingVC()->objectName(), QStringLiteral("placeholder:找")); // the real home tab
 
+        // The hidden tabs choose their faces only after the first paint, one per turn.
+        EXPECT_TRUE(main->hasPendingFaces());
+        EXPECT_EQ(loginButtonsShown(main->profileVC()), 0);
+        ASSERT_TRUE(waitUntil([&] { return !main->hasPendingFaces(); }));
         for (ViewController *tab : {main->chatListVC(), main->contactsVC(), main->profileVC()})
             EXPECT_EQ(loginButtonsShown(tab), 1) << tab->title().toStdString();
 

@@ -3,9 +3,12 @@
 #include <QDir>
 #include <QNetworkDiskCache>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +46,8 @@ public:
                         body = png(Qt::red);
                     else if (path == "/blue.png")
                         body = png(Qt::blue);
+                    else if (path == "/junk.png")
+                        body = "not a picture at all";
                     else
                         status = "404 Not Found";
                     s->write("HTTP/1.1 " + status + "\r\nContent-Type: image/png\r\nCache-Control: max-age=3600\r\n"
@@ -124,6 +129,51 @@ TEST_F(WidgetImageLoaderTest, AFailedAddressIsRetriedOnlyWhenAsked)
                                [&](const QImage &, const QString &e, const QUrl &) { error = e; });
     ASSERT_TRUE(waitUntil([&] { return !error.isEmpty(); }));
     EXPECT_EQ(server.hits.value("/missing.png"), 2);
+}
+
+// Pictures are decoded off the main thread; the completions still come on it, and a request
+// cancelled at any point completes never.
+TEST_F(WidgetImageLoaderTest, CompletesOnTheMainThreadAndNeverOnceCancelled)
+{
+    const struct
+    {
+        const char *path;
+        bool picture;
+        QString error;
+    } cases[] = {
+        {"/red.png", true, {}},
+        {"/junk.png", false, QStringLiteral("not a picture, or past the picture limits")},
+    };
+    for (const auto &c : cases) {
+        bool done = false;
+        ImageLoader::shared().load(QUrl(server.url(c.path)), ImageLoader::NoOptions, {},
+                                   [&](const QImage &img, const QString &error, const QUrl &) {
+                                       EXPECT_EQ(QThread::currentThread(), qApp->thread()) << c.path;
+                                       EXPECT_EQ(!img.isNull(), c.picture) << c.path;
+                                       EXPECT_EQ(error, c.error) << c.path;
+                                       done = true;
+                                   });
+        ASSERT_TRUE(waitUntil([&] { return done; })) << c.path;
+    }
+
+    // Cancelled once the reply is in, while its picture is decoding.
+    ImageLoader::shared().clearMemory();
+    int completions = 0;
+    int id = 0;
+    bool cancelled = false;
+    const QMetaObject::Connection in =
+        QObject::connect(ImageLoader::shared().network(), &QNetworkAccessManager::finished, qApp, [&] {
+            QTimer::singleShot(0, qApp, [&] {
+                ImageLoader::shared().cancel(id);
+                cancelled = true;
+            });
+        });
+    id = ImageLoader::shared().load(QUrl(server.url("/blue.png")), ImageLoader::NoOptions, {},
+                                    [&](const QImage &, const QString &, const QUrl &) { ++completions; });
+    ASSERT_TRUE(waitUntil([&] { return cancelled; }));
+    QObject::disconnect(in);
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(completions, 0);
 }
 
 } // namespace

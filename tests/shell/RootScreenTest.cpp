@@ -51,6 +51,42 @@ TEST_F(RootScreenTest, StartShowsFourTabsAndLoggedOutFacesThatFollowTheLoginStat
         EXPECT_FALSE(placeholder(tab)->showsLoggedInFace());
 }
 
+// Before its first paint the launch builds only the tab on screen; each hidden tab chooses its
+// face once: when it is shown or told of an event first, else right after the first paint.
+TEST_F(RootScreenTest, HiddenTabsChooseTheirFacesOnceAfterTheFirstPaintOrWhenNeededFirst)
+{
+    const auto faces = [](ViewController *tab) {
+        return int(placeholder(tab)->calls().count(QStringLiteral("checkAndSetupSubviews")));
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> beforePaint; // what happens before the first paint
+        int chatList, contacts, profile;              // faces chosen by then
+    } cases[] = {
+        {"nothing", [] {}, 0, 0, 0},
+        {"contacts tab shown", [this] { tapTab(2); }, 0, 1, 0},
+        {"connection change for the messages tab",
+         [this] { delegate->didConnectionStateChanged(ImConnectionState::Disconnected); }, 1, 0, 0},
+        {"login state changed", [] { NotificationCenter::defaultCenter().post("loginStateChange", true); }, 1, 1, 1},
+    };
+    for (const auto &c : cases) {
+        delegate.reset();
+        delegate = std::make_unique<AppDelegate>();
+        delegate->didFinishLaunchingWithOptions();
+        c.beforePaint();
+        EXPECT_EQ(faces(main()->chatListVC()), c.chatList) << c.name;
+        EXPECT_EQ(faces(main()->contactsVC()), c.contacts) << c.name;
+        EXPECT_EQ(faces(main()->profileVC()), c.profile) << c.name;
+
+        ASSERT_TRUE(waitUntil([&] { return !main()->hasPendingFaces(); })) << c.name;
+        for (ViewController *tab : {main()->chatListVC(), main()->contactsVC(), main()->profileVC()}) {
+            EXPECT_EQ(faces(tab), 1) << c.name << " " << tab->title().toStdString();
+            EXPECT_NE(button(tab, "登录"), nullptr) << c.name << " " << tab->title().toStdString();
+        }
+    }
+}
+
 TEST_F(RootScreenTest, LoggedOutButtonsOpenLoginWithTheRootAndVerificationWithFlag1)
 {
     main()->tabBarView()->buttonClick(main()->tabBarView()->tabBarButtons().at(2));

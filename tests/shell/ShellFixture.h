@@ -74,6 +74,11 @@ protected:
     }
 
     MainViewController *main() const { return delegate->mainController(); }
+    // A tap on the custom tab bar's button of the given tab.
+    void tapTab(int index) const
+    {
+        main()->tabBarView()->buttonClick(main()->tabBarView()->tabBarButtons().at(index));
+    }
     NavigationController *navigation() const { return delegate->navigationController(); }
 
     // The app's user "12" logged in on both sides, as after a login.
