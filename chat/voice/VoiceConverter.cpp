@@ -37,11 +37,17 @@ bool skipChunk(QIODevice &in, quint32 size)
     return in.seek(target);
 }
 
-// Leaves no file behind a failed conversion.
+bool openForWriting(QIODevice &out)
+{
+    return out.isOpen() || out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+// Leaves no file behind a failed conversion; one never opened was never touched.
 int finish(QFile &out, int frames)
 {
+    const bool written = out.isOpen();
     out.close();
-    if (frames == 0)
+    if (frames == 0 && written)
         out.remove();
     return frames;
 }
@@ -74,10 +80,16 @@ bool VoiceConverter::writeWavFileHeader(QIODevice &file, int frames)
 
 int VoiceConverter::wavFileToAmrFile(const QString &wavPath, const QString &amrPath, int channels, int bitsPerSample)
 {
-    if (channels < 1 || bitsPerSample != 16)
-        return 0;
     QFile in(wavPath);
     if (!in.open(QIODevice::ReadOnly))
+        return 0;
+    QFile out(amrPath);
+    return finish(out, wavToAmr(in, out, channels, bitsPerSample));
+}
+
+int VoiceConverter::wavToAmr(QIODevice &in, QIODevice &out, int channels, int bitsPerSample)
+{
+    if (channels < 1 || bitsPerSample != 16)
         return 0;
     const QByteArray riff = in.read(12);
     if (riff.size() < 12 || !riff.startsWith("RIFF") || riff.mid(8, 4) != "WAVE")
@@ -96,8 +108,7 @@ int VoiceConverter::wavFileToAmrFile(const QString &wavPath, const QString &amrP
     if (!found)
         return 0;
 
-    QFile out(amrPath);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!openForWriting(out))
         return 0;
     out.write(kAmrMagic);
     void *encoder = Encoder_Interface_init(0);
@@ -119,16 +130,21 @@ int VoiceConverter::wavFileToAmrFile(const QString &wavPath, const QString &amrP
         ++frames;
     }
     Encoder_Interface_exit(encoder);
-    return finish(out, frames);
+    return frames;
 }
 
 int VoiceConverter::amrFileToWavFile(const QString &amrPath, const QString &wavPath)
 {
     QFile in(amrPath);
-    if (!in.open(QIODevice::ReadOnly) || in.read(kAmrMagic.size()) != kAmrMagic)
+    if (!in.open(QIODevice::ReadOnly))
         return 0;
     QFile out(wavPath);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return finish(out, amrToWav(in, out));
+}
+
+int VoiceConverter::amrToWav(QIODevice &in, QIODevice &out)
+{
+    if (in.read(kAmrMagic.size()) != kAmrMagic || !openForWriting(out))
         return 0;
     writeWavFileHeader(out, 0);
     void *decoder = Decoder_Interface_init();
@@ -158,7 +174,7 @@ int VoiceConverter::amrFileToWavFile(const QString &amrPath, const QString &wavP
         out.seek(0);
         writeWavFileHeader(out, frames);
     }
-    return finish(out, frames);
+    return frames;
 }
 
 bool VoiceConverter::fileHasId3Tag(const QString &path)

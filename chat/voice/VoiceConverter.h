@@ -16,6 +16,10 @@ constexpr int kWavHeaderSize = 48;
 int wavFileToAmrFile(const QString &wavPath, const QString &amrPath, int channels, int bitsPerSample);
 // Frames written. Frames are walked one after another, each by its own header byte.
 int amrFileToWavFile(const QString &amrPath, const QString &wavPath);
+// The same between devices. `out` is opened for writing (truncated) only once the input
+// proved readable, unless it is open already; after a failure it may hold a part.
+int wavToAmr(QIODevice &in, QIODevice &out, int channels, int bitsPerSample);
+int amrToWav(QIODevice &in, QIODevice &out);
 // The 48-byte header of a WAV holding `frames` frames, at the device's position.
 bool writeWavFileHeader(QIODevice &file, int frames);
 bool fileHasId3Tag(const QString &path);

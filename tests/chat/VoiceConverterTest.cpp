@@ -171,6 +171,20 @@ TEST_F(VoiceConverterTest, AmrFramesAreWalkedEachByItsOwnHeader)
     }
 }
 
+TEST_F(VoiceConverterTest, UnreadableInputLeavesAnEarlierDestinationAlone)
+{
+    // Not a voice file at all: the destination is never opened. A voice file whose
+    // frames fail: what was begun is taken away again.
+    const QString junk = write(QStringLiteral("junk"), QByteArray(400, 'z'));
+    const QString magicOnly = write(QStringLiteral("magic.amr"), "#!AMR\n");
+    const QString earlier = write(QStringLiteral("earlier"), "kept");
+    EXPECT_EQ(VoiceConverter::wavFileToAmrFile(junk, earlier, 1, 16), 0);
+    EXPECT_EQ(VoiceConverter::amrFileToWavFile(junk, earlier), 0);
+    EXPECT_EQ(read(earlier), QByteArray("kept"));
+    EXPECT_EQ(VoiceConverter::amrFileToWavFile(magicOnly, earlier), 0);
+    EXPECT_FALSE(QFile::exists(earlier));
+}
+
 TEST_F(VoiceConverterTest, MagicTests)
 {
     EXPECT_TRUE(IMVoiceConverter::isAMRFile(write(QStringLiteral("a"), "#!AMR\nxx")));

@@ -7,12 +7,26 @@
 
 #include <cstdint>
 
+namespace {
+// Forgets what a request leaves behind that the next one cannot use anyway (the request
+// log, sessions behind unguessable cookies). A run that keeps memory looks like a leak to
+// libFuzzer, which then checks the whole heap after it: that cost six runs in seven, and
+// after a thousand such checks libFuzzer stops looking for leaks at all.
+struct ForgetRequest
+{
+    SampleBackend &backend;
+    ~ForgetRequest()
+    {
+        backend.clearRequests();
+        backend.expireAllSessions();
+    }
+};
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static SampleBackend backend;
-    static int runs = 0;
-    if (++runs % 4096 == 0)
-        backend.clearRequests();
+    const ForgetRequest forget{backend};
     const QByteArray reply = backend.serveRaw(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     if (reply.isEmpty())
         return 0;

@@ -30,7 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     require(!GroupIds::contains(GroupIds::removed(text, group), group));
     require(GroupIds::contains(GroupIds::appended(text, group), group));
     require(GroupIds::isFrequent(GroupIds::appended(text, group)) == (GroupIds::isFrequent(text) || group == GroupIds::kFrequent));
-    for (int id : ids)
+    // Each group once: a text repeating a token made this loop quadratic (40 ms a run).
+    QList<int> distinct = ids;
+    std::ranges::sort(distinct);
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    for (int id : distinct)
         require(!GroupIds::contains(GroupIds::removed(text, id), id));
     // On a text of tokens only, the frequent toggle adds a mark or takes the first one out and
     // leaves the card groups (in other texts taking "[2]" out may join pieces into a token).
