@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QLocale>
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QSslConfiguration>
@@ -165,8 +166,8 @@ void XmppImClient::transmit(const ImMessage &message, ImCompletion<ImMessage> do
     case ImBodyType::Location: {
         stanza.addChild(el(QStringLiteral("body")).withText(body.address));
         XmlElement geo(QStringLiteral("geoloc"), kGeolocNs);
-        geo.addChild(el(QStringLiteral("lat")).withText(QString::number(body.latitude, 'g', 10)));
-        geo.addChild(el(QStringLiteral("lon")).withText(QString::number(body.longitude, 'g', 10)));
+        geo.addChild(el(QStringLiteral("lat")).withText(QString::number(body.latitude, 'g', QLocale::FloatingPointShortest)));
+        geo.addChild(el(QStringLiteral("lon")).withText(QString::number(body.longitude, 'g', QLocale::FloatingPointShortest)));
         geo.addChild(el(QStringLiteral("text")).withText(body.address));
         stanza.addChild(geo);
         break;
