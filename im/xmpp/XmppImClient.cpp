@@ -399,6 +399,7 @@ void XmppImClient::becomeLoggedOut()
     m_offlineCommands.clear();
     m_batchIds.clear();
     m_ownQueryIds.clear();
+    m_roomCatchUps.clear();
     m_uploadService.clear();
     m_uploadOrigin.clear();
     saveSession();

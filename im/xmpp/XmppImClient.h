@@ -196,6 +196,11 @@ private:
     void handleIncoming(const QList<ImMessage> &messages, bool offline);
     void startOfflinePhase();
     void catchUpArchive(const QString &afterId, int pagesLeft);
+    // An archive query to the own archive (to empty) or a room's; its id is remembered as ours.
+    XmlElement archiveQuery(const QString &to, const QString &afterId, QString *queryId);
+    void catchUpRoom(const QString &groupId);
+    void catchUpRoom(const QString &groupId, const QString &afterId, int pagesLeft);
+    void noteRoomArchiveId(const XmlElement &stanza);
     void finishOfflinePhase();
     void noteArchiveId(const XmlElement &stanza);
     void fetchFileOf(const ImMessage &message, bool thumbnail, ImCompletion<ImMessage> done);
@@ -216,7 +221,11 @@ private:
     bool onGroupControl(const XmlElement &message);
     void sendApplyResult(const QString &groupId, const QString &applicant, bool accepted, const QString &reason);
     void onCallSignal(const XmlElement &message);
-    void joinRoom(const QString &roomJid, std::function<void(const ImError &)> done);
+    // Joins a room; a join that finds no room is refused (the room it made is destroyed) unless
+    // create is set.
+    void joinRoom(const QString &roomJid, std::function<void(const ImError &)> done, bool create = false);
+    // A group off the own list (kicked, destroyed); the user is told why.
+    void dropGroup(const QString &groupId, ImLeaveReason reason);
     void changeAffiliations(const QString &groupId, const QStringList &users, const QString &affiliation,
                             ImCompletion<ImGroup> done);
     void saveGroupBookmarks();
@@ -251,7 +260,9 @@ private:
     QList<ImMessage> m_offlineBatch;
     QList<ImMessage> m_offlineCommands;
     QSet<QString> m_batchIds;
-    QSet<QString> m_ownQueryIds;
+    // Archive queries of this client: query id -> the archive's JID (own or a group's room).
+    QHash<QString, QString> m_ownQueryIds;
+    QSet<QString> m_roomCatchUps; // groups whose room archive is being read
     QString m_lastArchiveId;
     QString m_uploadService;
     QString m_uploadOrigin;

@@ -35,6 +35,12 @@ XmlElement el(const QString &name, const QString &ns = {})
     return XmlElement(name, ns);
 }
 
+// Where the last archive id of a group's room is kept in the device store.
+QString roomArchiveKey(const QString &groupId)
+{
+    return QStringLiteral("roomArchive:") + groupId;
+}
+
 } // namespace
 
 qint64 XmppImClient::nextTimestamp()
@@ -296,12 +302,20 @@ void XmppImClient::onMessageStanza(const XmlElement &stanza)
 
     // Archive results: only answers to this client's own queries, from its own archive.
     const XmlElement result = stanza.firstChild(QStringLiteral("result"), kMamNs);
+    // A group's results come from the group's room and hold only the room's own messages.
     if (!result.isNull()) {
-        if (!fromOwnAccount || !m_ownQueryIds.contains(result.attribute(QStringLiteral("queryid"))))
+        const auto source = m_ownQueryIds.constFind(result.attribute(QStringLiteral("queryid")));
+        if (source == m_ownQueryIds.cend())
+            return;
+        const bool roomArchive = *source != m_stream->bareJid();
+        if (roomArchive ? XmppStream::bareJidOf(from).compare(*source, Qt::CaseInsensitive) != 0 : !fromOwnAccount)
             return;
         const XmlElement forwarded = result.firstChild(QStringLiteral("forwarded"), kForwardNs);
         const XmlElement inner = forwarded.firstChild(QStringLiteral("message"));
         if (inner.isNull())
+            return;
+        if (roomArchive && (inner.attribute(QStringLiteral("type")) != QLatin1String("groupchat")
+                            || XmppStream::bareJidOf(inner.attribute(QStringLiteral("from"))).compare(*source, Qt::CaseInsensitive) != 0))
             return;
         const qint64 stamp = parseStamp(forwarded.firstChild(QStringLiteral("delay"), kDelayNs).attribute(QStringLiteral("stamp")));
         XmlElement copy = inner;
@@ -333,7 +347,21 @@ void XmppImClient::onMessageStanza(const XmlElement &stanza)
     }
     if (!m_inOfflinePhase)
         noteArchiveId(stanza);
+    if (stanza.attribute(QStringLiteral("type")) == QLatin1String("groupchat"))
+        noteRoomArchiveId(stanza);
     acceptMessage(stanza, 0, false);
+}
+
+void XmppImClient::noteRoomArchiveId(const XmlElement &stanza)
+{
+    const QString room = XmppStream::bareJidOf(stanza.attribute(QStringLiteral("from")));
+    const QString groupId = room.section(QLatin1Char('@'), 0, 0);
+    if (!m_store || room != groupJid(groupId) || !m_groupIds.contains(groupId) || m_roomCatchUps.contains(groupId))
+        return;
+    for (const XmlElement &sid : stanza.childrenNamed(QStringLiteral("stanza-id"), kSidNs)) {
+        if (sid.attribute(QStringLiteral("by")) == room && !sid.attribute(QStringLiteral("id")).isEmpty())
+            m_store->setSetting(roomArchiveKey(groupId), QJsonObject{{"last", sid.attribute(QStringLiteral("id"))}});
+    }
 }
 
 void XmppImClient::noteArchiveId(const XmlElement &stanza)
@@ -531,10 +559,10 @@ void XmppImClient::startOfflinePhase()
                      });
 }
 
-void XmppImClient::catchUpArchive(const QString &afterId, int pagesLeft)
+XmlElement XmppImClient::archiveQuery(const QString &to, const QString &afterId, QString *queryId)
 {
-    const QString queryId = m_stream->newId();
-    m_ownQueryIds.insert(queryId);
+    *queryId = m_stream->newId();
+    m_ownQueryIds.insert(*queryId, to.isEmpty() ? m_stream->bareJid() : to);
     XmlElement form(QStringLiteral("x"), kDataNs);
     form.setAttribute(QStringLiteral("type"), QStringLiteral("submit"));
     form.addChild(el(QStringLiteral("field"))
@@ -546,10 +574,20 @@ void XmppImClient::catchUpArchive(const QString &afterId, int pagesLeft)
     if (!afterId.isEmpty())
         set.addChild(el(QStringLiteral("after")).withText(afterId));
     XmlElement query(QStringLiteral("query"), kMamNs);
-    query.setAttribute(QStringLiteral("queryid"), queryId);
+    query.setAttribute(QStringLiteral("queryid"), *queryId);
     query.addChild(form);
     query.addChild(set);
-    m_stream->sendIq(XmlElement(QStringLiteral("iq")).withAttribute(QStringLiteral("type"), QStringLiteral("set")).withChild(query),
+    XmlElement iq = XmlElement(QStringLiteral("iq")).withAttribute(QStringLiteral("type"), QStringLiteral("set")).withChild(query);
+    if (!to.isEmpty())
+        iq.setAttribute(QStringLiteral("to"), to);
+    return iq;
+}
+
+void XmppImClient::catchUpArchive(const QString &afterId, int pagesLeft)
+{
+    QString queryId;
+    const XmlElement request = archiveQuery({}, afterId, &queryId);
+    m_stream->sendIq(request,
                      [this, queryId, afterId, pagesLeft, alive = std::weak_ptr<bool>(m_alive)](const XmlElement &reply) {
                          if (!alive.lock())
                              return;
@@ -577,6 +615,50 @@ void XmppImClient::catchUpArchive(const QString &afterId, int pagesLeft)
                          else
                              finishOfflinePhase();
                      });
+}
+
+// A group's room keeps its own archive: each join reads it from the last id this device has
+// seen (from the start on a new device or for a new member), so nothing said while away is
+// missed; messages already here are skipped.
+void XmppImClient::catchUpRoom(const QString &groupId, const QString &afterId, int pagesLeft)
+{
+    if (!m_store)
+        return;
+    m_roomCatchUps.insert(groupId);
+    QString queryId;
+    const XmlElement request = archiveQuery(groupJid(groupId), afterId, &queryId);
+    m_stream->sendIq(request, [this, groupId, queryId, afterId, pagesLeft, alive = std::weak_ptr<bool>(m_alive)](const XmlElement &reply) {
+        if (!alive.lock())
+            return;
+        m_ownQueryIds.remove(queryId);
+        if (!m_store) {
+            m_roomCatchUps.remove(groupId);
+            return;
+        }
+        if (reply.attribute(QStringLiteral("type")) == QLatin1String("error")) {
+            // The remembered position is gone from the room's archive: read it from its start.
+            if (!afterId.isEmpty() && pagesLeft > 1 && XmppStream::errorCondition(reply) == QLatin1String("item-not-found"))
+                catchUpRoom(groupId, {}, pagesLeft - 1);
+            else
+                m_roomCatchUps.remove(groupId);
+            return;
+        }
+        const XmlElement fin = reply.firstChild(QStringLiteral("fin"), kMamNs);
+        const QString last = fin.firstChild(QStringLiteral("set"), kRsmNs).childText(QStringLiteral("last"));
+        if (!last.isEmpty())
+            m_store->setSetting(roomArchiveKey(groupId), QJsonObject{{"last", last}});
+        const bool complete = fin.attribute(QStringLiteral("complete")) == QLatin1String("true") || last.isEmpty();
+        if (!complete && pagesLeft > 1)
+            catchUpRoom(groupId, last, pagesLeft - 1);
+        else
+            m_roomCatchUps.remove(groupId);
+    });
+}
+
+void XmppImClient::catchUpRoom(const QString &groupId)
+{
+    if (m_store && !m_roomCatchUps.contains(groupId))
+        catchUpRoom(groupId, m_store->setting(roomArchiveKey(groupId))["last"].toString(), kArchivePages);
 }
 
 void XmppImClient::finishOfflinePhase()

@@ -315,7 +315,11 @@ void XmppImClient::loadGroupBookmarks(std::function<void()> then)
                     m_groupIds.append(id);
             }
             for (const QString &id : std::as_const(m_groupIds)) {
-                joinRoom(groupJid(id), [](const ImError &) {});
+                joinRoom(groupJid(id), [this, id](const ImError &error) {
+                    // Destroyed while this device was away.
+                    if (error.is(ImErrorCode::GroupNotFound) && m_groupIds.contains(id))
+                        dropGroup(id, ImLeaveReason::Destroyed);
+                });
                 if (std::none_of(m_groups.cbegin(), m_groups.cend(), [&](const ImGroup &g) { return g.groupId == id; })) {
                     ImGroup group;
                     group.groupId = id;
@@ -339,7 +343,7 @@ void XmppImClient::saveGroupBookmarks()
     iq(iqOf(QStringLiteral("set"), {}, query), {});
 }
 
-void XmppImClient::joinRoom(const QString &roomJid, std::function<void(const ImError &)> done)
+void XmppImClient::joinRoom(const QString &roomJid, std::function<void(const ImError &)> done, bool create)
 {
     if (!isLoggedIn()) {
         later([done, this] { done(notLoggedIn()); });
@@ -352,13 +356,26 @@ void XmppImClient::joinRoom(const QString &roomJid, std::function<void(const ImE
     presence.addChild(el(QStringLiteral("x"), kMucNs).withChild(el(QStringLiteral("history")).withAttribute(QStringLiteral("maxstanzas"), QStringLiteral("0"))));
     // The answer is the room's own presence for this nick, or an error presence.
     auto conn = std::make_shared<QMetaObject::Connection>();
-    *conn = connect(m_stream.get(), &XmppStream::stanzaReceived, this, [conn, roomJid, done, this](const XmlElement &stanza) {
+    *conn = connect(m_stream.get(), &XmppStream::stanzaReceived, this, [conn, roomJid, done, create, this](const XmlElement &stanza) {
         if (stanza.name() != QLatin1String("presence")
             || stanza.attribute(QStringLiteral("from")) != roomJid + QLatin1Char('/') + m_username)
             return;
         disconnect(*conn);
         const bool chatroom = roomJid.endsWith(QLatin1Char('@') + m_config.roomsDomain());
-        done(errorOf(stanza, chatroom ? Target::Chatroom : Target::GroupJoin));
+        ImError error = errorOf(stanza, chatroom ? Target::Chatroom : Target::GroupJoin);
+        bool created = false;
+        for (const XmlElement &status : stanza.firstChild(QStringLiteral("x"), kMucUserNs).childrenNamed(QStringLiteral("status")))
+            created = created || status.attribute(QStringLiteral("code")) == QLatin1String("201");
+        if (!error && created && !create) {
+            // The room was not there (never made, or destroyed): the join made a new one. Take
+            // it away again; the room is gone.
+            m_stream->send(iqOf(QStringLiteral("set"), roomJid,
+                                el(QStringLiteral("query"), kMucOwnerNs).withChild(el(QStringLiteral("destroy")))));
+            error = ImError(chatroom ? ImErrorCode::ChatroomNotFound : ImErrorCode::GroupNotFound);
+        }
+        if (!error && !chatroom)
+            catchUpRoom(roomJid.section(QLatin1Char('@'), 0, 0));
+        done(error);
     });
     m_stream->send(presence);
 }
@@ -402,6 +419,11 @@ void XmppImClient::onGroupPresence(const XmlElement &presence, bool chatroom)
         || codes.contains(QStringLiteral("321"));
     if (!destroyed && !removed)
         return;
+    dropGroup(id, destroyed ? ImLeaveReason::Destroyed : ImLeaveReason::BeRemoved);
+}
+
+void XmppImClient::dropGroup(const QString &id, ImLeaveReason reason)
+{
     ImGroup group;
     group.groupId = id;
     for (const ImGroup &g : std::as_const(m_groups)) {
@@ -413,7 +435,6 @@ void XmppImClient::onGroupPresence(const XmlElement &presence, bool chatroom)
     saveGroupBookmarks();
     if (isDeleteConversationWhenLeaveGroup())
         removeConversation(id, true, true);
-    const ImLeaveReason reason = destroyed ? ImLeaveReason::Destroyed : ImLeaveReason::BeRemoved;
     notifyChat([&](ImChatListener *l) { l->didLeaveGroup(withLocalFlags(group), reason, {}); });
     notifyChat([&](ImChatListener *l) { l->didUpdateGroupList(groupList(), {}); });
 }
@@ -600,7 +621,7 @@ void XmppImClient::createGroup(const QString &subject, const QString &descriptio
                       });
                   });
            });
-    });
+    }, true);
 }
 
 void XmppImClient::changeAffiliations(const QString &groupId, const QStringList &users, const QString &affiliation,
