@@ -393,6 +393,7 @@ void XmppImClient::becomeLoggedOut()
     m_blocked.clear();
     m_groups.clear();
     m_groupIds.clear();
+    m_blockedGroupIds.clear();
     m_chatrooms.clear();
     m_calls.clear();
     m_offlineBatch.clear();

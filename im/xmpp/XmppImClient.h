@@ -228,7 +228,8 @@ private:
     void dropGroup(const QString &groupId, ImLeaveReason reason);
     void changeAffiliations(const QString &groupId, const QStringList &users, const QString &affiliation,
                             ImCompletion<ImGroup> done);
-    void saveGroupBookmarks();
+    void saveGroupBookmarks(ImDone done = {});
+    void setGroupBlocked(const QString &groupId, bool blocked, ImCompletion<ImGroup> done);
     void loadGroupBookmarks(std::function<void()> then);
     void groupInfo(const QString &groupId, std::function<void(const ImGroup &, const ImError &)> done);
     void updateGroupCache(const ImGroup &group);
@@ -272,6 +273,7 @@ private:
     QList<ImRobot> m_robots;
     QList<ImGroup> m_groups;
     QStringList m_groupIds; // own groups (kept on the server in private storage)
+    QSet<QString> m_blockedGroupIds; // kept with them
     QMap<QString, ImChatroom> m_chatrooms;
     QMap<QString, ImCallSession> m_calls;
     QMap<QString, quint64> m_callTimers;

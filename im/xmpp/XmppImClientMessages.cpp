@@ -432,6 +432,8 @@ void XmppImClient::acceptMessage(const XmlElement &stanza, qint64 serverTime, bo
     }
     if (!outgoing && m.messageType == ImConversationType::Chat && m_blocked.contains(m.from))
         return;
+    if (!outgoing && m.messageType == ImConversationType::GroupChat && m_blockedGroupIds.contains(m.conversationChatter))
+        return;
 
     // Content: command, attachment, location or text; anything else is not a message.
     ImMessageBody body;

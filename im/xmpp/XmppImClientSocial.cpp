@@ -279,6 +279,7 @@ QStringList XmppImClient::ignoredGroupIds() const
 ImGroup XmppImClient::withLocalFlags(ImGroup group) const
 {
     group.isPushNotificationEnabled = !ignoredGroupIds().contains(group.groupId);
+    group.isBlocked = m_blockedGroupIds.contains(group.groupId);
     return group;
 }
 
@@ -308,11 +309,15 @@ void XmppImClient::loadGroupBookmarks(std::function<void()> then)
     iq(iqOf(QStringLiteral("get"), {}, query), [this, then](const XmlElement &reply, const ImError &error) {
         if (!error) {
             m_groupIds.clear();
+            m_blockedGroupIds.clear();
             const XmlElement groups = reply.firstChild(QStringLiteral("query"), kPrivateNs).firstChild(QStringLiteral("groups"), kExtNs);
             for (const XmlElement &g : groups.childrenNamed(QStringLiteral("group"))) {
                 const QString id = g.attribute(QStringLiteral("id"));
-                if (ImFiles::isSafeId(id) && !m_groupIds.contains(id))
-                    m_groupIds.append(id);
+                if (!ImFiles::isSafeId(id) || m_groupIds.contains(id))
+                    continue;
+                m_groupIds.append(id);
+                if (g.attribute(QStringLiteral("blocked")) == QLatin1String("1"))
+                    m_blockedGroupIds.insert(id);
             }
             for (const QString &id : std::as_const(m_groupIds)) {
                 joinRoom(groupJid(id), [this, id](const ImError &error) {
@@ -333,14 +338,20 @@ void XmppImClient::loadGroupBookmarks(std::function<void()> then)
     });
 }
 
-void XmppImClient::saveGroupBookmarks()
+void XmppImClient::saveGroupBookmarks(ImDone done)
 {
+    // The own groups with their flags, so each device of the user finds the same list.
+    m_blockedGroupIds.removeIf([this](const QString &id) { return !m_groupIds.contains(id); });
     XmlElement groups(QStringLiteral("groups"), kExtNs);
-    for (const QString &id : std::as_const(m_groupIds))
-        groups.addChild(el(QStringLiteral("group")).withAttribute(QStringLiteral("id"), id));
+    for (const QString &id : std::as_const(m_groupIds)) {
+        XmlElement group = el(QStringLiteral("group")).withAttribute(QStringLiteral("id"), id);
+        if (m_blockedGroupIds.contains(id))
+            group.setAttribute(QStringLiteral("blocked"), QStringLiteral("1"));
+        groups.addChild(group);
+    }
     XmlElement query(QStringLiteral("query"), kPrivateNs);
     query.addChild(groups);
-    iq(iqOf(QStringLiteral("set"), {}, query), {});
+    iq(iqOf(QStringLiteral("set"), {}, query), [done](const XmlElement &, const ImError &error) { answer(done, error); });
 }
 
 void XmppImClient::joinRoom(const QString &roomJid, std::function<void(const ImError &)> done, bool create)
@@ -766,29 +777,41 @@ void XmppImClient::changeGroupSubject(const QString &subject, const QString &gro
 
 void XmppImClient::blockGroup(const QString &groupId, ImCompletion<ImGroup> done)
 {
-    later([this, groupId, done] {
-        for (ImGroup &g : m_groups) {
-            if (g.groupId == groupId) {
-                g.isBlocked = true;
-                answer(done, withLocalFlags(g), ImError());
-                return;
-            }
-        }
-        answer(done, ImGroup(), ImError(ImErrorCode::GroupNotFound));
-    });
+    setGroupBlocked(groupId, true, std::move(done));
 }
 
 void XmppImClient::unblockGroup(const QString &groupId, ImCompletion<ImGroup> done)
 {
-    later([this, groupId, done] {
-        for (ImGroup &g : m_groups) {
-            if (g.groupId == groupId) {
-                g.isBlocked = false;
-                answer(done, withLocalFlags(g), ImError());
-                return;
-            }
+    setGroupBlocked(groupId, false, std::move(done));
+}
+
+// A blocked group's messages are not taken in on any of the user's devices: the flag lives
+// with the own group list on the server.
+void XmppImClient::setGroupBlocked(const QString &groupId, bool blocked, ImCompletion<ImGroup> done)
+{
+    if (!m_groupIds.contains(groupId)) {
+        later([this, done] { answer(done, ImGroup(), isLoggedIn() ? ImError(ImErrorCode::GroupNotFound) : notLoggedIn()); });
+        return;
+    }
+    const bool was = m_blockedGroupIds.contains(groupId);
+    if (blocked)
+        m_blockedGroupIds.insert(groupId);
+    else
+        m_blockedGroupIds.remove(groupId);
+    saveGroupBookmarks([this, groupId, blocked, was, done](const ImError &error) {
+        if (error && m_blockedGroupIds.contains(groupId) == blocked) {
+            if (was)
+                m_blockedGroupIds.insert(groupId);
+            else
+                m_blockedGroupIds.remove(groupId);
         }
-        answer(done, ImGroup(), ImError(ImErrorCode::GroupNotFound));
+        ImGroup group;
+        group.groupId = groupId;
+        for (const ImGroup &g : std::as_const(m_groups)) {
+            if (g.groupId == groupId)
+                group = g;
+        }
+        answer(done, error ? ImGroup() : withLocalFlags(group), error);
     });
 }
 
