@@ -190,37 +190,6 @@ void XmppImClient::startAutoLogin()
     });
 }
 
-void XmppImClient::applicationEvent(ImAppEvent event, const QVariantMap &launchOptions)
-{
-    Q_UNUSED(launchOptions);
-    switch (event) {
-    case ImAppEvent::DidEnterBackground:
-        m_background = true;
-        break;
-    case ImAppEvent::WillEnterForeground:
-    case ImAppEvent::DidBecomeActive:
-        m_background = false;
-        break;
-    case ImAppEvent::DidFinishLaunching:
-        startAutoLogin();
-        break;
-    default:
-        break;
-    }
-}
-
-void XmppImClient::registerDeviceToken(const QByteArray &token)
-{
-    Q_UNUSED(token);
-    // Push needs an app server the deployment does not have: the token is kept by nobody.
-    later([this] { notifyChat([](ImChatListener *l) { l->didBindDeviceWithError({}); }); });
-}
-
-void XmppImClient::failToRegisterRemoteNotification(const QString &error)
-{
-    Q_UNUSED(error);
-}
-
 // ---- login and logoff
 
 bool XmppImClient::isLoggedIn() const

@@ -13,9 +13,8 @@
 #include <memory>
 
 #include "im/ImCallManager.h"
-#include "im/ImClient.h"
 #include "im/ImListenerSet.h"
-#include "im/local/StoredChatManager.h"
+#include "im/local/StoredImClient.h"
 #include "im/xmpp/XmlElement.h"
 
 class ImCallListener;
@@ -53,7 +52,7 @@ struct XmppImConfig
 // buddies, the blacklist, groups (persistent rooms), chat rooms and call signalling.
 // Each instance is one device: its data folder holds the last login (the password is kept in
 // the secure store) and one folder per user.
-class XmppImClient : public QObject, public ImClient, public StoredChatManager, public ImCallManager
+class XmppImClient : public QObject, public StoredImClient, public ImCallManager
 {
     Q_OBJECT
 public:
@@ -74,10 +73,6 @@ public:
     QString sdkVersion() const override;
     ImChatManager &chatManager() override { return *this; }
     ImCallManager &callManager() override { return *this; }
-    void applicationEvent(ImAppEvent event, const QVariantMap &launchOptions = {}) override;
-    bool isInBackground() const override { return m_background; }
-    void registerDeviceToken(const QByteArray &token) override;
-    void failToRegisterRemoteNotification(const QString &error) override;
 
     // ImChatManager: listeners and session
     using StoredChatManager::addListener;
@@ -171,7 +166,7 @@ private:
     qint64 storeTimeMs() override { return nextTimestamp(); }
     QJsonObject loadSession() const;
     QString userDir(const QString &username) const;
-    void startAutoLogin();
+    void startAutoLogin() override;
     QString passwordKey(const QString &username) const;
     // An iq that completes with the mapped error (none on a result).
     void iq(const XmlElement &request, std::function<void(const XmlElement &reply, const ImError &error)> done);
@@ -185,10 +180,13 @@ private:
     QString chatroomJid(const QString &chatroomId) const;
 
     // ---- messages (XmppImClientMessages.cpp)
-    ImMessage sendInternal(ImMessage message, bool keepId, ImCompletion<ImMessage> done) override;
-    void transmit(const ImMessage &message, ImCompletion<ImMessage> done);
+    QString sessionUser() const override { return m_username; }
+    // Sends while the connection is away too: stream management carries the message later.
+    bool canSend() const override { return !m_username.isEmpty(); }
+    QString outgoingAttachmentName(const ImMessage &message, const ImMessageBody &body, int index) const override;
+    void transmit(const ImMessage &message, ImCompletion<ImMessage> done) override;
+    void sendStanza(const ImMessage &message, ImCompletion<ImMessage> done);
     void completeSend(const QString &messageId, const ImError &error);
-    ImError prepareOutgoingAttachments(ImMessage &message) const;
     void onMessageStanza(const XmlElement &stanza);
     void onMessageError(const XmlElement &stanza);
     // A message stanza from a peer, a carbon or the archive; archived = from history.
@@ -246,7 +244,6 @@ private:
     QString m_username;
     bool m_connected = false;
     bool m_everConnected = false;
-    bool m_background = false;
     bool m_autoLoginStarted = false;
     bool m_automaticLogin = false;
     ImCompletion<QVariantMap> m_loginDone;

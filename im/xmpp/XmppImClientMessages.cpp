@@ -2,13 +2,11 @@
 #include "im/xmpp/XmppImClient.h"
 
 #include <QFileInfo>
-#include <QImage>
 #include <QLocale>
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QSslConfiguration>
 #include <QUrl>
-#include <QUuid>
 
 #include <algorithm>
 
@@ -51,102 +49,36 @@ qint64 XmppImClient::nextTimestamp()
 
 // ---- sending
 
-ImError XmppImClient::prepareOutgoingAttachments(ImMessage &message) const
+// Sent files keep the extension of their media type (the receiver's name comes from it).
+QString XmppImClient::outgoingAttachmentName(const ImMessage &message, const ImMessageBody &body, int index) const
 {
-    for (int i = 0; i < message.bodies.size(); ++i) {
-        ImMessageBody &body = message.bodies[i];
-        if (!body.hasAttachment())
-            continue;
-        const QString mediaType = mediaTypeOf(body.localPath, body.type);
-        const QString stem = message.messageId + (i > 0 ? QStringLiteral("_%1").arg(i) : QString());
-        const QString target = m_store->attachmentsDir() + QLatin1Char('/') + stem + extensionOf(mediaType, body.type);
-        if (QFileInfo(body.localPath).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
-            continue;
-        if (!QFileInfo(body.localPath).isFile())
-            return ImError(ImErrorCode::InvalidParameter, QStringLiteral("Attachment file is missing"));
-        bool stored = false;
-        if (body.type == ImBodyType::Image) {
-            QImage image(body.localPath);
-            if (!image.isNull()) {
-                body.width = image.width();
-                body.height = image.height();
-                if (body.compressionQuality < 1.0)
-                    stored = image.save(target, nullptr, qBound(0, int(body.compressionQuality * 100), 100));
-            }
-        }
-        if (!stored && !ImFiles::copyReplacing(body.localPath, target))
-            return ImError(ImErrorCode::General, QStringLiteral("Attachment could not be stored"));
-        const QString thumbnail = m_store->attachmentsDir() + QLatin1Char('/') + ImFiles::thumbnailFileName(message.messageId, i);
-        if (ImFiles::writeThumbnail(body, target, thumbnail))
-            body.thumbnailLocalPath = thumbnail;
-        body.localPath = target;
-        body.fileLength = QFileInfo(target).size();
-        body.downloadStatus = ImDownloadStatus::Succeeded;
-        body.thumbnailDownloadStatus = ImDownloadStatus::Succeeded;
-    }
-    return {};
+    const QString stem = message.messageId + (index > 0 ? QStringLiteral("_%1").arg(index) : QString());
+    return stem + extensionOf(mediaTypeOf(body.localPath, body.type), body.type);
 }
 
-ImMessage XmppImClient::sendInternal(ImMessage message, bool keepId, ImCompletion<ImMessage> done)
-{
-    if (!keepId || message.messageId.isEmpty())
-        message.messageId = QUuid::createUuid().toString(QUuid::Id128);
-    if (message.conversationChatter.isEmpty())
-        message.conversationChatter = message.to;
-    if (message.to.isEmpty())
-        message.to = message.conversationChatter;
-    message.from = m_username;
-    message.timestamp = nextTimestamp();
-    message.isRead = true;
-    message.isReadAcked = false;
-    message.groupSenderName = message.messageType == ImConversationType::Chat ? QString() : m_username;
-    message.deliveryState = ImDeliveryState::Delivering;
-
-    notifyChat([&](ImChatListener *l) { l->willSendMessage(message); });
-
-    if (m_username.isEmpty() || !m_store) {
-        message.deliveryState = ImDeliveryState::Failed;
-        failSend(message, notLoggedIn(), done);
-        return message;
-    }
-    if (message.to.isEmpty() || message.bodies.isEmpty()) {
-        message.deliveryState = ImDeliveryState::Failed;
-        failSend(message, ImError(ImErrorCode::InvalidParameter), done);
-        return message;
-    }
-    if (ImError error = prepareOutgoingAttachments(message)) {
-        message.deliveryState = ImDeliveryState::Failed;
-        failSend(message, error, done);
-        return message;
-    }
-    const bool isCommand = message.bodies.first().type == ImBodyType::Command;
-    if (!isCommand) {
-        const bool created = m_store->ensureConversation(message.conversationChatter, message.messageType);
-        m_store->saveMessage(message);
-        if (created)
-            later([this] { notifyConversations(false); });
-    }
-    if (message.bodies.first().hasAttachment() && message.bodies.first().remoteKey.isEmpty()) {
-        upload(message, 0, [this, done](const ImMessage &uploaded, const ImError &error) {
-            if (error) {
-                ImMessage failed = uploaded;
-                failed.deliveryState = ImDeliveryState::Failed;
-                if (m_store)
-                    m_store->setDeliveryState(failed.messageId, failed.deliveryState);
-                failSend(failed, error, done);
-                return;
-            }
-            if (m_store)
-                m_store->saveMessage(uploaded);
-            transmit(uploaded, done);
-        });
-    } else {
-        transmit(message, done);
-    }
-    return message;
-}
-
+// An attachment goes to the upload service first; the message carries its address.
 void XmppImClient::transmit(const ImMessage &message, ImCompletion<ImMessage> done)
+{
+    if (!message.bodies.first().hasAttachment() || !message.bodies.first().remoteKey.isEmpty()) {
+        sendStanza(message, std::move(done));
+        return;
+    }
+    upload(message, 0, [this, done](const ImMessage &uploaded, const ImError &error) {
+        if (error) {
+            ImMessage failed = uploaded;
+            failed.deliveryState = ImDeliveryState::Failed;
+            if (m_store)
+                m_store->setDeliveryState(failed.messageId, failed.deliveryState);
+            failSend(failed, error, done);
+            return;
+        }
+        if (m_store)
+            m_store->saveMessage(uploaded);
+        sendStanza(uploaded, done);
+    });
+}
+
+void XmppImClient::sendStanza(const ImMessage &message, ImCompletion<ImMessage> done)
 {
     const ImMessageBody &body = message.bodies.first();
     XmlElement stanza(QStringLiteral("message"));
