@@ -114,37 +114,6 @@ void LocalImClient::startAutoLogin()
     });
 }
 
-void LocalImClient::applicationEvent(ImAppEvent event, const QVariantMap &launchOptions)
-{
-    Q_UNUSED(launchOptions);
-    switch (event) {
-    case ImAppEvent::DidEnterBackground:
-    case ImAppEvent::WillResignActive:
-        m_background = event == ImAppEvent::DidEnterBackground;
-        break;
-    case ImAppEvent::WillEnterForeground:
-    case ImAppEvent::DidBecomeActive:
-        m_background = false;
-        break;
-    case ImAppEvent::DidFinishLaunching:
-        startAutoLogin();
-        break;
-    default:
-        break;
-    }
-}
-
-void LocalImClient::registerDeviceToken(const QByteArray &token)
-{
-    Q_UNUSED(token);
-    later([this] { notifyChat([](ImChatListener *l) { l->didBindDeviceWithError({}); }); });
-}
-
-void LocalImClient::failToRegisterRemoteNotification(const QString &error)
-{
-    Q_UNUSED(error);
-}
-
 // ---- login and logoff
 
 QString LocalImClient::userDir(const QString &username) const

@@ -8,9 +8,8 @@
 #include <memory>
 
 #include "im/ImCallManager.h"
-#include "im/ImClient.h"
 #include "im/ImListenerSet.h"
-#include "im/local/StoredChatManager.h"
+#include "im/local/StoredImClient.h"
 #include "im/local/LocalImService.h"
 
 class ImCallListener;
@@ -22,7 +21,7 @@ class LocalImStore;
 // database and attachments. Several instances may share one service (users A, B, C).
 // An interactive login reports only to its completion; automatic logins report
 // willAutoLogin, didAutoLogin and didLogin to the listeners.
-class LocalImClient : public ImClient, public StoredChatManager, public ImCallManager, public LocalImEndpoint
+class LocalImClient : public StoredImClient, public ImCallManager, public LocalImEndpoint
 {
 public:
     LocalImClient(LocalImService &service, const QString &dataDir);
@@ -40,10 +39,6 @@ public:
     QString sdkVersion() const override;
     ImChatManager &chatManager() override { return *this; }
     ImCallManager &callManager() override { return *this; }
-    void applicationEvent(ImAppEvent event, const QVariantMap &launchOptions = {}) override;
-    bool isInBackground() const override { return m_background; }
-    void registerDeviceToken(const QByteArray &token) override;
-    void failToRegisterRemoteNotification(const QString &error) override;
 
     // ImChatManager: listeners and session
     using StoredChatManager::addListener;
@@ -133,7 +128,7 @@ private:
 
     void becomeLoggedIn(const QString &username, const QString &token);
     void becomeLoggedOut();
-    void startAutoLogin();
+    void startAutoLogin() override;
     // After a lost connection: one attempt with the session's token.
     void reconnect();
     void saveSession() const override;
@@ -142,8 +137,9 @@ private:
     QJsonObject loadSession() const;
     QString userDir(const QString &username) const;
 
-    ImMessage sendInternal(ImMessage message, bool keepId, ImCompletion<ImMessage> done) override;
-    ImError copyOutgoingAttachments(ImMessage &message) const;
+    QString sessionUser() const override { return m_username; }
+    bool canSend() const override { return isLoggedIn(); }
+    void transmit(const ImMessage &message, ImCompletion<ImMessage> done) override;
     ImMessage acceptIncoming(const ImMessage &message, bool *isNew);
     void fetchFileOf(const ImMessage &message, bool thumbnail, ImCompletion<ImMessage> done);
     void handleMessages(const QList<ImMessage> &incoming, bool offline);
@@ -158,7 +154,6 @@ private:
     QString m_username;
     QString m_token;
     bool m_connected = false;
-    bool m_background = false;
     bool m_autoLoginStarted = false;
     ImListenerSet<ImCallListener> m_callListeners;
     QList<ImGroup> m_groups;

@@ -1,105 +1,17 @@
 // Conversations, messages and attachments of the embedded client.
 #include "im/local/LocalImClient.h"
 
-#include <QFileInfo>
-#include <QImage>
-#include <QImageReader>
-#include <QUuid>
 
 #include "im/ImChatListener.h"
 #include "im/ImClock.h"
 #include "im/local/ImJson.h"
 #include "im/local/LocalImStore.h"
 
-namespace {
-
-QString newMessageId()
-{
-    return QUuid::createUuid().toString(QUuid::Id128);
-}
-
-} // namespace
-
 // ---- sending
 
-ImError LocalImClient::copyOutgoingAttachments(ImMessage &message) const
+void LocalImClient::transmit(const ImMessage &message, ImCompletion<ImMessage> done)
 {
-    for (int i = 0; i < message.bodies.size(); ++i) {
-        ImMessageBody &body = message.bodies[i];
-        if (!body.hasAttachment())
-            continue;
-        const QString target = m_store->attachmentsDir() + QLatin1Char('/')
-            + ImFiles::attachmentFileName(message.messageId, body.type, i);
-        if (QFileInfo(body.localPath).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
-            continue; // a resend of what is already ours
-        if (!QFileInfo(body.localPath).isFile())
-            return ImError(ImErrorCode::InvalidParameter, QStringLiteral("Attachment file is missing"));
-        bool stored = false;
-        // Pictures are stored as JPEG (their name says so): compressed as asked, and a
-        // picture of another format re-encoded at full quality.
-        if (body.type == ImBodyType::Image
-            && (body.compressionQuality < 1.0 || QImageReader::imageFormat(body.localPath) != "jpeg")) {
-            QImage image(body.localPath);
-            if (!image.isNull()) {
-                body.width = image.width();
-                body.height = image.height();
-                stored = image.save(target, "JPG", qBound(0, int(body.compressionQuality * 100), 100));
-            }
-        }
-        if (!stored && !ImFiles::copyReplacing(body.localPath, target))
-            return ImError(ImErrorCode::General, QStringLiteral("Attachment could not be stored"));
-        // The sender sees its own picture at once, as a local thumbnail.
-        const QString thumbnail = m_store->attachmentsDir() + QLatin1Char('/') + ImFiles::thumbnailFileName(message.messageId, i);
-        if (ImFiles::writeThumbnail(body, target, thumbnail))
-            body.thumbnailLocalPath = thumbnail;
-        body.localPath = target;
-        body.fileLength = QFileInfo(target).size();
-        body.downloadStatus = ImDownloadStatus::Succeeded;
-        body.thumbnailDownloadStatus = ImDownloadStatus::Succeeded;
-    }
-    return {};
-}
-
-ImMessage LocalImClient::sendInternal(ImMessage message, bool keepId, ImCompletion<ImMessage> done)
-{
-    if (!keepId || message.messageId.isEmpty())
-        message.messageId = newMessageId();
-    if (message.conversationChatter.isEmpty())
-        message.conversationChatter = message.to;
-    if (message.to.isEmpty())
-        message.to = message.conversationChatter;
-    message.from = m_username;
-    message.timestamp = m_service.clock().nowMs();
-    message.isRead = true;
-    message.isReadAcked = false;
-    message.groupSenderName = message.messageType == ImConversationType::Chat ? QString() : m_username;
-    message.deliveryState = ImDeliveryState::Delivering;
-
-    notifyChat([&](ImChatListener *l) { l->willSendMessage(message); });
-
-    if (!isLoggedIn() || !m_store) {
-        message.deliveryState = ImDeliveryState::Failed;
-        failSend(message, ImError(ImErrorCode::UserNotLoggedIn), done);
-        return message;
-    }
-    if (message.to.isEmpty() || message.bodies.isEmpty()) {
-        message.deliveryState = ImDeliveryState::Failed;
-        failSend(message, ImError(ImErrorCode::InvalidParameter), done);
-        return message;
-    }
-    if (ImError error = copyOutgoingAttachments(message)) {
-        message.deliveryState = ImDeliveryState::Failed;
-        failSend(message, error, done);
-        return message;
-    }
     const bool isCommand = message.bodies.first().type == ImBodyType::Command;
-    if (!isCommand) {
-        const bool created = m_store->ensureConversation(message.conversationChatter, message.messageType);
-        m_store->saveMessage(message);
-        if (created)
-            later([this] { notifyConversations(false); });
-    }
-
     later([this, message, isCommand, done] {
         ImMessage sent = message;
         const ImError error = m_service.submitMessage(m_username, sent);
@@ -114,7 +26,6 @@ ImMessage LocalImClient::sendInternal(ImMessage message, bool keepId, ImCompleti
         if (done)
             done(sent, {});
     });
-    return message;
 }
 
 void LocalImClient::sendReadAck(const ImMessage &message)

@@ -1,6 +1,9 @@
 #include "im/local/StoredChatManager.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 #include <QUuid>
 
 #include "im/ImChatListener.h"
@@ -283,6 +286,91 @@ ImMessage StoredChatManager::resendMessage(const ImMessage &message, ImCompletio
             stored = *known;
     }
     return sendInternal(stored, ImFiles::isSafeId(stored.messageId), std::move(done));
+}
+
+QString StoredChatManager::outgoingAttachmentName(const ImMessage &message, const ImMessageBody &body, int index) const
+{
+    return ImFiles::attachmentFileName(message.messageId, body.type, index);
+}
+
+ImError StoredChatManager::storeOutgoingAttachments(ImMessage &message) const
+{
+    for (int i = 0; i < message.bodies.size(); ++i) {
+        ImMessageBody &body = message.bodies[i];
+        if (!body.hasAttachment())
+            continue;
+        const QString target = m_store->attachmentsDir() + QLatin1Char('/') + outgoingAttachmentName(message, body, i);
+        if (QFileInfo(body.localPath).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
+            continue; // a resend of what is already ours
+        if (!QFileInfo(body.localPath).isFile())
+            return ImError(ImErrorCode::InvalidParameter, QStringLiteral("Attachment file is missing"));
+        bool stored = false;
+        if (body.type == ImBodyType::Image) {
+            QImage image(body.localPath);
+            if (!image.isNull()) {
+                body.width = image.width();
+                body.height = image.height();
+                // A picture stored under a JPEG name is JPEG: compressed as asked, and a picture
+                // of another format re-encoded at full quality.
+                const QString suffix = QFileInfo(target).suffix().toLower();
+                const bool jpegName = suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg");
+                if (body.compressionQuality < 1.0 || (jpegName && QImageReader::imageFormat(body.localPath) != "jpeg"))
+                    stored = image.save(target, nullptr, qBound(0, int(body.compressionQuality * 100), 100));
+            }
+        }
+        if (!stored && !ImFiles::copyReplacing(body.localPath, target))
+            return ImError(ImErrorCode::General, QStringLiteral("Attachment could not be stored"));
+        // The sender sees its own picture at once, as a local thumbnail.
+        const QString thumbnail = m_store->attachmentsDir() + QLatin1Char('/') + ImFiles::thumbnailFileName(message.messageId, i);
+        if (ImFiles::writeThumbnail(body, target, thumbnail))
+            body.thumbnailLocalPath = thumbnail;
+        body.localPath = target;
+        body.fileLength = QFileInfo(target).size();
+        body.downloadStatus = ImDownloadStatus::Succeeded;
+        body.thumbnailDownloadStatus = ImDownloadStatus::Succeeded;
+    }
+    return {};
+}
+
+ImMessage StoredChatManager::sendInternal(ImMessage message, bool keepId, ImCompletion<ImMessage> done)
+{
+    if (!keepId || message.messageId.isEmpty())
+        message.messageId = QUuid::createUuid().toString(QUuid::Id128);
+    if (message.conversationChatter.isEmpty())
+        message.conversationChatter = message.to;
+    if (message.to.isEmpty())
+        message.to = message.conversationChatter;
+    const QString sender = sessionUser();
+    message.from = sender;
+    message.timestamp = storeTimeMs();
+    message.isRead = true;
+    message.isReadAcked = false;
+    message.groupSenderName = message.messageType == ImConversationType::Chat ? QString() : sender;
+    message.deliveryState = ImDeliveryState::Delivering;
+
+    notifyChat([&](ImChatListener *l) { l->willSendMessage(message); });
+
+    ImError error;
+    if (!canSend() || !m_store)
+        error = ImError(ImErrorCode::UserNotLoggedIn);
+    else if (message.to.isEmpty() || message.bodies.isEmpty())
+        error = ImError(ImErrorCode::InvalidParameter);
+    else
+        error = storeOutgoingAttachments(message);
+    if (error) {
+        message.deliveryState = ImDeliveryState::Failed;
+        failSend(message, error, done);
+        return message;
+    }
+    // Commands are carried, never kept.
+    if (message.bodies.first().type != ImBodyType::Command) {
+        const bool created = m_store->ensureConversation(message.conversationChatter, message.messageType);
+        m_store->saveMessage(message);
+        if (created)
+            later([this] { notifyConversations(false); });
+    }
+    transmit(message, std::move(done));
+    return message;
 }
 
 void StoredChatManager::failSend(const ImMessage &message, const ImError &error, const ImCompletion<ImMessage> &done)

@@ -64,8 +64,21 @@ protected:
     // Writes the options (m_options) with the client's session file.
     virtual void saveSession() const = 0;
     void saveOption(const QString &key, bool value);
-    // Stores and sends the message; keepId keeps its id (a resend), else a new one is given.
-    virtual ImMessage sendInternal(ImMessage message, bool keepId, ImCompletion<ImMessage> done) = 0;
+    // The store half of every send: the message made ready (a new id unless keepId, as for a
+    // resend; sender, time, state), willSendMessage, the checks, its attachments copied into
+    // the store, the message saved with its conversation (commands are not kept); then
+    // transmit carries it.
+    ImMessage sendInternal(ImMessage message, bool keepId, ImCompletion<ImMessage> done);
+    // The logged-in user (empty when none) and whether a message may be sent now.
+    virtual QString sessionUser() const = 0;
+    virtual bool canSend() const = 0;
+    // Copies the message's attachments into the store under names of the layer's own (a
+    // picture compressed when asked), with the sender's own thumbnail.
+    ImError storeOutgoingAttachments(ImMessage &message) const;
+    // The stored file's name: the message id and an extension for the body's type.
+    virtual QString outgoingAttachmentName(const ImMessage &message, const ImMessageBody &body, int index) const;
+    // Carries a stored message; reports the outcome to the listeners and done.
+    virtual void transmit(const ImMessage &message, ImCompletion<ImMessage> done) = 0;
     // Reports a failed send to the listeners and done, in a later turn.
     void failSend(const ImMessage &message, const ImError &error, const ImCompletion<ImMessage> &done);
 

@@ -202,37 +202,6 @@ void XmppImClient::startAutoLogin()
     });
 }
 
-void XmppImClient::applicationEvent(ImAppEvent event, const QVariantMap &launchOptions)
-{
-    Q_UNUSED(launchOptions);
-    switch (event) {
-    case ImAppEvent::DidEnterBackground:
-        m_background = true;
-        break;
-    case ImAppEvent::WillEnterForeground:
-    case ImAppEvent::DidBecomeActive:
-        m_background = false;
-        break;
-    case ImAppEvent::DidFinishLaunching:
-        startAutoLogin();
-        break;
-    default:
-        break;
-    }
-}
-
-void XmppImClient::registerDeviceToken(const QByteArray &token)
-{
-    Q_UNUSED(token);
-    // Push needs an app server the deployment does not have: the token is kept by nobody.
-    later([this] { notifyChat([](ImChatListener *l) { l->didBindDeviceWithError({}); }); });
-}
-
-void XmppImClient::failToRegisterRemoteNotification(const QString &error)
-{
-    Q_UNUSED(error);
-}
-
 // ---- login and logoff
 
 bool XmppImClient::isLoggedIn() const
@@ -410,15 +379,16 @@ void XmppImClient::becomeLoggedOut()
     m_blocked.clear();
     m_buddyRequests.clear();
     m_refusedRequests.clear();
-    m_blockedGroupIds.clear();
     m_groups.clear();
     m_groupIds.clear();
+    m_blockedGroupIds.clear();
     m_chatrooms.clear();
     m_calls.clear();
     m_offlineBatch.clear();
     m_offlineCommands.clear();
     m_batchIds.clear();
     m_ownQueryIds.clear();
+    m_roomCatchUps.clear();
     m_uploadService.clear();
     m_uploadOrigin.clear();
     saveSession();

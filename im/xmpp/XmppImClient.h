@@ -13,9 +13,8 @@
 #include <memory>
 
 #include "im/ImCallManager.h"
-#include "im/ImClient.h"
 #include "im/ImListenerSet.h"
-#include "im/local/StoredChatManager.h"
+#include "im/local/StoredImClient.h"
 #include "im/xmpp/XmlElement.h"
 
 class ImCallListener;
@@ -53,7 +52,7 @@ struct XmppImConfig
 // buddies, the blacklist, groups (persistent rooms), chat rooms and call signalling.
 // Each instance is one device: its data folder holds the last login (the password is kept in
 // the secure store) and one folder per user.
-class XmppImClient : public QObject, public ImClient, public StoredChatManager, public ImCallManager
+class XmppImClient : public QObject, public StoredImClient, public ImCallManager
 {
     Q_OBJECT
 public:
@@ -74,10 +73,6 @@ public:
     QString sdkVersion() const override;
     ImChatManager &chatManager() override { return *this; }
     ImCallManager &callManager() override { return *this; }
-    void applicationEvent(ImAppEvent event, const QVariantMap &launchOptions = {}) override;
-    bool isInBackground() const override { return m_background; }
-    void registerDeviceToken(const QByteArray &token) override;
-    void failToRegisterRemoteNotification(const QString &error) override;
 
     // ImChatManager: listeners and session
     using StoredChatManager::addListener;
@@ -174,7 +169,7 @@ private:
     qint64 storeTimeMs() override { return nextTimestamp(); }
     QJsonObject loadSession() const;
     QString userDir(const QString &username) const;
-    void startAutoLogin();
+    void startAutoLogin() override;
     QString passwordKey(const QString &username) const;
     // An iq that completes with the mapped error (none on a result).
     void iq(const XmlElement &request, std::function<void(const XmlElement &reply, const ImError &error)> done);
@@ -188,10 +183,13 @@ private:
     QString chatroomJid(const QString &chatroomId) const;
 
     // ---- messages (XmppImClientMessages.cpp)
-    ImMessage sendInternal(ImMessage message, bool keepId, ImCompletion<ImMessage> done) override;
-    void transmit(const ImMessage &message, ImCompletion<ImMessage> done);
+    QString sessionUser() const override { return m_username; }
+    // Sends while the connection is away too: stream management carries the message later.
+    bool canSend() const override { return !m_username.isEmpty(); }
+    QString outgoingAttachmentName(const ImMessage &message, const ImMessageBody &body, int index) const override;
+    void transmit(const ImMessage &message, ImCompletion<ImMessage> done) override;
+    void sendStanza(const ImMessage &message, ImCompletion<ImMessage> done);
     void completeSend(const QString &messageId, const ImError &error);
-    ImError prepareOutgoingAttachments(ImMessage &message) const;
     void onMessageStanza(const XmlElement &stanza);
     void onMessageError(const XmlElement &stanza);
     // A message stanza from a peer, a carbon or the archive; archived = from history.
@@ -199,6 +197,11 @@ private:
     void handleIncoming(const QList<ImMessage> &messages, bool offline);
     void startOfflinePhase();
     void catchUpArchive(const QString &afterId, int pagesLeft);
+    // An archive query to the own archive (to empty) or a room's; its id is remembered as ours.
+    XmlElement archiveQuery(const QString &to, const QString &afterId, QString *queryId);
+    void catchUpRoom(const QString &groupId);
+    void catchUpRoom(const QString &groupId, const QString &afterId, int pagesLeft);
+    void noteRoomArchiveId(const XmlElement &stanza);
     void finishOfflinePhase();
     void noteArchiveId(const XmlElement &stanza);
     void fetchFileOf(const ImMessage &message, bool thumbnail, ImCompletion<ImMessage> done);
@@ -219,10 +222,15 @@ private:
     bool onGroupControl(const XmlElement &message);
     void sendApplyResult(const QString &groupId, const QString &applicant, bool accepted, const QString &reason);
     void onCallSignal(const XmlElement &message);
-    void joinRoom(const QString &roomJid, std::function<void(const ImError &)> done);
+    // Joins a room; a join that finds no room is refused (the room it made is destroyed) unless
+    // create is set.
+    void joinRoom(const QString &roomJid, std::function<void(const ImError &)> done, bool create = false);
+    // A group off the own list (kicked, destroyed); the user is told why.
+    void dropGroup(const QString &groupId, ImLeaveReason reason);
     void changeAffiliations(const QString &groupId, const QStringList &users, const QString &affiliation,
                             ImCompletion<ImGroup> done);
-    void saveGroupBookmarks();
+    void saveGroupBookmarks(ImDone done = {});
+    void setGroupBlocked(const QString &groupId, bool blocked, ImCompletion<ImGroup> done);
     void loadGroupBookmarks(std::function<void()> then);
     void groupInfo(const QString &groupId, std::function<void(const ImGroup &, const ImError &)> done);
     void updateGroupCache(const ImGroup &group);
@@ -239,7 +247,6 @@ private:
     QString m_username;
     bool m_connected = false;
     bool m_everConnected = false;
-    bool m_background = false;
     bool m_autoLoginStarted = false;
     bool m_automaticLogin = false;
     ImCompletion<QVariantMap> m_loginDone;
@@ -254,7 +261,9 @@ private:
     QList<ImMessage> m_offlineBatch;
     QList<ImMessage> m_offlineCommands;
     QSet<QString> m_batchIds;
-    QSet<QString> m_ownQueryIds;
+    // Archive queries of this client: query id -> the archive's JID (own or a group's room).
+    QHash<QString, QString> m_ownQueryIds;
+    QSet<QString> m_roomCatchUps; // groups whose room archive is being read
     QString m_lastArchiveId;
     QString m_uploadService;
     QString m_uploadOrigin;
@@ -265,11 +274,10 @@ private:
     QSet<QString> m_buddyRequests;
     // Users whose roster push ended this user's request before their refusal arrived.
     QSet<QString> m_refusedRequests;
-    // Groups whose messages this user does not want (kept with the own group list).
-    QSet<QString> m_blockedGroupIds;
     QList<ImRobot> m_robots;
     QList<ImGroup> m_groups;
     QStringList m_groupIds; // own groups (kept on the server in private storage)
+    QSet<QString> m_blockedGroupIds; // groups whose messages this user does not want, kept with them
     QMap<QString, ImChatroom> m_chatrooms;
     QMap<QString, ImCallSession> m_calls;
     QMap<QString, quint64> m_callTimers;

@@ -2,12 +2,11 @@
 #include "im/xmpp/XmppImClient.h"
 
 #include <QFileInfo>
-#include <QImage>
+#include <QLocale>
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QSslConfiguration>
 #include <QUrl>
-#include <QUuid>
 
 #include <algorithm>
 
@@ -34,6 +33,12 @@ XmlElement el(const QString &name, const QString &ns = {})
     return XmlElement(name, ns);
 }
 
+// Where the last archive id of a group's room is kept in the device store.
+QString roomArchiveKey(const QString &groupId)
+{
+    return QStringLiteral("roomArchive:") + groupId;
+}
+
 } // namespace
 
 qint64 XmppImClient::nextTimestamp()
@@ -44,102 +49,36 @@ qint64 XmppImClient::nextTimestamp()
 
 // ---- sending
 
-ImError XmppImClient::prepareOutgoingAttachments(ImMessage &message) const
+// Sent files keep the extension of their media type (the receiver's name comes from it).
+QString XmppImClient::outgoingAttachmentName(const ImMessage &message, const ImMessageBody &body, int index) const
 {
-    for (int i = 0; i < message.bodies.size(); ++i) {
-        ImMessageBody &body = message.bodies[i];
-        if (!body.hasAttachment())
-            continue;
-        const QString mediaType = mediaTypeOf(body.localPath, body.type);
-        const QString stem = message.messageId + (i > 0 ? QStringLiteral("_%1").arg(i) : QString());
-        const QString target = m_store->attachmentsDir() + QLatin1Char('/') + stem + extensionOf(mediaType, body.type);
-        if (QFileInfo(body.localPath).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
-            continue;
-        if (!QFileInfo(body.localPath).isFile())
-            return ImError(ImErrorCode::InvalidParameter, QStringLiteral("Attachment file is missing"));
-        bool stored = false;
-        if (body.type == ImBodyType::Image) {
-            QImage image(body.localPath);
-            if (!image.isNull()) {
-                body.width = image.width();
-                body.height = image.height();
-                if (body.compressionQuality < 1.0)
-                    stored = image.save(target, nullptr, qBound(0, int(body.compressionQuality * 100), 100));
-            }
-        }
-        if (!stored && !ImFiles::copyReplacing(body.localPath, target))
-            return ImError(ImErrorCode::General, QStringLiteral("Attachment could not be stored"));
-        const QString thumbnail = m_store->attachmentsDir() + QLatin1Char('/') + ImFiles::thumbnailFileName(message.messageId, i);
-        if (ImFiles::writeThumbnail(body, target, thumbnail))
-            body.thumbnailLocalPath = thumbnail;
-        body.localPath = target;
-        body.fileLength = QFileInfo(target).size();
-        body.downloadStatus = ImDownloadStatus::Succeeded;
-        body.thumbnailDownloadStatus = ImDownloadStatus::Succeeded;
-    }
-    return {};
+    const QString stem = message.messageId + (index > 0 ? QStringLiteral("_%1").arg(index) : QString());
+    return stem + extensionOf(mediaTypeOf(body.localPath, body.type), body.type);
 }
 
-ImMessage XmppImClient::sendInternal(ImMessage message, bool keepId, ImCompletion<ImMessage> done)
-{
-    if (!keepId || message.messageId.isEmpty())
-        message.messageId = QUuid::createUuid().toString(QUuid::Id128);
-    if (message.conversationChatter.isEmpty())
-        message.conversationChatter = message.to;
-    if (message.to.isEmpty())
-        message.to = message.conversationChatter;
-    message.from = m_username;
-    message.timestamp = nextTimestamp();
-    message.isRead = true;
-    message.isReadAcked = false;
-    message.groupSenderName = message.messageType == ImConversationType::Chat ? QString() : m_username;
-    message.deliveryState = ImDeliveryState::Delivering;
-
-    notifyChat([&](ImChatListener *l) { l->willSendMessage(message); });
-
-    if (m_username.isEmpty() || !m_store) {
-        message.deliveryState = ImDeliveryState::Failed;
-        failSend(message, notLoggedIn(), done);
-        return message;
-    }
-    if (message.to.isEmpty() || message.bodies.isEmpty()) {
-        message.deliveryState = ImDeliveryState::Failed;
-        failSend(message, ImError(ImErrorCode::InvalidParameter), done);
-        return message;
-    }
-    if (ImError error = prepareOutgoingAttachments(message)) {
-        message.deliveryState = ImDeliveryState::Failed;
-        failSend(message, error, done);
-        return message;
-    }
-    const bool isCommand = message.bodies.first().type == ImBodyType::Command;
-    if (!isCommand) {
-        const bool created = m_store->ensureConversation(message.conversationChatter, message.messageType);
-        m_store->saveMessage(message);
-        if (created)
-            later([this] { notifyConversations(false); });
-    }
-    if (message.bodies.first().hasAttachment() && message.bodies.first().remoteKey.isEmpty()) {
-        upload(message, 0, [this, done](const ImMessage &uploaded, const ImError &error) {
-            if (error) {
-                ImMessage failed = uploaded;
-                failed.deliveryState = ImDeliveryState::Failed;
-                if (m_store)
-                    m_store->setDeliveryState(failed.messageId, failed.deliveryState);
-                failSend(failed, error, done);
-                return;
-            }
-            if (m_store)
-                m_store->saveMessage(uploaded);
-            transmit(uploaded, done);
-        });
-    } else {
-        transmit(message, done);
-    }
-    return message;
-}
-
+// An attachment goes to the upload service first; the message carries its address.
 void XmppImClient::transmit(const ImMessage &message, ImCompletion<ImMessage> done)
+{
+    if (!message.bodies.first().hasAttachment() || !message.bodies.first().remoteKey.isEmpty()) {
+        sendStanza(message, std::move(done));
+        return;
+    }
+    upload(message, 0, [this, done](const ImMessage &uploaded, const ImError &error) {
+        if (error) {
+            ImMessage failed = uploaded;
+            failed.deliveryState = ImDeliveryState::Failed;
+            if (m_store)
+                m_store->setDeliveryState(failed.messageId, failed.deliveryState);
+            failSend(failed, error, done);
+            return;
+        }
+        if (m_store)
+            m_store->saveMessage(uploaded);
+        sendStanza(uploaded, done);
+    });
+}
+
+void XmppImClient::sendStanza(const ImMessage &message, ImCompletion<ImMessage> done)
 {
     const ImMessageBody &body = message.bodies.first();
     XmlElement stanza(QStringLiteral("message"));
@@ -165,8 +104,8 @@ void XmppImClient::transmit(const ImMessage &message, ImCompletion<ImMessage> do
     case ImBodyType::Location: {
         stanza.addChild(el(QStringLiteral("body")).withText(body.address));
         XmlElement geo(QStringLiteral("geoloc"), kGeolocNs);
-        geo.addChild(el(QStringLiteral("lat")).withText(QString::number(body.latitude, 'g', 10)));
-        geo.addChild(el(QStringLiteral("lon")).withText(QString::number(body.longitude, 'g', 10)));
+        geo.addChild(el(QStringLiteral("lat")).withText(QString::number(body.latitude, 'g', QLocale::FloatingPointShortest)));
+        geo.addChild(el(QStringLiteral("lon")).withText(QString::number(body.longitude, 'g', QLocale::FloatingPointShortest)));
         geo.addChild(el(QStringLiteral("text")).withText(body.address));
         stanza.addChild(geo);
         break;
@@ -295,12 +234,20 @@ void XmppImClient::onMessageStanza(const XmlElement &stanza)
 
     // Archive results: only answers to this client's own queries, from its own archive.
     const XmlElement result = stanza.firstChild(QStringLiteral("result"), kMamNs);
+    // A group's results come from the group's room and hold only the room's own messages.
     if (!result.isNull()) {
-        if (!fromOwnAccount || !m_ownQueryIds.contains(result.attribute(QStringLiteral("queryid"))))
+        const auto source = m_ownQueryIds.constFind(result.attribute(QStringLiteral("queryid")));
+        if (source == m_ownQueryIds.cend())
+            return;
+        const bool roomArchive = *source != m_stream->bareJid();
+        if (roomArchive ? XmppStream::bareJidOf(from).compare(*source, Qt::CaseInsensitive) != 0 : !fromOwnAccount)
             return;
         const XmlElement forwarded = result.firstChild(QStringLiteral("forwarded"), kForwardNs);
         const XmlElement inner = forwarded.firstChild(QStringLiteral("message"));
         if (inner.isNull())
+            return;
+        if (roomArchive && (inner.attribute(QStringLiteral("type")) != QLatin1String("groupchat")
+                            || XmppStream::bareJidOf(inner.attribute(QStringLiteral("from"))).compare(*source, Qt::CaseInsensitive) != 0))
             return;
         const qint64 stamp = parseStamp(forwarded.firstChild(QStringLiteral("delay"), kDelayNs).attribute(QStringLiteral("stamp")));
         XmlElement copy = inner;
@@ -332,7 +279,21 @@ void XmppImClient::onMessageStanza(const XmlElement &stanza)
     }
     if (!m_inOfflinePhase)
         noteArchiveId(stanza);
+    if (stanza.attribute(QStringLiteral("type")) == QLatin1String("groupchat"))
+        noteRoomArchiveId(stanza);
     acceptMessage(stanza, 0, false);
+}
+
+void XmppImClient::noteRoomArchiveId(const XmlElement &stanza)
+{
+    const QString room = XmppStream::bareJidOf(stanza.attribute(QStringLiteral("from")));
+    const QString groupId = room.section(QLatin1Char('@'), 0, 0);
+    if (!m_store || room != groupJid(groupId) || !m_groupIds.contains(groupId) || m_roomCatchUps.contains(groupId))
+        return;
+    for (const XmlElement &sid : stanza.childrenNamed(QStringLiteral("stanza-id"), kSidNs)) {
+        if (sid.attribute(QStringLiteral("by")) == room && !sid.attribute(QStringLiteral("id")).isEmpty())
+            m_store->setSetting(roomArchiveKey(groupId), QJsonObject{{"last", sid.attribute(QStringLiteral("id"))}});
+    }
 }
 
 void XmppImClient::noteArchiveId(const XmlElement &stanza)
@@ -387,9 +348,6 @@ void XmppImClient::acceptMessage(const XmlElement &stanza, qint64 serverTime, bo
         else
             return;
         m.conversationChatter = fromBare.left(at);
-        // A group this user blocked brings nothing.
-        if (m.messageType == ImConversationType::GroupChat && m_blockedGroupIds.contains(m.conversationChatter))
-            return;
         m.from = nick;
         m.groupSenderName = nick;
         m.to = m.conversationChatter;
@@ -422,6 +380,8 @@ void XmppImClient::acceptMessage(const XmlElement &stanza, qint64 serverTime, bo
         return;
     }
     if (!outgoing && m.messageType == ImConversationType::Chat && m_blocked.contains(m.from))
+        return;
+    if (!outgoing && m.messageType == ImConversationType::GroupChat && m_blockedGroupIds.contains(m.conversationChatter))
         return;
 
     // Content: command, attachment, location or text; anything else is not a message.
@@ -550,10 +510,10 @@ void XmppImClient::startOfflinePhase()
                      });
 }
 
-void XmppImClient::catchUpArchive(const QString &afterId, int pagesLeft)
+XmlElement XmppImClient::archiveQuery(const QString &to, const QString &afterId, QString *queryId)
 {
-    const QString queryId = m_stream->newId();
-    m_ownQueryIds.insert(queryId);
+    *queryId = m_stream->newId();
+    m_ownQueryIds.insert(*queryId, to.isEmpty() ? m_stream->bareJid() : to);
     XmlElement form(QStringLiteral("x"), kDataNs);
     form.setAttribute(QStringLiteral("type"), QStringLiteral("submit"));
     form.addChild(el(QStringLiteral("field"))
@@ -565,10 +525,20 @@ void XmppImClient::catchUpArchive(const QString &afterId, int pagesLeft)
     if (!afterId.isEmpty())
         set.addChild(el(QStringLiteral("after")).withText(afterId));
     XmlElement query(QStringLiteral("query"), kMamNs);
-    query.setAttribute(QStringLiteral("queryid"), queryId);
+    query.setAttribute(QStringLiteral("queryid"), *queryId);
     query.addChild(form);
     query.addChild(set);
-    m_stream->sendIq(XmlElement(QStringLiteral("iq")).withAttribute(QStringLiteral("type"), QStringLiteral("set")).withChild(query),
+    XmlElement iq = XmlElement(QStringLiteral("iq")).withAttribute(QStringLiteral("type"), QStringLiteral("set")).withChild(query);
+    if (!to.isEmpty())
+        iq.setAttribute(QStringLiteral("to"), to);
+    return iq;
+}
+
+void XmppImClient::catchUpArchive(const QString &afterId, int pagesLeft)
+{
+    QString queryId;
+    const XmlElement request = archiveQuery({}, afterId, &queryId);
+    m_stream->sendIq(request,
                      [this, queryId, afterId, pagesLeft, alive = std::weak_ptr<bool>(m_alive)](const XmlElement &reply) {
                          if (!alive.lock())
                              return;
@@ -596,6 +566,50 @@ void XmppImClient::catchUpArchive(const QString &afterId, int pagesLeft)
                          else
                              finishOfflinePhase();
                      });
+}
+
+// A group's room keeps its own archive: each join reads it from the last id this device has
+// seen (from the start on a new device or for a new member), so nothing said while away is
+// missed; messages already here are skipped.
+void XmppImClient::catchUpRoom(const QString &groupId, const QString &afterId, int pagesLeft)
+{
+    if (!m_store)
+        return;
+    m_roomCatchUps.insert(groupId);
+    QString queryId;
+    const XmlElement request = archiveQuery(groupJid(groupId), afterId, &queryId);
+    m_stream->sendIq(request, [this, groupId, queryId, afterId, pagesLeft, alive = std::weak_ptr<bool>(m_alive)](const XmlElement &reply) {
+        if (!alive.lock())
+            return;
+        m_ownQueryIds.remove(queryId);
+        if (!m_store) {
+            m_roomCatchUps.remove(groupId);
+            return;
+        }
+        if (reply.attribute(QStringLiteral("type")) == QLatin1String("error")) {
+            // The remembered position is gone from the room's archive: read it from its start.
+            if (!afterId.isEmpty() && pagesLeft > 1 && XmppStream::errorCondition(reply) == QLatin1String("item-not-found"))
+                catchUpRoom(groupId, {}, pagesLeft - 1);
+            else
+                m_roomCatchUps.remove(groupId);
+            return;
+        }
+        const XmlElement fin = reply.firstChild(QStringLiteral("fin"), kMamNs);
+        const QString last = fin.firstChild(QStringLiteral("set"), kRsmNs).childText(QStringLiteral("last"));
+        if (!last.isEmpty())
+            m_store->setSetting(roomArchiveKey(groupId), QJsonObject{{"last", last}});
+        const bool complete = fin.attribute(QStringLiteral("complete")) == QLatin1String("true") || last.isEmpty();
+        if (!complete && pagesLeft > 1)
+            catchUpRoom(groupId, last, pagesLeft - 1);
+        else
+            m_roomCatchUps.remove(groupId);
+    });
+}
+
+void XmppImClient::catchUpRoom(const QString &groupId)
+{
+    if (m_store && !m_roomCatchUps.contains(groupId))
+        catchUpRoom(groupId, m_store->setting(roomArchiveKey(groupId))["last"].toString(), kArchivePages);
 }
 
 void XmppImClient::finishOfflinePhase()

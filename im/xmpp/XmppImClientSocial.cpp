@@ -330,13 +330,18 @@ void XmppImClient::loadGroupBookmarks(std::function<void()> then)
             const XmlElement groups = reply.firstChild(QStringLiteral("query"), kPrivateNs).firstChild(QStringLiteral("groups"), kExtNs);
             for (const XmlElement &g : groups.childrenNamed(QStringLiteral("group"))) {
                 const QString id = g.attribute(QStringLiteral("id"));
-                if (ImFiles::isSafeId(id) && !m_groupIds.contains(id))
-                    m_groupIds.append(id);
-                if (ImFiles::isSafeId(id) && g.attribute(QStringLiteral("blocked")) == QLatin1String("1"))
+                if (!ImFiles::isSafeId(id) || m_groupIds.contains(id))
+                    continue;
+                m_groupIds.append(id);
+                if (g.attribute(QStringLiteral("blocked")) == QLatin1String("1"))
                     m_blockedGroupIds.insert(id);
             }
             for (const QString &id : std::as_const(m_groupIds)) {
-                joinRoom(groupJid(id), [](const ImError &) {});
+                joinRoom(groupJid(id), [this, id](const ImError &error) {
+                    // Destroyed while this device was away.
+                    if (error.is(ImErrorCode::GroupNotFound) && m_groupIds.contains(id))
+                        dropGroup(id, ImLeaveReason::Destroyed);
+                });
                 if (std::none_of(m_groups.cbegin(), m_groups.cend(), [&](const ImGroup &g) { return g.groupId == id; })) {
                     ImGroup group;
                     group.groupId = id;
@@ -350,8 +355,10 @@ void XmppImClient::loadGroupBookmarks(std::function<void()> then)
     });
 }
 
-void XmppImClient::saveGroupBookmarks()
+void XmppImClient::saveGroupBookmarks(ImDone done)
 {
+    // The own groups with their flags, so each device of the user finds the same list.
+    m_blockedGroupIds.removeIf([this](const QString &id) { return !m_groupIds.contains(id); });
     XmlElement groups(QStringLiteral("groups"), kExtNs);
     for (const QString &id : std::as_const(m_groupIds)) {
         XmlElement group = el(QStringLiteral("group")).withAttribute(QStringLiteral("id"), id);
@@ -361,10 +368,10 @@ void XmppImClient::saveGroupBookmarks()
     }
     XmlElement query(QStringLiteral("query"), kPrivateNs);
     query.addChild(groups);
-    iq(iqOf(QStringLiteral("set"), {}, query), {});
+    iq(iqOf(QStringLiteral("set"), {}, query), [done](const XmlElement &, const ImError &error) { answer(done, error); });
 }
 
-void XmppImClient::joinRoom(const QString &roomJid, std::function<void(const ImError &)> done)
+void XmppImClient::joinRoom(const QString &roomJid, std::function<void(const ImError &)> done, bool create)
 {
     if (!isLoggedIn()) {
         later([done, this] { done(notLoggedIn()); });
@@ -377,13 +384,26 @@ void XmppImClient::joinRoom(const QString &roomJid, std::function<void(const ImE
     presence.addChild(el(QStringLiteral("x"), kMucNs).withChild(el(QStringLiteral("history")).withAttribute(QStringLiteral("maxstanzas"), QStringLiteral("0"))));
     // The answer is the room's own presence for this nick, or an error presence.
     auto conn = std::make_shared<QMetaObject::Connection>();
-    *conn = connect(m_stream.get(), &XmppStream::stanzaReceived, this, [conn, roomJid, done, this](const XmlElement &stanza) {
+    *conn = connect(m_stream.get(), &XmppStream::stanzaReceived, this, [conn, roomJid, done, create, this](const XmlElement &stanza) {
         if (stanza.name() != QLatin1String("presence")
             || stanza.attribute(QStringLiteral("from")) != roomJid + QLatin1Char('/') + m_username)
             return;
         disconnect(*conn);
         const bool chatroom = roomJid.endsWith(QLatin1Char('@') + m_config.roomsDomain());
-        done(errorOf(stanza, chatroom ? Target::Chatroom : Target::GroupJoin));
+        ImError error = errorOf(stanza, chatroom ? Target::Chatroom : Target::GroupJoin);
+        bool created = false;
+        for (const XmlElement &status : stanza.firstChild(QStringLiteral("x"), kMucUserNs).childrenNamed(QStringLiteral("status")))
+            created = created || status.attribute(QStringLiteral("code")) == QLatin1String("201");
+        if (!error && created && !create) {
+            // The room was not there (never made, or destroyed): the join made a new one. Take
+            // it away again; the room is gone.
+            m_stream->send(iqOf(QStringLiteral("set"), roomJid,
+                                el(QStringLiteral("query"), kMucOwnerNs).withChild(el(QStringLiteral("destroy")))));
+            error = ImError(chatroom ? ImErrorCode::ChatroomNotFound : ImErrorCode::GroupNotFound);
+        }
+        if (!error && !chatroom)
+            catchUpRoom(roomJid.section(QLatin1Char('@'), 0, 0));
+        done(error);
     });
     m_stream->send(presence);
 }
@@ -427,6 +447,11 @@ void XmppImClient::onGroupPresence(const XmlElement &presence, bool chatroom)
         || codes.contains(QStringLiteral("321"));
     if (!destroyed && !removed)
         return;
+    dropGroup(id, destroyed ? ImLeaveReason::Destroyed : ImLeaveReason::BeRemoved);
+}
+
+void XmppImClient::dropGroup(const QString &id, ImLeaveReason reason)
+{
     ImGroup group;
     group.groupId = id;
     for (const ImGroup &g : std::as_const(m_groups)) {
@@ -438,7 +463,6 @@ void XmppImClient::onGroupPresence(const XmlElement &presence, bool chatroom)
     saveGroupBookmarks();
     if (isDeleteConversationWhenLeaveGroup())
         removeConversation(id, true, true);
-    const ImLeaveReason reason = destroyed ? ImLeaveReason::Destroyed : ImLeaveReason::BeRemoved;
     notifyChat([&](ImChatListener *l) { l->didLeaveGroup(withLocalFlags(group), reason, {}); });
     notifyChat([&](ImChatListener *l) { l->didUpdateGroupList(groupList(), {}); });
 }
@@ -625,7 +649,7 @@ void XmppImClient::createGroup(const QString &subject, const QString &descriptio
                       });
                   });
            });
-    });
+    }, true);
 }
 
 void XmppImClient::changeAffiliations(const QString &groupId, const QStringList &users, const QString &affiliation,
@@ -770,33 +794,41 @@ void XmppImClient::changeGroupSubject(const QString &subject, const QString &gro
 
 void XmppImClient::blockGroup(const QString &groupId, ImCompletion<ImGroup> done)
 {
-    later([this, groupId, done] {
-        for (ImGroup &g : m_groups) {
-            if (g.groupId == groupId) {
-                // Kept with the own group list on the server, so every device of the user knows.
-                m_blockedGroupIds.insert(groupId);
-                saveGroupBookmarks();
-                answer(done, withLocalFlags(g), ImError());
-                return;
-            }
-        }
-        answer(done, ImGroup(), ImError(ImErrorCode::GroupNotFound));
-    });
+    setGroupBlocked(groupId, true, std::move(done));
 }
 
 void XmppImClient::unblockGroup(const QString &groupId, ImCompletion<ImGroup> done)
 {
-    later([this, groupId, done] {
-        for (ImGroup &g : m_groups) {
-            if (g.groupId == groupId) {
-                // Kept with the own group list on the server, so every device of the user knows.
+    setGroupBlocked(groupId, false, std::move(done));
+}
+
+// A blocked group's messages are not taken in on any of the user's devices: the flag lives
+// with the own group list on the server.
+void XmppImClient::setGroupBlocked(const QString &groupId, bool blocked, ImCompletion<ImGroup> done)
+{
+    if (!m_groupIds.contains(groupId)) {
+        later([this, done] { answer(done, ImGroup(), isLoggedIn() ? ImError(ImErrorCode::GroupNotFound) : notLoggedIn()); });
+        return;
+    }
+    const bool was = m_blockedGroupIds.contains(groupId);
+    if (blocked)
+        m_blockedGroupIds.insert(groupId);
+    else
+        m_blockedGroupIds.remove(groupId);
+    saveGroupBookmarks([this, groupId, blocked, was, done](const ImError &error) {
+        if (error && m_blockedGroupIds.contains(groupId) == blocked) {
+            if (was)
+                m_blockedGroupIds.insert(groupId);
+            else
                 m_blockedGroupIds.remove(groupId);
-                saveGroupBookmarks();
-                answer(done, withLocalFlags(g), ImError());
-                return;
-            }
         }
-        answer(done, ImGroup(), ImError(ImErrorCode::GroupNotFound));
+        ImGroup group;
+        group.groupId = groupId;
+        for (const ImGroup &g : std::as_const(m_groups)) {
+            if (g.groupId == groupId)
+                group = g;
+        }
+        answer(done, error ? ImGroup() : withLocalFlags(group), error);
     });
 }
 

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Two app instances chat through one private XMPP server, each on its own virtual screen.
+#
+# Usage: scripts/xmpp_two_apps_walk.sh BUILD_DIR OUT_DIR < steps
+# (scripts/xmpp_two_apps_walk.steps is the walk: 张三 on screen a and 李四 on screen b log in,
+# 张三 opens 李四's forum post, taps the author and chats; 李四 finds the text in the messages tab.)
+# Starts a private Prosody with in-band registration (build/tests/exh_xmpp_dev_server --register),
+# one sample back end on a free loopback port and two apps, each with its own home folder.
+# Steps, one a line, each led by the screen it acts on (a or b); # starts a comment:
+#   a|b wait SECONDS | click X Y | type TEXT | key NAME | drag X1 Y1 X2 Y2 | shot NAME
+#   a|b log              copy that app's log to OUT_DIR/app_a.log or app_b.log
+# Shots are OUT_DIR/NAME.png of the phone window (320x568). Extra environment: APP_ENV.
+# Needs: xvfb xdotool imagemagick prosody.
+set -euo pipefail
+build=$1 out=$2
+mkdir -p "$out"
+tmp=$(mktemp -d); chmod 700 "$tmp"
+mkdir -p "$tmp/a" "$tmp/b"; chmod 700 "$tmp/a" "$tmp/b"
+base=$((300 + RANDOM % 300))
+declare -A display=([a]=":$base" [b]=":$((base + 1))")
+declare -A app=()
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+
+pids=()
+cleanup() {
+  for pid in "${app[@]}" "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+for side in a b; do
+  Xvfb "${display[$side]}" -screen 0 400x700x24 >/dev/null 2>&1 & pids+=($!)
+done
+"$build/samplebackend/exh_sample_backend" --port "$port" >"$tmp/backend.log" 2>&1 & pids+=($!)
+"$build/tests/exh_xmpp_dev_server" --register >"$tmp/im.env" 2>"$tmp/im.log" & server=$!; pids+=($server)
+for _ in $(seq 100); do
+  grep -q '^EXH_IM_CA=' "$tmp/im.env" && break
+  kill -0 "$server" 2>/dev/null || { echo "the private Prosody did not start:" >&2; cat "$tmp/im.log" >&2; exit 1; }
+  sleep 0.1
+done
+for _ in $(seq 50); do (echo >"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break; sleep 0.1; done
+im_env=()
+while IFS='=' read -r key value; do
+  case "$key" in EXH_IM_SERVER|EXH_IM_DOMAIN|EXH_IM_CA) im_env+=("$key=$value") ;; esac
+done <"$tmp/im.env"
+echo "chat server: ${im_env[*]}"
+
+for side in a b; do
+  # shellcheck disable=SC2086
+  env HOME="$tmp/$side" XDG_RUNTIME_DIR="$tmp/$side" DISPLAY="${display[$side]}" QT_QPA_PLATFORM=xcb \
+      EXH_BASE_URL="http://127.0.0.1:$port/" "${im_env[@]}" EXH_IM_REGISTER=1 ${APP_ENV:-} \
+      "$build/app/exh_app" >"$tmp/app_$side.log" 2>&1 &
+  app[$side]=$!
+done
+for side in a b; do
+  DISPLAY=${display[$side]} xdotool search --sync --onlyvisible --pid "${app[$side]}" >/dev/null 2>&1 || sleep 2
+done
+
+while read -r side verb a b c d; do
+  case "$side" in ''|'#'*) continue ;; a|b) ;; *) echo "unknown screen: $side" >&2; exit 2 ;; esac
+  export DISPLAY=${display[$side]}
+  case "$verb" in
+    wait) sleep "$a" ;;
+    click) xdotool mousemove "$a" "$b" click 1; sleep 0.4 ;;
+    type) xdotool type --delay 20 "$a${b:+ $b}${c:+ $c}${d:+ $d}"; sleep 0.2 ;;
+    key) xdotool key "$a"; sleep 0.3 ;;
+    drag) xdotool mousemove "$a" "$b" mousedown 1
+          for i in 1 2 3 4 5 6 7 8; do
+            xdotool mousemove $((a + (c - a) * i / 8)) $((b + (d - b) * i / 8)); sleep 0.03
+          done
+          xdotool mouseup 1; sleep 0.5 ;;
+    shot) import -window root -crop 320x568+0+0 "$out/$a.png"; echo "$out/$a.png" ;;
+    log) cp "$tmp/app_$side.log" "$out/app_$side.log" ;;
+    *) echo "unknown step: $verb" >&2; exit 2 ;;
+  esac
+  kill -0 "${app[$side]}" 2>/dev/null || { echo "app $side ended during the walk; its log:" >&2; tail -20 "$tmp/app_$side.log" >&2; exit 1; }
+done
+for side in a b; do cp "$tmp/app_$side.log" "$out/app_$side.log"; done
+cp "$tmp/im.log" "$out/im_server.log"
