@@ -188,6 +188,7 @@ private:
     ImMessage sendInternal(ImMessage message, bool keepId, ImCompletion<ImMessage> done) override;
     void transmit(const ImMessage &message, ImCompletion<ImMessage> done);
     void completeSend(const QString &messageId, const ImError &error);
+    void onSendAcked(const QString &messageId);
     ImError prepareOutgoingAttachments(ImMessage &message) const;
     void onMessageStanza(const XmlElement &stanza);
     void onMessageError(const XmlElement &stanza);
@@ -245,6 +246,9 @@ private:
 
     // Messages sent and not yet acked: message id -> completion.
     QHash<QString, ImCompletion<ImMessage>> m_pendingSends;
+    // Room messages among them: done on the room's copy of the message (or its refusal), since
+    // the server's ack may come before the room has judged the message.
+    QSet<QString> m_roomSends;
     // The offline phase after each (re)connect: messages collected until the server's
     // answer to the ping and the archive catch-up are in.
     bool m_inOfflinePhase = false;

@@ -69,7 +69,8 @@ public:
                  .arg(q->httpsPort());
         y += QStringLiteral("s2s_access: none\nauth_method: internal\nauth_password_format: scram\n"
                             "registration_timeout: infinity\n");
-        y += QStringLiteral("acl:\n  admin:\n    user: [%1]\n  loopback:\n    ip: \"127.0.0.0/8\"\n")
+        // "local" is no built-in ACL: without it every rule naming it (room creation, upload) denies.
+        y += QStringLiteral("acl:\n  admin:\n    user: [%1]\n  local:\n    user_regexp: \"\"\n  loopback:\n    ip: \"127.0.0.0/8\"\n")
                  .arg(adminList.join(QStringLiteral(", ")));
         y += QStringLiteral("access_rules:\n  local:\n    allow: local\n  register:\n    %1: all\n"
                             "  from_loopback:\n    allow: loopback\n  muc_create:\n    allow: local\n  muc_admin:\n    allow: admin\n")
