@@ -3,13 +3,16 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 #include <map>
 #include <memory>
 
 #include "im/xmpp/XmppStream.h"
+#include "support/DnsResponder.h"
 #include "support/LoopbackRelay.h"
+#include "support/TestServerTools.h"
 #include "support/XmppTestServer.h"
 
 // The stream against real servers: one private server of each installed make for the whole
@@ -203,6 +206,30 @@ TEST_P(ServerStreamTest, MessagesAreAckedAndDelivered)
     for (const XmlElement &item : roster.firstChild(QStringLiteral("query")).childrenNamed(QStringLiteral("item")))
         jids << item.attribute(QStringLiteral("jid"));
     EXPECT_TRUE(jids.contains(QStringLiteral("carol@exh.test"))) << qPrintable(jids.join(QLatin1Char(',')));
+}
+
+TEST_P(ServerStreamTest, WithoutAHostTheSrvRecordsNameTheServerInPriorityOrder)
+{
+    DnsResponder dns;
+    if (!dns.isListening())
+        GTEST_SKIP() << qPrintable(dns.errorString());
+    QTcpServer last; // the least preferred: never reached
+    ASSERT_TRUE(last.listen(QHostAddress::LocalHost, 0));
+    const quint16 refusing = TestServerTools::freePort();
+    const QString name = QStringLiteral("_xmpp-client._tcp.") + s_server->domain();
+    dns.addSrv(name, {30, 0, last.serverPort(), QStringLiteral("localhost")});
+    dns.addSrv(name, {10, 0, refusing, QStringLiteral("localhost")});
+    dns.addSrv(name, {20, 0, s_server->c2sPort(), QStringLiteral("localhost")});
+
+    XmppStreamConfig config = configFor(QStringLiteral("alice"));
+    config.host.clear();
+    config.port = 0;
+    config.nameserver = dns.address();
+    XmppStream stream;
+    ASSERT_EQ(login(stream, config), 0);
+    EXPECT_EQ(dns.questions(), QStringList{name});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(last.hasPendingConnections());
 }
 
 TEST_P(ServerStreamTest, SecondLoginWithTheSameResourceIsAConflict)
