@@ -22,6 +22,13 @@ QString findTool(const QString &name)
     return path;
 }
 
+QString quoted(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+    return QLatin1Char('"') + out + QLatin1Char('"');
+}
+
 quint16 freePort()
 {
     QTcpServer probe;

@@ -12,6 +12,9 @@ namespace TestServerTools {
 
 // On the PATH or in /usr/bin, /usr/sbin; empty when missing.
 QString findTool(const QString &name);
+// text inside double quotes for the servers' configurations (Lua, YAML, Erlang): backslashes and
+// quotes escaped.
+QString quoted(const QString &text);
 // A loopback port that was free a moment ago.
 quint16 freePort();
 // Runs a program to its end (30 s at most); false with *error set when it fails.
