@@ -217,7 +217,11 @@ private:
     bool onGroupControl(const XmlElement &message);
     void sendApplyResult(const QString &groupId, const QString &applicant, bool accepted, const QString &reason);
     void onCallSignal(const XmlElement &message);
-    void joinRoom(const QString &roomJid, std::function<void(const ImError &)> done);
+    // Enters a room. Unless create is set, a room the join would make (it did not exist, or
+    // was destroyed) is destroyed again at once and the join answers "not found".
+    void joinRoom(const QString &roomJid, std::function<void(const ImError &)> done, bool create = false);
+    // An own group that is gone or took the user out: forgotten, listeners told.
+    void dropGroup(const QString &groupId, ImLeaveReason reason);
     void changeAffiliations(const QString &groupId, const QStringList &users, const QString &affiliation,
                             ImCompletion<ImGroup> done);
     void saveGroupBookmarks();

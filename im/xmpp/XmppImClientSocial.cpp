@@ -315,7 +315,10 @@ void XmppImClient::loadGroupBookmarks(std::function<void()> then)
                     m_groupIds.append(id);
             }
             for (const QString &id : std::as_const(m_groupIds)) {
-                joinRoom(groupJid(id), [](const ImError &) {});
+                joinRoom(groupJid(id), [this, id](const ImError &error) {
+                    if (error.is(ImErrorCode::GroupNotFound))
+                        dropGroup(id, ImLeaveReason::Destroyed); // destroyed while this device was away
+                });
                 if (std::none_of(m_groups.cbegin(), m_groups.cend(), [&](const ImGroup &g) { return g.groupId == id; })) {
                     ImGroup group;
                     group.groupId = id;
@@ -339,7 +342,7 @@ void XmppImClient::saveGroupBookmarks()
     iq(iqOf(QStringLiteral("set"), {}, query), {});
 }
 
-void XmppImClient::joinRoom(const QString &roomJid, std::function<void(const ImError &)> done)
+void XmppImClient::joinRoom(const QString &roomJid, std::function<void(const ImError &)> done, bool create)
 {
     if (!isLoggedIn()) {
         later([done, this] { done(notLoggedIn()); });
@@ -352,13 +355,25 @@ void XmppImClient::joinRoom(const QString &roomJid, std::function<void(const ImE
     presence.addChild(el(QStringLiteral("x"), kMucNs).withChild(el(QStringLiteral("history")).withAttribute(QStringLiteral("maxstanzas"), QStringLiteral("0"))));
     // The answer is the room's own presence for this nick, or an error presence.
     auto conn = std::make_shared<QMetaObject::Connection>();
-    *conn = connect(m_stream.get(), &XmppStream::stanzaReceived, this, [conn, roomJid, done, this](const XmlElement &stanza) {
+    *conn = connect(m_stream.get(), &XmppStream::stanzaReceived, this, [conn, roomJid, done, create, this](const XmlElement &stanza) {
         if (stanza.name() != QLatin1String("presence")
-            || stanza.attribute(QStringLiteral("from")) != roomJid + QLatin1Char('/') + m_username)
+            || stanza.attribute(QStringLiteral("from")) != roomJid + QLatin1Char('/') + m_username
+            || stanza.attribute(QStringLiteral("type")) == QLatin1String("unavailable"))
             return;
         disconnect(*conn);
         const bool chatroom = roomJid.endsWith(QLatin1Char('@') + m_config.roomsDomain());
-        done(errorOf(stanza, chatroom ? Target::Chatroom : Target::GroupJoin));
+        const ImError error = errorOf(stanza, chatroom ? Target::Chatroom : Target::GroupJoin);
+        bool created = false;
+        for (const XmlElement &status : stanza.firstChild(QStringLiteral("x"), kMucUserNs).childrenNamed(QStringLiteral("status")))
+            created = created || status.attribute(QStringLiteral("code")) == QLatin1String("201");
+        if (error || !created || create) {
+            done(error);
+            return;
+        }
+        // Some servers make a room on any join: this one did not exist, so it is not kept.
+        const ImError notFound(chatroom ? ImErrorCode::ChatroomNotFound : ImErrorCode::GroupNotFound);
+        iq(iqOf(QStringLiteral("set"), roomJid, el(QStringLiteral("query"), kMucOwnerNs).withChild(el(QStringLiteral("destroy")))),
+           [done, notFound](const XmlElement &, const ImError &) { done(notFound); });
     });
     m_stream->send(presence);
 }
@@ -402,6 +417,13 @@ void XmppImClient::onGroupPresence(const XmlElement &presence, bool chatroom)
         || codes.contains(QStringLiteral("321"));
     if (!destroyed && !removed)
         return;
+    dropGroup(id, destroyed ? ImLeaveReason::Destroyed : ImLeaveReason::BeRemoved);
+}
+
+void XmppImClient::dropGroup(const QString &id, ImLeaveReason reason)
+{
+    if (!m_groupIds.contains(id))
+        return;
     ImGroup group;
     group.groupId = id;
     for (const ImGroup &g : std::as_const(m_groups)) {
@@ -413,7 +435,6 @@ void XmppImClient::onGroupPresence(const XmlElement &presence, bool chatroom)
     saveGroupBookmarks();
     if (isDeleteConversationWhenLeaveGroup())
         removeConversation(id, true, true);
-    const ImLeaveReason reason = destroyed ? ImLeaveReason::Destroyed : ImLeaveReason::BeRemoved;
     notifyChat([&](ImChatListener *l) { l->didLeaveGroup(withLocalFlags(group), reason, {}); });
     notifyChat([&](ImChatListener *l) { l->didUpdateGroupList(groupList(), {}); });
 }
@@ -600,7 +621,7 @@ void XmppImClient::createGroup(const QString &subject, const QString &descriptio
                       });
                   });
            });
-    });
+    }, true);
 }
 
 void XmppImClient::changeAffiliations(const QString &groupId, const QStringList &users, const QString &affiliation,
