@@ -12,7 +12,6 @@
 #include "im/xmpp/XmppStream.h"
 #include "support/DnsResponder.h"
 #include "support/LoopbackRelay.h"
-#include "support/TestServerTools.h"
 #include "support/XmppTestServer.h"
 
 // The stream against real servers: one private server of each installed make for the whole
@@ -215,11 +214,14 @@ TEST_P(ServerStreamTest, WithoutAHostTheSrvRecordsNameTheServerInPriorityOrder)
         GTEST_SKIP() << qPrintable(dns.errorString());
     QTcpServer last; // the least preferred: never reached
     ASSERT_TRUE(last.listen(QHostAddress::LocalHost, 0));
-    const quint16 refusing = TestServerTools::freePort();
+    // Port 1 refuses (a port found free could be taken by a test running beside this one);
+    // addresses, not "localhost", which may lead to another program's ::1 listener first.
+    const quint16 refusing = 1;
+    const QString loopback = QStringLiteral("127.0.0.1");
     const QString name = QStringLiteral("_xmpp-client._tcp.") + s_server->domain();
-    dns.addSrv(name, {30, 0, last.serverPort(), QStringLiteral("localhost")});
-    dns.addSrv(name, {10, 0, refusing, QStringLiteral("localhost")});
-    dns.addSrv(name, {20, 0, s_server->c2sPort(), QStringLiteral("localhost")});
+    dns.addSrv(name, {30, 0, last.serverPort(), loopback});
+    dns.addSrv(name, {10, 0, refusing, loopback});
+    dns.addSrv(name, {20, 0, s_server->c2sPort(), loopback});
 
     XmppStreamConfig config = configFor(QStringLiteral("alice"));
     config.host.clear();

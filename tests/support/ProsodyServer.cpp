@@ -153,5 +153,5 @@ bool ProsodyServer::start()
     m_setup.accounts.clear();
     return launch(findTool(QStringLiteral("prosody")),
                   {QStringLiteral("-F"), QStringLiteral("--config"), path(QStringLiteral("prosody.cfg.lua"))},
-                  QProcessEnvironment::systemEnvironment(), 15000, [] { return true; }, [] { return false; });
+                  QProcessEnvironment::systemEnvironment(), 60000, [] { return true; }, [] { return false; });
 }
