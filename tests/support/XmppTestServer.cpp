@@ -85,9 +85,10 @@ bool XmppTestServer::prepare(const QStringList &folders)
     }
     for (const QString &folder : folders)
         QDir(m_dir->path()).mkpath(folder);
-    m_c2s = TestServerTools::freePort();
-    m_http = TestServerTools::freePort();
-    m_https = TestServerTools::freePort();
+    const QList<quint16> ports = TestServerTools::freePorts(3);
+    m_c2s = ports.at(0);
+    m_http = ports.at(1);
+    m_https = ports.at(2);
     return TestServerTools::makeCertificates(m_dir->path(), m_domain, &m_error);
 }
 
