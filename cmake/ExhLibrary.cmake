@@ -33,11 +33,15 @@ function(exh_library)
   endif()
 endfunction()
 
-# exh_test(NAME <target> DIRS <dir>... LINK <targets...> [ENV <NAME=value>...])
+# exh_test(NAME <target> DIRS <dir>... LINK <targets...> [ENV <NAME=value>...] [LABEL <label>]
+#          [DEFINES <NAME=value>...] [PREFIX <prefix>] [LOCK <resource>])
 # One test program per area: every .cpp in the given test folders, with the shared test main
-# unless the folder brings its own.
+# unless the folder brings its own. LABEL marks its cases for ctest -L (one label: the
+# properties reach ctest as a flat list). PREFIX starts its case names (a second program built
+# from the same folder needs one: ctest names are unique). LOCK runs its cases one at a time
+# (each starts a heavy helper of its own).
 function(exh_test)
-  cmake_parse_arguments(ARG "" "NAME" "DIRS;LINK;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;LABEL;PREFIX;LOCK" "DIRS;LINK;ENV;DEFINES" ${ARGN})
   set(globs)
   foreach(d ${ARG_DIRS})
     list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.h)
@@ -48,8 +52,23 @@ function(exh_test)
   endif()
   add_executable(${ARG_NAME} ${sources})
   target_link_libraries(${ARG_NAME} PRIVATE exh_testsupport ${ARG_LINK})
+  if(ARG_DEFINES)
+    target_compile_definitions(${ARG_NAME} PRIVATE ${ARG_DEFINES})
+  endif()
   set(environment QT_QPA_PLATFORM=offscreen ${ARG_ENV})
+  set(discovery)
+  set(properties)
+  if(ARG_LABEL)
+    set(properties LABELS ${ARG_LABEL})
+  endif()
+  if(ARG_LOCK)
+    list(APPEND properties RESOURCE_LOCK ${ARG_LOCK})
+  endif()
+  if(ARG_PREFIX)
+    list(APPEND discovery TEST_PREFIX ${ARG_PREFIX})
+  endif()
   gtest_discover_tests(${ARG_NAME}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
+    ${discovery}
+    PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300 ${properties})
 endfunction()

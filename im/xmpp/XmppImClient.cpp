@@ -77,7 +77,7 @@ XmppImClient::XmppImClient(const XmppImConfig &config, const QString &dataDir, I
     connect(m_stream.get(), &XmppStream::disconnected, this, &XmppImClient::onDisconnected);
     connect(m_stream.get(), &XmppStream::conflict, this, &XmppImClient::onConflict);
     connect(m_stream.get(), &XmppStream::stanzaReceived, this, &XmppImClient::onStanza);
-    connect(m_stream.get(), &XmppStream::stanzaAcked, this, [this](const QString &id) { completeSend(id, {}); });
+    connect(m_stream.get(), &XmppStream::stanzaAcked, this, [this](const QString &id) { onSendAcked(id); });
     connect(m_stream.get(), &XmppStream::stanzaFailed, this,
             [this](const QString &id) { completeSend(id, ImError(ImErrorCode::ServerNotReachable)); });
 }

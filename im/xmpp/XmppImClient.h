@@ -190,6 +190,7 @@ private:
     void transmit(const ImMessage &message, ImCompletion<ImMessage> done) override;
     void sendStanza(const ImMessage &message, ImCompletion<ImMessage> done);
     void completeSend(const QString &messageId, const ImError &error);
+    void onSendAcked(const QString &messageId);
     void onMessageStanza(const XmlElement &stanza);
     void onMessageError(const XmlElement &stanza);
     // A message stanza from a peer, a carbon or the archive; archived = from history.
@@ -222,10 +223,10 @@ private:
     bool onGroupControl(const XmlElement &message);
     void sendApplyResult(const QString &groupId, const QString &applicant, bool accepted, const QString &reason);
     void onCallSignal(const XmlElement &message);
-    // Joins a room; a join that finds no room is refused (the room it made is destroyed) unless
-    // create is set.
+    // Enters a room. Unless create is set, a room the join would make (it did not exist, or
+    // was destroyed) is destroyed again at once and the join answers "not found".
     void joinRoom(const QString &roomJid, std::function<void(const ImError &)> done, bool create = false);
-    // A group off the own list (kicked, destroyed); the user is told why.
+    // An own group that is gone or took the user out: forgotten, listeners told.
     void dropGroup(const QString &groupId, ImLeaveReason reason);
     void changeAffiliations(const QString &groupId, const QStringList &users, const QString &affiliation,
                             ImCompletion<ImGroup> done);
@@ -255,6 +256,9 @@ private:
 
     // Messages sent and not yet acked: message id -> completion.
     QHash<QString, ImCompletion<ImMessage>> m_pendingSends;
+    // Room messages among them: done on the room's copy of the message (or its refusal), since
+    // the server's ack may come before the room has judged the message.
+    QSet<QString> m_roomSends;
     // The offline phase after each (re)connect: messages collected until the server's
     // answer to the ping and the archive catch-up are in.
     bool m_inOfflinePhase = false;

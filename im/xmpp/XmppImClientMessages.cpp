@@ -159,15 +159,33 @@ void XmppImClient::sendStanza(const ImMessage &message, ImCompletion<ImMessage> 
         if (done)
             done(sent, error);
     });
+    if (message.messageType != ImConversationType::Chat)
+        m_roomSends.insert(message.messageId);
     m_stream->send(stanza);
     if (!m_stream->isStreamManagementEnabled() && m_stream->isConnected()) {
         const QString id = message.messageId;
-        later([this, id] { completeSend(id, {}); });
+        later([this, id] { onSendAcked(id); });
     }
+}
+
+void XmppImClient::onSendAcked(const QString &messageId)
+{
+    if (!m_roomSends.contains(messageId)) {
+        completeSend(messageId, {});
+        return;
+    }
+    // The server has it; a room that neither passes it on nor refuses it in time is taken
+    // as having passed it on.
+    const auto alive = m_alive;
+    m_clock.startTimer(m_config.iqTimeoutMs, [this, alive, messageId] {
+        if (*alive)
+            completeSend(messageId, {});
+    });
 }
 
 void XmppImClient::completeSend(const QString &messageId, const ImError &error)
 {
+    m_roomSends.remove(messageId);
     const auto pending = m_pendingSends.take(messageId);
     if (pending)
         pending({}, error);
@@ -428,6 +446,8 @@ void XmppImClient::acceptMessage(const XmlElement &stanza, qint64 serverTime, bo
     const qint64 claimed = ext.attribute(QStringLiteral("ts")).toLongLong();
     m.timestamp = (claimed > 0 && qAbs(claimed - reference) < kClockTrustMs) ? claimed : reference;
 
+    if (outgoing && m.messageType != ImConversationType::Chat && m_roomSends.contains(m.messageId))
+        completeSend(m.messageId, {}); // the room's copy of an own message: the room took it
     if (m_store->hasMessage(m.messageId) || m_batchIds.contains(m.messageId))
         return;
     if (outgoing) {

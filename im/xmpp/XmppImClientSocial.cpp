@@ -338,9 +338,8 @@ void XmppImClient::loadGroupBookmarks(std::function<void()> then)
             }
             for (const QString &id : std::as_const(m_groupIds)) {
                 joinRoom(groupJid(id), [this, id](const ImError &error) {
-                    // Destroyed while this device was away.
-                    if (error.is(ImErrorCode::GroupNotFound) && m_groupIds.contains(id))
-                        dropGroup(id, ImLeaveReason::Destroyed);
+                    if (error.is(ImErrorCode::GroupNotFound))
+                        dropGroup(id, ImLeaveReason::Destroyed); // destroyed while this device was away
                 });
                 if (std::none_of(m_groups.cbegin(), m_groups.cend(), [&](const ImGroup &g) { return g.groupId == id; })) {
                     ImGroup group;
@@ -386,20 +385,21 @@ void XmppImClient::joinRoom(const QString &roomJid, std::function<void(const ImE
     auto conn = std::make_shared<QMetaObject::Connection>();
     *conn = connect(m_stream.get(), &XmppStream::stanzaReceived, this, [conn, roomJid, done, create, this](const XmlElement &stanza) {
         if (stanza.name() != QLatin1String("presence")
-            || stanza.attribute(QStringLiteral("from")) != roomJid + QLatin1Char('/') + m_username)
+            || stanza.attribute(QStringLiteral("from")) != roomJid + QLatin1Char('/') + m_username
+            || stanza.attribute(QStringLiteral("type")) == QLatin1String("unavailable"))
             return;
         disconnect(*conn);
         const bool chatroom = roomJid.endsWith(QLatin1Char('@') + m_config.roomsDomain());
-        ImError error = errorOf(stanza, chatroom ? Target::Chatroom : Target::GroupJoin);
+        const ImError error = errorOf(stanza, chatroom ? Target::Chatroom : Target::GroupJoin);
         bool created = false;
         for (const XmlElement &status : stanza.firstChild(QStringLiteral("x"), kMucUserNs).childrenNamed(QStringLiteral("status")))
             created = created || status.attribute(QStringLiteral("code")) == QLatin1String("201");
         if (!error && created && !create) {
-            // The room was not there (never made, or destroyed): the join made a new one. Take
-            // it away again; the room is gone.
-            m_stream->send(iqOf(QStringLiteral("set"), roomJid,
-                                el(QStringLiteral("query"), kMucOwnerNs).withChild(el(QStringLiteral("destroy")))));
-            error = ImError(chatroom ? ImErrorCode::ChatroomNotFound : ImErrorCode::GroupNotFound);
+            // Some servers make a room on any join: this one did not exist, so it is not kept.
+            const ImError notFound(chatroom ? ImErrorCode::ChatroomNotFound : ImErrorCode::GroupNotFound);
+            iq(iqOf(QStringLiteral("set"), roomJid, el(QStringLiteral("query"), kMucOwnerNs).withChild(el(QStringLiteral("destroy")))),
+               [done, notFound](const XmlElement &, const ImError &) { done(notFound); });
+            return;
         }
         if (!error && !chatroom)
             catchUpRoom(roomJid.section(QLatin1Char('@'), 0, 0));
@@ -452,6 +452,8 @@ void XmppImClient::onGroupPresence(const XmlElement &presence, bool chatroom)
 
 void XmppImClient::dropGroup(const QString &id, ImLeaveReason reason)
 {
+    if (!m_groupIds.contains(id))
+        return;
     ImGroup group;
     group.groupId = id;
     for (const ImGroup &g : std::as_const(m_groups)) {

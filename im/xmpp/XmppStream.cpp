@@ -363,6 +363,8 @@ void XmppStream::Private::start()
     }
     phase = Phase::Resolving;
     dns = new QDnsLookup(QDnsLookup::SRV, QStringLiteral("_xmpp-client._tcp.") + config.domain, q);
+    if (!config.nameserver.isNull())
+        dns->setNameserver(config.nameserver);
     const quint64 myEpoch = epoch;
     QObject::connect(dns, &QDnsLookup::finished, q, [this, myEpoch] {
         QDnsLookup *lookup = dns;
@@ -370,12 +372,18 @@ void XmppStream::Private::start()
         lookup->deleteLater();
         if (myEpoch != epoch)
             return;
-        if (lookup->error() == QDnsLookup::NoError) {
-            for (const QDnsServiceRecord &r : lookup->serviceRecords()) {
-                if (r.target() == QLatin1String(".") || r.target().isEmpty())
-                    continue; // "service not available here"
-                targets.append({r.target(), config.port ? config.port : r.port()});
-            }
+        // Qt orders the records by priority, then by weight.
+        const QList<QDnsServiceRecord> records =
+            lookup->error() == QDnsLookup::NoError ? lookup->serviceRecords() : QList<QDnsServiceRecord>();
+        for (const QDnsServiceRecord &r : records) {
+            if (r.target() == QLatin1String(".") || r.target().isEmpty())
+                continue;
+            targets.append({r.target(), config.port ? config.port : r.port()});
+        }
+        if (targets.isEmpty() && !records.isEmpty()) {
+            // Only "." targets: the domain says it offers no client service.
+            teardown(HostNotFound, QStringLiteral("the domain offers no XMPP service"), true, false);
+            return;
         }
         if (targets.isEmpty())
             targets.append({config.domain, config.port ? config.port : quint16(5222)});

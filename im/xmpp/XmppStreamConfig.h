@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHostAddress>
 #include <QList>
 #include <QSslCertificate>
 #include <QString>
@@ -11,6 +12,8 @@ struct XmppStreamConfig
     // domain itself. Port 0: 5222 (or the SRV record's port).
     QString host;
     quint16 port = 0;
+    // Asked for the SRV records instead of the system's resolvers (null: the system's).
+    QHostAddress nameserver;
     // The XMPP domain (the part after @). The server certificate must be valid for it.
     QString domain;
     QString username;

@@ -3,12 +3,14 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 #include <map>
 #include <memory>
 
 #include "im/xmpp/XmppStream.h"
+#include "support/DnsResponder.h"
 #include "support/LoopbackRelay.h"
 #include "support/XmppTestServer.h"
 
@@ -203,6 +205,33 @@ TEST_P(ServerStreamTest, MessagesAreAckedAndDelivered)
     for (const XmlElement &item : roster.firstChild(QStringLiteral("query")).childrenNamed(QStringLiteral("item")))
         jids << item.attribute(QStringLiteral("jid"));
     EXPECT_TRUE(jids.contains(QStringLiteral("carol@exh.test"))) << qPrintable(jids.join(QLatin1Char(',')));
+}
+
+TEST_P(ServerStreamTest, WithoutAHostTheSrvRecordsNameTheServerInPriorityOrder)
+{
+    DnsResponder dns;
+    if (!dns.isListening())
+        GTEST_SKIP() << qPrintable(dns.errorString());
+    QTcpServer last; // the least preferred: never reached
+    ASSERT_TRUE(last.listen(QHostAddress::LocalHost, 0));
+    // Port 1 refuses (a port found free could be taken by a test running beside this one);
+    // addresses, not "localhost", which may lead to another program's ::1 listener first.
+    const quint16 refusing = 1;
+    const QString loopback = QStringLiteral("127.0.0.1");
+    const QString name = QStringLiteral("_xmpp-client._tcp.") + s_server->domain();
+    dns.addSrv(name, {30, 0, last.serverPort(), loopback});
+    dns.addSrv(name, {10, 0, refusing, loopback});
+    dns.addSrv(name, {20, 0, s_server->c2sPort(), loopback});
+
+    XmppStreamConfig config = configFor(QStringLiteral("alice"));
+    config.host.clear();
+    config.port = 0;
+    config.nameserver = dns.address();
+    XmppStream stream;
+    ASSERT_EQ(login(stream, config), 0);
+    EXPECT_EQ(dns.questions(), QStringList{name});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(last.hasPendingConnections());
 }
 
 TEST_P(ServerStreamTest, SecondLoginWithTheSameResourceIsAConflict)

@@ -12,16 +12,12 @@ const QString kLibraries = QStringLiteral("/usr/lib/x86_64-linux-gnu");
 
 QString erlangBinary(const QString &s)
 {
-    QString out = s;
-    out.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
-    return QStringLiteral("<<\"") + out + QStringLiteral("\">>");
+    return QStringLiteral("<<") + TestServerTools::quoted(s) + QStringLiteral(">>");
 }
 
 QString yamlString(const QString &s)
 {
-    QString out = s;
-    out.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
-    return QLatin1Char('"') + out + QLatin1Char('"');
+    return TestServerTools::quoted(s);
 }
 
 } // namespace
@@ -29,18 +25,13 @@ QString yamlString(const QString &s)
 class EjabberdServer::Private
 {
 public:
-    bool allowRegistration = false;
-    QList<QPair<QString, QStringList>> groups;
-    QStringList admins;
-    QStringList extraHosts;
-    QList<QPair<QString, QString>> accounts;
-
     const EjabberdServer *q = nullptr;
 
     QString path(const QString &name) const { return q->path(name); }
 
     bool writeConfig()
     {
+        const Setup &setup = q->m_setup;
         // ejabberd takes the certificate and its key from one file.
         QFile pem(path(QStringLiteral("server.pem")));
         QFile crt(path(QStringLiteral("server.crt")));
@@ -51,11 +42,11 @@ public:
         pem.close();
 
         QStringList adminList;
-        for (const QString &a : admins)
+        for (const QString &a : setup.admins)
             adminList << yamlString(a + QLatin1Char('@') + q->domain());
         QString y;
         y += QStringLiteral("hosts:\n  - %1\n").arg(yamlString(q->domain()));
-        for (const QString &host : extraHosts)
+        for (const QString &host : setup.extraHosts)
             y += QStringLiteral("  - %1\n").arg(yamlString(host));
         y += QStringLiteral("loglevel: info\nlog_rotate_count: 0\n");
         y += QStringLiteral("certfiles:\n  - %1\nca_file: %2\n")
@@ -69,13 +60,12 @@ public:
                  .arg(q->httpsPort());
         y += QStringLiteral("s2s_access: none\nauth_method: internal\nauth_password_format: scram\n"
                             "registration_timeout: infinity\n");
-        // The rules below allow "local" (room creation, upload): the ACL of this server's own users.
-        y += QStringLiteral("acl:\n  admin:\n    user: [%1]\n  loopback:\n    ip: \"127.0.0.0/8\"\n"
-                            "  local:\n    user_regexp: \"\"\n")
+        // "local" is no built-in ACL: without it every rule naming it (room creation, upload) denies.
+        y += QStringLiteral("acl:\n  admin:\n    user: [%1]\n  local:\n    user_regexp: \"\"\n  loopback:\n    ip: \"127.0.0.0/8\"\n")
                  .arg(adminList.join(QStringLiteral(", ")));
         y += QStringLiteral("access_rules:\n  local:\n    allow: local\n  register:\n    %1: all\n"
                             "  from_loopback:\n    allow: loopback\n  muc_create:\n    allow: local\n  muc_admin:\n    allow: admin\n")
-                 .arg(allowRegistration ? QStringLiteral("allow") : QStringLiteral("deny"));
+                 .arg(setup.allowRegistration ? QStringLiteral("allow") : QStringLiteral("deny"));
         y += QStringLiteral(
                  "modules:\n"
                  "  mod_roster: {}\n  mod_disco: {}\n  mod_carboncopy: {}\n  mod_ping: {}\n  mod_private: {}\n"
@@ -94,9 +84,9 @@ public:
                  .arg(yamlString(path(QStringLiteral("upload"))))
                  .arg(q->httpsPort());
         // Extra hosts are bare: the upload service's one address belongs to the main host.
-        if (!extraHosts.isEmpty()) {
+        if (!setup.extraHosts.isEmpty()) {
             y += QStringLiteral("host_config:\n");
-            for (const QString &host : extraHosts)
+            for (const QString &host : setup.extraHosts)
                 y += QStringLiteral("  %1:\n    modules:\n      mod_roster: {}\n      mod_disco: {}\n").arg(yamlString(host));
         }
         QFile f(path(QStringLiteral("ejabberd.yml")));
@@ -109,12 +99,13 @@ public:
     // Erlang run once the server is up: accounts and shared roster groups.
     QString startupScript() const
     {
+        const Setup &setup = q->m_setup;
         QStringList steps;
         const QString host = erlangBinary(q->domain());
-        for (const auto &[user, password] : accounts)
+        for (const auto &[user, password] : setup.accounts)
             steps << QStringLiteral("ejabberd_auth:try_register(%1, %2, %3)")
                          .arg(erlangBinary(user), host, erlangBinary(password));
-        for (const auto &[name, members] : groups) {
+        for (const auto &[name, members] : setup.groups) {
             steps << QStringLiteral("mod_shared_roster:create_group(%1, %2, [{label, %2}, {displayed_groups, [%2]}])")
                          .arg(host, erlangBinary(name));
             for (const QString &m : members)
@@ -144,33 +135,13 @@ bool EjabberdServer::isAvailable()
         && !QDir(kLibraries).entryList({QStringLiteral("ejabberd-*")}, QDir::Dirs).isEmpty();
 }
 
-void EjabberdServer::setAllowRegistration(bool allow)
-{
-    d->allowRegistration = allow;
-}
-
-void EjabberdServer::addSharedGroup(const QString &name, const QStringList &usernames)
-{
-    d->groups.append({name, usernames});
-}
-
-void EjabberdServer::addExtraHost(const QString &domain)
-{
-    d->extraHosts.append(domain);
-}
-
-void EjabberdServer::addAdmin(const QString &username)
-{
-    d->admins.append(username);
-}
-
 bool EjabberdServer::addAccount(const QString &username, const QString &password)
 {
     if (isRunning()) {
         m_error = QStringLiteral("ejabberd takes accounts before start(); use in-band registration later");
         return false;
     }
-    d->accounts.append({username, password});
+    m_setup.accounts.append({username, password});
     return true;
 }
 
@@ -190,12 +161,12 @@ bool EjabberdServer::start()
     env.insert(QStringLiteral("EJABBERD_LOG_PATH"), path(QStringLiteral("ejabberd.log")));
     env.insert(QStringLiteral("HOME"), directory());
     // Not ejabberdctl: as root it switches to the package's user. Up once the start-up script
-    // has written its mark.
+    // has written its mark: about 3 s, but a minute and more on a machine busy with builds.
     const QString ready = path(QStringLiteral("ready"));
     return launch(TestServerTools::findTool(QStringLiteral("erl")),
                   {QStringLiteral("-noinput"), QStringLiteral("-mnesia"), QStringLiteral("dir"),
                    QLatin1Char('"') + path(QStringLiteral("spool")) + QLatin1Char('"'), QStringLiteral("-s"),
                    QStringLiteral("ejabberd"), QStringLiteral("-eval"), d->startupScript()},
-                  env, 30000, [ready] { return QFile::exists(ready); },
+                  env, 120000, [ready] { return QFile::exists(ready); },
                   [this] { return log().contains(QLatin1String("[critical]")); });
 }

@@ -20,10 +20,6 @@ public:
     static bool isAvailable();
     Kind kind() const override { return Kind::Ejabberd; }
 
-    void setAllowRegistration(bool allow) override;
-    void addSharedGroup(const QString &name, const QStringList &usernames) override;
-    void addExtraHost(const QString &domain) override;
-    void addAdmin(const QString &username) override;
     bool addAccount(const QString &username, const QString &password) override;
     bool start() override;
 

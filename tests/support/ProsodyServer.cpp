@@ -12,9 +12,7 @@ using TestServerTools::findTool;
 
 QString luaString(const QString &s)
 {
-    QString out = s;
-    out.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
-    return QLatin1Char('"') + out + QLatin1Char('"');
+    return TestServerTools::quoted(s);
 }
 
 } // namespace
@@ -22,12 +20,7 @@ QString luaString(const QString &s)
 class ProsodyServer::Private
 {
 public:
-    bool allowRegistration = false;
-    QList<QPair<QString, QStringList>> groups;
-    QStringList admins;
-    QStringList extraHosts;
     QString extraLines;
-    QList<QPair<QString, QString>> accounts; // registered at start()
 
     const ProsodyServer *q = nullptr;
 
@@ -35,13 +28,14 @@ public:
 
     bool writeConfig()
     {
+        const Setup &setup = q->m_setup;
         const QString ssl = QStringLiteral("{ certificate = %1, key = %2 }")
                                 .arg(luaString(path(QStringLiteral("server.crt"))),
                                      luaString(path(QStringLiteral("server.key"))));
         QString groupsFile;
-        if (!groups.isEmpty()) {
+        if (!setup.groups.isEmpty()) {
             QString text;
-            for (const auto &[name, members] : groups) {
+            for (const auto &[name, members] : setup.groups) {
                 text += QLatin1Char('[') + name + QLatin1String("]\n");
                 for (const QString &m : members)
                     text += m + QLatin1Char('@') + q->domain() + QLatin1Char('\n');
@@ -53,7 +47,7 @@ public:
             groupsFile = f.fileName();
         }
         QStringList adminJids;
-        for (const QString &a : admins)
+        for (const QString &a : setup.admins)
             adminJids << luaString(a + QLatin1Char('@') + q->domain());
 
         QString cfg;
@@ -75,7 +69,7 @@ public:
                    .arg(ssl);
         cfg += QStringLiteral("allow_registration = %1\nmin_seconds_between_registrations = 0\n"
                               "registration_whitelist = { \"127.0.0.1\" }\n")
-                   .arg(allowRegistration ? QStringLiteral("true") : QStringLiteral("false"));
+                   .arg(setup.allowRegistration ? QStringLiteral("true") : QStringLiteral("false"));
         cfg += QStringLiteral("modules_enabled = { \"roster\", \"saslauth\", \"tls\", \"disco\", \"carbons\", "
                               "\"mam\", \"smacks\", \"blocklist\", \"ping\", \"private\", \"register\", "
                               "\"vcard_legacy\", \"posix\"%1 }\n"
@@ -87,7 +81,7 @@ public:
                               "smacks_hibernation_time = 300\n");
         cfg += extraLines + QLatin1Char('\n');
         cfg += QStringLiteral("VirtualHost %1\n  ssl = %2\n").arg(luaString(q->domain()), ssl);
-        for (const QString &host : extraHosts)
+        for (const QString &host : setup.extraHosts)
             cfg += QStringLiteral("VirtualHost %1\n").arg(luaString(host));
         for (const QString &muc : {QStringLiteral("groups."), QStringLiteral("rooms.")})
             cfg += QStringLiteral("Component %1 \"muc\"\n  ssl = %2\n  modules_enabled = { \"muc_mam\" }\n"
@@ -129,26 +123,6 @@ bool ProsodyServer::isAvailable()
     return !findTool(QStringLiteral("prosody")).isEmpty() && !findTool(QStringLiteral("prosodyctl")).isEmpty();
 }
 
-void ProsodyServer::setAllowRegistration(bool allow)
-{
-    d->allowRegistration = allow;
-}
-
-void ProsodyServer::addSharedGroup(const QString &name, const QStringList &usernames)
-{
-    d->groups.append({name, usernames});
-}
-
-void ProsodyServer::addExtraHost(const QString &domain)
-{
-    d->extraHosts.append(domain);
-}
-
-void ProsodyServer::addAdmin(const QString &username)
-{
-    d->admins.append(username);
-}
-
 void ProsodyServer::addConfigLines(const QString &lua)
 {
     d->extraLines += lua + QLatin1Char('\n');
@@ -157,7 +131,7 @@ void ProsodyServer::addConfigLines(const QString &lua)
 bool ProsodyServer::addAccount(const QString &username, const QString &password)
 {
     if (!isRunning()) {
-        d->accounts.append({username, password});
+        m_setup.accounts.append({username, password});
         return true;
     }
     return d->registerAccount(username, password, &m_error);
@@ -173,11 +147,11 @@ bool ProsodyServer::start()
     }
     if (!prepare({QStringLiteral("data")}) || !d->writeConfig())
         return false;
-    for (const auto &[user, password] : std::as_const(d->accounts))
+    for (const auto &[user, password] : std::as_const(m_setup.accounts))
         if (!d->registerAccount(user, password, &m_error))
             return false;
-    d->accounts.clear();
+    m_setup.accounts.clear();
     return launch(findTool(QStringLiteral("prosody")),
                   {QStringLiteral("-F"), QStringLiteral("--config"), path(QStringLiteral("prosody.cfg.lua"))},
-                  QProcessEnvironment::systemEnvironment(), 15000, [] { return true; }, [] { return false; });
+                  QProcessEnvironment::systemEnvironment(), 60000, [] { return true; }, [] { return false; });
 }

@@ -29,10 +29,6 @@ public:
     static bool isAvailable();
     Kind kind() const override { return Kind::Prosody; }
 
-    void setAllowRegistration(bool allow) override;
-    void addSharedGroup(const QString &name, const QStringList &usernames) override;
-    void addExtraHost(const QString &domain) override;
-    void addAdmin(const QString &username) override;
     // Extra lines for the global section of the config (tests of special settings).
     void addConfigLines(const QString &lua);
     // Registers an account (now when running, else at start()).

@@ -11,6 +11,8 @@
 #include <QThread>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace TestServerTools {
 
@@ -22,11 +24,31 @@ QString findTool(const QString &name)
     return path;
 }
 
+QString quoted(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+    return QLatin1Char('"') + out + QLatin1Char('"');
+}
+
 quint16 freePort()
 {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
+}
+
+QList<quint16> freePorts(int count)
+{
+    // All held open until the last is chosen, so none is handed out twice.
+    std::vector<std::unique_ptr<QTcpServer>> probes;
+    QList<quint16> ports;
+    for (int i = 0; i < count; ++i) {
+        probes.push_back(std::make_unique<QTcpServer>());
+        probes.back()->listen(QHostAddress::LocalHost, 0);
+        ports.append(probes.back()->serverPort());
+    }
+    return ports;
 }
 
 bool run(const QString &program, const QStringList &args, QString *error, QByteArray *output)

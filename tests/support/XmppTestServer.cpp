@@ -62,8 +62,13 @@ QString XmppTestServer::directory() const
 
 QString XmppTestServer::log() const
 {
-    QFile f(path(m_logFile));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    QString text;
+    for (const QString &name : {m_logFile, QStringLiteral("console.log")}) {
+        QFile f(path(name));
+        if (f.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(f.readAll());
+    }
+    return text;
 }
 
 bool XmppTestServer::isRunning() const
@@ -80,9 +85,10 @@ bool XmppTestServer::prepare(const QStringList &folders)
     }
     for (const QString &folder : folders)
         QDir(m_dir->path()).mkpath(folder);
-    m_c2s = TestServerTools::freePort();
-    m_http = TestServerTools::freePort();
-    m_https = TestServerTools::freePort();
+    const QList<quint16> ports = TestServerTools::freePorts(3);
+    m_c2s = ports.at(0);
+    m_http = ports.at(1);
+    m_https = ports.at(2);
     return TestServerTools::makeCertificates(m_dir->path(), m_domain, &m_error);
 }
 
@@ -91,7 +97,9 @@ bool XmppTestServer::launch(const QString &program, const QStringList &args, con
 {
     m_process->setProcessEnvironment(environment);
     m_process->setWorkingDirectory(m_dir->path());
+    // A file, not a pipe: nobody reads a pipe while the tests run, and a full one stalls the server.
     m_process->setProcessChannelMode(QProcess::MergedChannels);
+    m_process->setStandardOutputFile(path(QStringLiteral("console.log")));
     m_process->start(program, args);
     if (!m_process->waitForStarted(5000)) {
         m_error = QFileInfo(program).fileName() + QStringLiteral(" did not start");
@@ -104,8 +112,7 @@ bool XmppTestServer::launch(const QString &program, const QStringList &args, con
         QThread::msleep(30);
     if (ready() && TestServerTools::waitForPort(m_c2s, int(qMax<qint64>(deadline.remainingTime(), 1000)), alive))
         return true;
-    m_error = QFileInfo(program).fileName() + QStringLiteral(" did not come up: ")
-        + QString::fromLocal8Bit(m_process->readAll()) + log();
+    m_error = QFileInfo(program).fileName() + QStringLiteral(" did not come up: ") + log();
     stop();
     return false;
 }

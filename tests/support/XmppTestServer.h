@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QSslCertificate>
 #include <QString>
 #include <QStringList>
@@ -29,14 +30,14 @@ public:
 
     virtual Kind kind() const = 0;
     // Before start(): in-band registration open to loopback clients.
-    virtual void setAllowRegistration(bool allow) = 0;
+    void setAllowRegistration(bool allow) { m_setup.allowRegistration = allow; }
     // Before start(): a shared roster group every listed user sees.
-    virtual void addSharedGroup(const QString &name, const QStringList &usernames) = 0;
+    void addSharedGroup(const QString &name, const QStringList &usernames) { m_setup.groups.append({name, usernames}); }
     // Before start(): one more virtual host, served with the same certificate (which does not
     // name it).
-    virtual void addExtraHost(const QString &domain) = 0;
+    void addExtraHost(const QString &domain) { m_setup.extraHosts.append(domain); }
     // Before start(): accounts with admin rights on the server and its MUC services.
-    virtual void addAdmin(const QString &username) = 0;
+    void addAdmin(const QString &username) { m_setup.admins.append(username); }
     // Registers an account (at start() when not running yet).
     virtual bool addAccount(const QString &username, const QString &password) = 0;
     // Starts and waits until accounts are made and the client port accepts connections.
@@ -57,13 +58,23 @@ public:
     QString uploadDomain() const { return QStringLiteral("upload.") + domain(); }
     QString caCertificatePath() const { return path(QStringLiteral("ca.crt")); }
     QList<QSslCertificate> caCertificates() const { return QSslCertificate::fromPath(caCertificatePath()); }
-    // The server's log so far (for failure messages).
+    // The server's log so far, and what it wrote to its console (for failure messages).
     QString log() const;
     QString directory() const;
     // A file in the server's folder.
     QString path(const QString &name) const;
 
 protected:
+    // What the tests asked for; each launcher writes it into its own configuration.
+    struct Setup
+    {
+        bool allowRegistration = false;
+        QList<QPair<QString, QStringList>> groups;
+        QStringList admins;
+        QStringList extraHosts;
+        QList<QPair<QString, QString>> accounts; // made at start()
+    };
+
     XmppTestServer(const QString &domain, const QString &logFileName);
     // Before writing the config: free ports, the folder's subfolders, CA and certificate.
     bool prepare(const QStringList &folders);
@@ -74,6 +85,7 @@ protected:
 
     QString m_domain;
     QString m_error;
+    Setup m_setup;
     quint16 m_c2s = 0;
     quint16 m_http = 0;
     quint16 m_https = 0;

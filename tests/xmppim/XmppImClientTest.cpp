@@ -120,10 +120,14 @@ TEST(XmppImClient, BlockedSenderFailsWith2006UntilUnblocked)
     ASSERT_FALSE(ImWorld::awaitDone([&](ImDone done) { b.blockBuddy(alice, 0, done); }).isError());
     EXPECT_EQ(b.blockedList(), QStringList{alice});
 
+    // Prosody refuses before its ack, so the send itself fails; ejabberd acks first and the
+    // refusal follows from the peer's session: then the send ends delivered and the failure
+    // comes after. Either way the sender learns it once, as 2006, and the stored state says so.
     const auto [refused, error] = XmppWorld::send(a, XmppWorld::text(bob, QStringLiteral("blocked")));
-    EXPECT_TRUE(error.is(ImErrorCode::BlockedByUser)) << error.code;
+    EXPECT_TRUE(!error.isError() || error.is(ImErrorCode::BlockedByUser)) << error.code;
+    ASSERT_TRUE(waitUntil([&] { return world.listenerOf(a).count(QStringLiteral("failed:2006")) == 1; }))
+        << world.listenerOf(a).events.join(' ').toStdString();
     EXPECT_EQ(a.message(refused.messageId)->deliveryState, ImDeliveryState::Failed);
-    EXPECT_EQ(world.listenerOf(a).count(QStringLiteral("failed:2006")), 1);
 
     ASSERT_FALSE(ImWorld::awaitDone([&](ImDone done) { b.unblockBuddy(alice, done); }).isError());
     EXPECT_TRUE(b.blockedList().isEmpty());
@@ -132,6 +136,7 @@ TEST(XmppImClient, BlockedSenderFailsWith2006UntilUnblocked)
     drainEvents();
     EXPECT_EQ(textsOf(lb.received), QStringList{QStringLiteral("welcome again")});
     EXPECT_FALSE(b.message(refused.messageId).has_value());
+    EXPECT_EQ(world.listenerOf(a).count(QStringLiteral("failed:2006")), 1);
 }
 
 TEST(XmppImClient, NewDeviceCatchesUpHistoryPagedNewestFirstWithoutMarkers)

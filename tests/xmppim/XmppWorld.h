@@ -11,11 +11,16 @@
 #include "support/LoopbackRelay.h"
 #include "support/XmppTestServer.h"
 
-// The server the suite runs against: Prosody, or ejabberd when EXH_XMPP_SERVER=ejabberd.
+// The server the suite runs against: Prosody, or ejabberd in test_xmppim_ejabberd or when
+// EXH_XMPP_SERVER=ejabberd.
 inline XmppTestServer::Kind testServerKind()
 {
+#ifdef EXH_XMPP_TEST_EJABBERD
+    return XmppTestServer::Kind::Ejabberd;
+#else
     return qEnvironmentVariable("EXH_XMPP_SERVER") == QLatin1String("ejabberd") ? XmppTestServer::Kind::Ejabberd
                                                                                 : XmppTestServer::Kind::Prosody;
+#endif
 }
 
 // One private server for the whole test program.
