@@ -1,3 +1,19 @@
+# A unity build compiles a library's sources in batches, one compiler run per batch: Qt's
+# headers are read once a batch instead of once a file. The sanitizer build (CI's test build)
+# turns it on. Files of one batch share their file-local names, so libraries whose files reuse
+# such names (cell identifiers, colours, chat() and slot() helpers, the sample back end's
+# per-action codes) stay out; a single file that cannot share a batch sets
+# SKIP_UNITY_BUILD_INCLUSION.
+option(EXH_UNITY_BUILD "Compile each library's sources in batches" OFF)
+set(EXH_UNITY_BATCH_SIZE 8 CACHE STRING "Sources in one batch of the unity build")
+set(EXH_UNITY_SKIP exh_platform_widgets exh_im_xmpp exh_samplebackend_lib exh_exhibitions exh_services
+    exh_forum exh_imcontacts exh_shell)
+function(exh_unity target)
+  if(EXH_UNITY_BUILD AND NOT target IN_LIST EXH_UNITY_SKIP)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${EXH_UNITY_BATCH_SIZE})
+  endif()
+endfunction()
+
 # exh_library(NAME <target> [DIRS <dir>...] LINK <targets...> [EXCLUDE <file>...])
 # Builds a static library from every .cpp/.h in the calling folder (and any DIRS below it),
 # so adding a file never needs a CMake edit. EXCLUDE names files (relative to the folder)
@@ -25,6 +41,7 @@ function(exh_library)
     add_library(${ARG_NAME} STATIC ${all})
     target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${ARG_NAME} PUBLIC ${ARG_LINK})
+    exh_unity(${ARG_NAME})
   else()
     # Nothing built here yet: an interface library keeps the dependants linking.
     add_library(${ARG_NAME} INTERFACE)

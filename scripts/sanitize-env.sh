@@ -4,7 +4,8 @@
 sanitize_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export CXXFLAGS="${CXXFLAGS:-} -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 export LDFLAGS="${LDFLAGS:-} -fsanitize=address,undefined"
-export CMAKE_ARGS="${CMAKE_ARGS:-} -DCMAKE_CXX_FLAGS_DEBUG=-g1"
+# The libraries compile in batches (unity build): about a third less compile time.
+export CMAKE_ARGS="${CMAKE_ARGS:-} -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DEXH_UNITY_BUILD=ON"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 # Leaks inside Qt, fontconfig and other system libraries only; each entry says why. Thread-

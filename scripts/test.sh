@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds everything and runs every test headless.
-# By default it builds and tests the plain tree (build/). SANITIZE=1 (or scripts/sanitize.sh)
-# builds with AddressSanitizer and UndefinedBehaviorSanitizer instead (build-sanitize/): every
-# test runs once, instrumented, and a sanitizer report fails its test. CI keeps the plain
-# build until the movie tests' leak reports inside Qt are settled (docs/reliability.md); the
-# two builds together would not fit CI's hour on two cores. Extra arguments go to ctest.
+# By default it builds with AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/):
+# every test runs once, instrumented, and a sanitizer report fails its test. That is CI's test
+# build: a plain and a sanitizer build together would not fit CI's hour on two cores.
+# SANITIZE=0 builds and tests the plain tree (build/) instead. Extra arguments go to ctest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
-if [[ "${SANITIZE:-0}" != 0 ]]; then
+if [[ "${SANITIZE:-1}" != 0 ]]; then
   export BUILD_DIR=${BUILD_DIR:-$root/build-sanitize}
   source "$root/scripts/sanitize-env.sh"
 fi
