@@ -1,4 +1,5 @@
-// Reply JSON to records against parsing the same bytes alone.
+// Reply JSON to records against parsing the same bytes alone. The converters are given the
+// reply body, as the network layer receives it, and take whichever path they take.
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -60,6 +61,17 @@ void parseOnly(benchmark::State &state, const QByteArray &bytes)
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
 
+// Which path the converter takes on these bytes: 1 when the stream reader reads them, 0 when
+// they are parsed first (shown as the benchmark's "stream" counter).
+double streamed(const char *converter, const QByteArray &bytes)
+{
+    for (const UtilBsn::Converter &c : UtilBsn::converters()) {
+        if (qstrcmp(c.name, converter) == 0)
+            return c.streamToJson(bytes) ? 1 : 0;
+    }
+    return 0;
+}
+
 void BM_ExhibitionPage_ParseOnly(benchmark::State &state)
 {
     parseOnly(state, exhibitionReply(int(state.range(0))));
@@ -69,10 +81,10 @@ void BM_ExhibitionPage_ParseAndConvert(benchmark::State &state)
 {
     const QByteArray bytes = exhibitionReply(int(state.range(0)));
     for (auto _ : state) {
-        const QJsonObject reply = QJsonDocument::fromJson(bytes).object();
-        auto page = UtilBsn::sharedUtilBsn().searchExhibitionWithResponseObject(reply);
+        auto page = UtilBsn::sharedUtilBsn().searchExhibitionWithResponseBody(bytes);
         benchmark::DoNotOptimize(page);
     }
+    state.counters["stream"] = streamed("searchExhibitionWithResponseObject", bytes);
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
 
@@ -127,10 +139,10 @@ void BM_ContactsEx_ParseAndConvert(benchmark::State &state)
 {
     const QByteArray bytes = contactsReply(int(state.range(0)));
     for (auto _ : state) {
-        const QJsonObject reply = QJsonDocument::fromJson(bytes).object();
-        auto changes = UtilBsn::sharedUtilBsn().getContactsExWithResponseObject(reply);
+        auto changes = UtilBsn::sharedUtilBsn().getContactsExWithResponseBody(bytes);
         benchmark::DoNotOptimize(changes);
     }
+    state.counters["stream"] = streamed("getContactsExWithResponseObject", bytes);
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
 
