@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/model/JsonPullReader.h"
 #include "core/model/RecordMapper.h"
 #include "core/model/RecordMeta.h"
 
@@ -87,6 +88,13 @@ struct FieldCodec<std::optional<R>>
         f.emplace();
         RecordMapper::readInto(recordMeta<R>(), &*f, v);
     }
+    static bool readStream(std::optional<R> &f, JsonPullReader &reader)
+    {
+        return RecordMapper::streamRecord(
+            recordMeta<R>(), reader,
+            {[](void *field) -> void * { return &static_cast<std::optional<R> *>(field)->emplace(); }, &f},
+            false);
+    }
     static QJsonValue write(const std::optional<R> &f, KeyStyle style)
     {
         if (!f)
@@ -104,6 +112,16 @@ struct FieldCodec<std::optional<QList<R>>>
     {
         if (v.isArray())
             f = RecordMapper::listFromArray<R>(v.toArray());
+    }
+    static bool readStream(std::optional<QList<R>> &f, JsonPullReader &reader)
+    {
+        if (reader.peek() != JsonPullReader::Kind::Array)
+            return reader.skipValue();
+        QList<R> list;
+        if (!RecordMapper::listFromStream(reader, &list))
+            return false;
+        f = std::move(list);
+        return true;
     }
     static QJsonValue write(const std::optional<QList<R>> &f, KeyStyle style)
     {
@@ -130,6 +148,12 @@ FieldMeta fieldOf(const char *name, const char *key = nullptr)
         [](const void *r) -> const void * { return &(static_cast<const R *>(r)->*M); },
         [](void *r, const QJsonValue &v) { C::read(static_cast<R *>(r)->*M, v); },
         [](const void *r, KeyStyle s) { return C::write(static_cast<const R *>(r)->*M, s); },
+        []() -> bool (*)(void *, JsonPullReader &) {
+            if constexpr (C::kind == FieldKind::Record || C::kind == FieldKind::RecordList)
+                return [](void *r, JsonPullReader &reader) { return C::readStream(static_cast<R *>(r)->*M, reader); };
+            else
+                return nullptr;
+        }(),
     };
 }
 

@@ -10,6 +10,8 @@
 
 #include "core/model/RecordMeta.h"
 
+class JsonPullReader;
+
 // The one key-value mapper between reply JSON and records, driven by RecordMeta.
 //
 // Reading: a text value is first read as JSON text; a value that is then no object leaves
@@ -81,4 +83,32 @@ public:
     }
 
     static QByteArray jsonText(const QJsonObject &object);
+
+    // The stream path: records read straight from JSON text as the functions above read the
+    // same text once parsed, without building its values. Each returns false when the reader
+    // stopped (on text it leaves to QJsonDocument); the caller then reads the parsed text.
+    // A sink makes the record to fill and gives its address.
+    struct RecordSink
+    {
+        void *(*make)(void *context);
+        void *context;
+    };
+    // The value at the reader: an object or the JSON text of one is read into a record. With
+    // `always` a record is made whatever the value (as fromJson); without, only for those
+    // two (as a nested record field).
+    static bool streamRecord(const RecordMeta &meta, JsonPullReader &reader, RecordSink sink, bool always);
+    // The array at the reader, one record per element (as listFromArray).
+    static bool streamList(const RecordMeta &meta, JsonPullReader &reader, RecordSink sink);
+
+    template <class T>
+    static bool listFromStream(JsonPullReader &reader, QList<T> *out)
+    {
+        const RecordSink sink{[](void *list) -> void * {
+                                  auto *records = static_cast<QList<T> *>(list);
+                                  records->emplace_back();
+                                  return &records->back();
+                              },
+                              out};
+        return streamList(recordMeta<T>(), reader, sink);
+    }
 };

@@ -31,6 +31,7 @@ enum class KeyStyle
 };
 
 struct RecordMeta;
+class JsonPullReader;
 
 struct FieldMeta
 {
@@ -46,6 +47,9 @@ struct FieldMeta
     void (*read)(void *record, const QJsonValue &value);
     // Field to JSON; undefined when the field has no value to write.
     QJsonValue (*write)(const void *record, KeyStyle style);
+    // Record and RecordList fields: the value at the reader (not null) read as `read` reads
+    // the same value; false when the reader stopped. Null for the other kinds.
+    bool (*readStream)(void *record, JsonPullReader &reader);
 };
 
 struct TableMeta

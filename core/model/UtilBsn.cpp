@@ -2,7 +2,10 @@
 
 #include <QJsonArray>
 
+#include "core/model/JsonPullReader.h"
 #include "core/model/RecordMapper.h"
+#include "core/model/ReplyBody.h"
+#include "platform/JsonDepth.h"
 
 namespace {
 
@@ -21,6 +24,72 @@ typename ConverterResultOf<S, C>::type convert(const QJsonObject &reply)
             return std::nullopt;
         return RecordMapper::listFromArray<C>(data.toArray());
     }
+}
+
+// The envelope walked by the stream reader: `onData` reads the value of "data"; every other
+// member is skipped (and checked). False when the reader stopped.
+template <class F>
+bool streamEnvelope(JsonPullReader &reader, F onData)
+{
+    if (reader.peek() != JsonPullReader::Kind::Object || !reader.enterObject())
+        return reader.fail();
+    bool seenData = false;
+    QByteArrayView key;
+    bool escaped = false;
+    while (reader.nextKey(&key, &escaped)) {
+        if (escaped)
+            return reader.fail();
+        if (key == QByteArrayView("data")) {
+            if (seenData) // the parser keeps the last
+                return reader.fail();
+            seenData = true;
+            if (!onData(reader))
+                return false;
+        } else if (!reader.skipValue()) {
+            return false;
+        }
+    }
+    return reader.finish();
+}
+
+// What convert makes of the parsed body, read by the stream reader; none when it stopped.
+template <ConverterShape S, class C>
+std::optional<typename ConverterResultOf<S, C>::type> convertStream(const QByteArray &body)
+{
+    using Result = typename ConverterResultOf<S, C>::type;
+    if (body.size() > kMaxReplyBytes)
+        return std::nullopt;
+    JsonPullReader reader(body, kMaxJsonDepth);
+    Result result{};
+    const bool read = streamEnvelope(reader, [&result](JsonPullReader &r) {
+        const JsonPullReader::Kind kind = r.peek();
+        if constexpr (S == ConverterShape::Record) {
+            if (kind == JsonPullReader::Kind::Null)
+                return r.skipValue();
+            result.emplace();
+            const RecordMapper::RecordSink sink{[](void *record) { return record; }, &*result};
+            return RecordMapper::streamRecord(recordMeta<C>(), r, sink, true);
+        } else {
+            if (kind != JsonPullReader::Kind::Array)
+                return r.skipValue();
+            QList<C> list;
+            if (!RecordMapper::listFromStream(r, &list))
+                return false;
+            result = std::move(list);
+            return true;
+        }
+    });
+    if (!read)
+        return std::nullopt;
+    return result;
+}
+
+template <ConverterShape S, class C>
+typename ConverterResultOf<S, C>::type convertBody(const QByteArray &body)
+{
+    if (auto streamed = convertStream<S, C>(body))
+        return std::move(*streamed);
+    return convert<S, C>(readReplyBody(body).value_or(QJsonObject()));
 }
 
 template <class C>
@@ -58,6 +127,11 @@ UtilBsn &UtilBsn::sharedUtilBsn()
         const QJsonObject &reply) const                                                    \
     {                                                                                      \
         return convert<ConverterShape::shape, Class>(reply);                               \
+    }                                                                                      \
+    ConverterResultOf<ConverterShape::shape, Class>::type UtilBsn::name##WithResponseBody( \
+        const QByteArray &body) const                                                      \
+    {                                                                                      \
+        return convertBody<ConverterShape::shape, Class>(body);                            \
     }
 EXH_UTILBSN_CONVERTERS(EXH_UTILBSN_DEFINE)
 #undef EXH_UTILBSN_DEFINE
@@ -68,6 +142,11 @@ const std::vector<UtilBsn::Converter> &UtilBsn::converters()
     Converter{#name "WithResponseObject", ConverterShape::shape, &recordMeta<Class>(),     \
               [](const QJsonObject &reply) {                                               \
                   return toJson(convert<ConverterShape::shape, Class>(reply));             \
+              },                                                                           \
+              [](const QByteArray &body) -> std::optional<QJsonValue> {                    \
+                  if (auto streamed = convertStream<ConverterShape::shape, Class>(body))   \
+                      return toJson(*streamed);                                            \
+                  return std::nullopt;                                                     \
               }},
     static const std::vector<Converter> table{EXH_UTILBSN_CONVERTERS(EXH_UTILBSN_ENTRY)};
 #undef EXH_UTILBSN_ENTRY

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -94,6 +95,15 @@ public:
     EXH_UTILBSN_CONVERTERS(EXH_UTILBSN_DECLARE)
 #undef EXH_UTILBSN_DECLARE
 
+    // The same from the reply body: read straight from its bytes into records where the
+    // stream reader can, else parsed first (readReplyBody); a body that is no reply reads as
+    // an empty one. The result is that of the converter above on the parsed body.
+#define EXH_UTILBSN_DECLARE_BODY(name, shape, Class)                                       \
+    ConverterResultOf<ConverterShape::shape, Class>::type name##WithResponseBody(          \
+        const QByteArray &body) const;
+    EXH_UTILBSN_CONVERTERS(EXH_UTILBSN_DECLARE_BODY)
+#undef EXH_UTILBSN_DECLARE_BODY
+
     // The converters as a table, for code that walks all of them.
     struct Converter
     {
@@ -102,6 +112,9 @@ public:
         const RecordMeta *recordClass;
         // The result written back under reply keys: an object, an array, or undefined for none.
         QJsonValue (*convertToJson)(const QJsonObject &reply);
+        // The same from the reply body by the stream reader alone; none when it leaves the
+        // body to the parser.
+        std::optional<QJsonValue> (*streamToJson)(const QByteArray &body);
     };
     static const std::vector<Converter> &converters();
 
