@@ -13,6 +13,7 @@
 # home folder and the sample back end on a free loopback port. Extra environment: APP_ENV.
 # Needs: xvfb xdotool imagemagick.
 set -euo pipefail
+source "$(dirname "$0")/walk_steps.sh"
 build=$1 out=$2
 mkdir -p "$out"
 tmp=$(mktemp -d); chmod 700 "$tmp"
@@ -36,20 +37,10 @@ xdotool search --sync --onlyvisible --pid "$app" >/dev/null 2>&1 || sleep 2
 while read -r verb a b c d; do
   case "$verb" in
     ''|'#'*) ;;
-    wait) sleep "$a" ;;
-    click) xdotool mousemove "$a" "$b" click 1; sleep 0.4 ;;
-    hold) xdotool mousemove "$a" "$b" mousedown 1; sleep "$c"; xdotool mouseup 1; sleep 0.5 ;;
-    type) xdotool type --delay 20 "$a${b:+ $b}${c:+ $c}${d:+ $d}"; sleep 0.2 ;;
     picture) xdotool type --delay 10 "$picture"; sleep 0.2; xdotool key Return; sleep 1 ;;
-    key) xdotool key "$a"; sleep 0.3 ;;
-    drag) xdotool mousemove "$a" "$b" mousedown 1
-          for i in 1 2 3 4 5 6 7 8; do
-            xdotool mousemove $((a + (c - a) * i / 8)) $((b + (d - b) * i / 8)); sleep 0.03
-          done
-          xdotool mouseup 1; sleep 0.5 ;;
     shot) import -window root -crop 320x568+0+0 "$out/$a.png"; echo "$out/$a.png" ;;
     log) cp "$tmp/app.log" "$out/app.log" ;;
-    *) echo "unknown step: $verb" >&2; exit 2 ;;
+    *) walk_step "$verb" "$a" "$b" "$c" "$d" || { echo "unknown step: $verb" >&2; exit 2; } ;;
   esac
   kill -0 "$app" 2>/dev/null || { echo "the app ended during the walk; its log:" >&2; tail -20 "$tmp/app.log" >&2; exit 1; }
 done

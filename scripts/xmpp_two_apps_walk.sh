@@ -12,6 +12,7 @@
 # Shots are OUT_DIR/NAME.png of the phone window (320x568). Extra environment: APP_ENV.
 # Needs: xvfb xdotool imagemagick prosody.
 set -euo pipefail
+source "$(dirname "$0")/walk_steps.sh"
 build=$1 out=$2
 mkdir -p "$out"
 tmp=$(mktemp -d); chmod 700 "$tmp"
@@ -61,18 +62,9 @@ while read -r side verb a b c d; do
   case "$side" in ''|'#'*) continue ;; a|b) ;; *) echo "unknown screen: $side" >&2; exit 2 ;; esac
   export DISPLAY=${display[$side]}
   case "$verb" in
-    wait) sleep "$a" ;;
-    click) xdotool mousemove "$a" "$b" click 1; sleep 0.4 ;;
-    type) xdotool type --delay 20 "$a${b:+ $b}${c:+ $c}${d:+ $d}"; sleep 0.2 ;;
-    key) xdotool key "$a"; sleep 0.3 ;;
-    drag) xdotool mousemove "$a" "$b" mousedown 1
-          for i in 1 2 3 4 5 6 7 8; do
-            xdotool mousemove $((a + (c - a) * i / 8)) $((b + (d - b) * i / 8)); sleep 0.03
-          done
-          xdotool mouseup 1; sleep 0.5 ;;
     shot) import -window root -crop 320x568+0+0 "$out/$a.png"; echo "$out/$a.png" ;;
     log) cp "$tmp/app_$side.log" "$out/app_$side.log" ;;
-    *) echo "unknown step: $verb" >&2; exit 2 ;;
+    *) walk_step "$verb" "$a" "$b" "$c" "$d" || { echo "unknown step: $verb" >&2; exit 2; } ;;
   esac
   kill -0 "${app[$side]}" 2>/dev/null || { echo "app $side ended during the walk; its log:" >&2; tail -20 "$tmp/app_$side.log" >&2; exit 1; }
 done

@@ -11,11 +11,7 @@ TEST(XmppImGoneRooms, AJoinNeverMakesAGroupOrChatroomThatIsNotThere)
     auto [b, bob, lb] = world.person(QStringLiteral("bob"));
     auto [c, carol, lc] = world.person(QStringLiteral("carol"));
 
-    ImGroupStyleSetting setting;
-    setting.style = ImGroupStyle::PublicOpenJoin;
-    const auto [group, createError] = ImWorld::await<ImGroup>([&](ImCompletion<ImGroup> done) {
-        a.createGroup(QStringLiteral("short-lived"), {}, {bob}, {}, setting, done);
-    });
+    const auto [group, createError] = XmppWorld::createGroup(a, QStringLiteral("short-lived"), {bob});
     ASSERT_FALSE(createError.isError()) << createError.code;
     ASSERT_TRUE(waitUntil([&] { return b.groupList().size() == 1; }, 10000));
 

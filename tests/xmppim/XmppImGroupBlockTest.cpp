@@ -30,11 +30,7 @@ TEST(XmppImGroupBlock, BlockedOnThePhoneIsBlockedOnTheTabletUntilUnblocked)
     auto [a, alice, la] = world.person(QStringLiteral("alice"));
     auto [phone, bob, lphone] = world.person(QStringLiteral("bob"));
 
-    ImGroupStyleSetting setting;
-    setting.style = ImGroupStyle::PrivateOnlyOwnerInvite;
-    const auto [group, createError] = ImWorld::await<ImGroup>([&](ImCompletion<ImGroup> done) {
-        a.createGroup(QStringLiteral("采购群"), {}, {bob}, {}, setting, done);
-    });
+    const auto [group, createError] = XmppWorld::createGroup(a, QStringLiteral("采购群"), {bob}, ImGroupStyle::PrivateOnlyOwnerInvite);
     ASSERT_FALSE(createError.isError()) << createError.code;
     ASSERT_TRUE(waitUntil([&] { return phone.groupList().size() == 1; }, 10000));
     const auto groupText = [&](const QString &text) {

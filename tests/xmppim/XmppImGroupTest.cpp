@@ -63,11 +63,7 @@ TEST(XmppImGroups, ApplicationAcceptedByTheOwnerThenTheMemberLeaves)
     auto [a, alice, la] = world.person(QStringLiteral("alice"));
     auto [c, carol, lc] = world.person(QStringLiteral("carol"));
 
-    ImGroupStyleSetting setting;
-    setting.style = ImGroupStyle::PublicJoinNeedApproval;
-    const ImGroup group = ImWorld::await<ImGroup>([&](ImCompletion<ImGroup> done) {
-        a.createGroup(QStringLiteral("approval"), {}, {}, {}, setting, done);
-    }).first;
+    const ImGroup group = XmppWorld::createGroup(a, QStringLiteral("approval"), {}, ImGroupStyle::PublicJoinNeedApproval).first;
     ASSERT_FALSE(group.groupId.isEmpty());
 
     const auto [asked, applyError] = ImWorld::await<ImGroup>([&](ImCompletion<ImGroup> done) {

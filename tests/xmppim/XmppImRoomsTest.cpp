@@ -30,11 +30,7 @@ int distinctIds(const XmppImClient &client, const QString &chatter)
 
 ImGroup makeGroup(XmppImClient &owner, const QString &subject, const QStringList &invitees)
 {
-    ImGroupStyleSetting setting;
-    setting.style = ImGroupStyle::PublicOpenJoin;
-    const auto [group, error] = ImWorld::await<ImGroup>([&](ImCompletion<ImGroup> done) {
-        owner.createGroup(subject, {}, invitees, {}, setting, done);
-    });
+    const auto [group, error] = XmppWorld::createGroup(owner, subject, invitees);
     EXPECT_FALSE(error.isError()) << error.code << error.description.toStdString();
     return group;
 }

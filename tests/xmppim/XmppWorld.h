@@ -128,6 +128,18 @@ public:
         return result;
     }
 
+    // Makes a group of the given style inviting the given users (no description, no welcome
+    // text) and waits for the outcome.
+    static std::pair<ImGroup, ImError> createGroup(XmppImClient &owner, const QString &subject, const QStringList &invitees,
+                                                   ImGroupStyle style = ImGroupStyle::PublicOpenJoin)
+    {
+        ImGroupStyleSetting setting;
+        setting.style = style;
+        return ImWorld::await<ImGroup>([&](ImCompletion<ImGroup> done) {
+            owner.createGroup(subject, {}, invitees, {}, setting, done);
+        });
+    }
+
     static ImError logoff(XmppImClient &client)
     {
         return ImWorld::awaitDone([&](ImDone done) { client.logoff(true, done); });
