@@ -189,6 +189,8 @@ private:
     QString outgoingAttachmentName(const ImMessage &message, const ImMessageBody &body, int index) const override;
     void transmit(const ImMessage &message, ImCompletion<ImMessage> done) override;
     void sendStanza(const ImMessage &message, ImCompletion<ImMessage> done);
+    // Sends the conversation's messages that are ready, in the order they were sent.
+    void sendInOrder(const QString &chatter);
     void completeSend(const QString &messageId, const ImError &error);
     void onSendAcked(const QString &messageId);
     void onMessageStanza(const XmlElement &stanza);
@@ -284,5 +286,16 @@ private:
     QSet<QString> m_blockedGroupIds; // groups whose messages this user does not want, kept with them
     QMap<QString, ImChatroom> m_chatrooms;
     QMap<QString, ImCallSession> m_calls;
+    // Messages of one conversation leave in the order they were sent: one still uploading its
+    // attachment holds back the later ones (uploads may finish in any order).
+    struct OutgoingSend
+    {
+        QString messageId;
+        bool ready = false;
+        ImMessage message;
+        ImError error;
+        ImCompletion<ImMessage> done;
+    };
+    QHash<QString, QList<OutgoingSend>> m_outgoing;
     QMap<QString, quint64> m_callTimers;
 };

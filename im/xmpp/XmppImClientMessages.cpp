@@ -59,23 +59,47 @@ QString XmppImClient::outgoingAttachmentName(const ImMessage &message, const ImM
 // An attachment goes to the upload service first; the message carries its address.
 void XmppImClient::transmit(const ImMessage &message, ImCompletion<ImMessage> done)
 {
+    const QString chatter = message.conversationChatter;
+    m_outgoing[chatter].append({message.messageId, false, message, ImError(), std::move(done)});
+    const auto ready = [this, chatter](const ImMessage &m, const ImError &error) {
+        for (OutgoingSend &o : m_outgoing[chatter]) {
+            if (o.messageId == m.messageId && !o.ready) {
+                o.ready = true;
+                o.message = m;
+                o.error = error;
+                break;
+            }
+        }
+        sendInOrder(chatter);
+    };
     if (!message.bodies.first().hasAttachment() || !message.bodies.first().remoteKey.isEmpty()) {
-        sendStanza(message, std::move(done));
+        ready(message, ImError());
         return;
     }
-    upload(message, 0, [this, done](const ImMessage &uploaded, const ImError &error) {
-        if (error) {
-            ImMessage failed = uploaded;
+    upload(message, 0, [this, ready](const ImMessage &uploaded, const ImError &error) {
+        if (!error && m_store)
+            m_store->saveMessage(uploaded);
+        ready(uploaded, error);
+    });
+}
+
+void XmppImClient::sendInOrder(const QString &chatter)
+{
+    for (auto it = m_outgoing.find(chatter); it != m_outgoing.end() && !it->isEmpty() && it->first().ready;
+         it = m_outgoing.find(chatter)) {
+        OutgoingSend next = it->takeFirst();
+        if (it->isEmpty())
+            m_outgoing.erase(it);
+        if (next.error) {
+            ImMessage failed = next.message;
             failed.deliveryState = ImDeliveryState::Failed;
             if (m_store)
                 m_store->setDeliveryState(failed.messageId, failed.deliveryState);
-            failSend(failed, error, done);
-            return;
+            failSend(failed, next.error, next.done);
+        } else {
+            sendStanza(next.message, next.done);
         }
-        if (m_store)
-            m_store->saveMessage(uploaded);
-        sendStanza(uploaded, done);
-    });
+    }
 }
 
 void XmppImClient::sendStanza(const ImMessage &message, ImCompletion<ImMessage> done)

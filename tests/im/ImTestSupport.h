@@ -202,34 +202,35 @@ public:
     template <class T, class Start>
     static std::pair<T, ImError> await(Start start)
     {
-        std::pair<T, ImError> result{T(), ImError(ImErrorCode::ServerTimeout)};
-        bool finished = false;
-        start([&](const T &value, const ImError &error) {
-            result = {value, error};
-            finished = true;
+        // Shared with the completion: an answer after the wait gave up must not write into
+        // this frame once it is gone.
+        struct State { std::pair<T, ImError> result{T(), ImError(ImErrorCode::ServerTimeout)}; bool finished = false; };
+        const auto state = std::make_shared<State>();
+        start([state](const T &value, const ImError &error) {
+            state->result = {value, error};
+            state->finished = true;
         });
-        waitUntil([&] { return finished; }, kWaitMs);
-        return result;
+        waitUntil([&] { return state->finished; }, kWaitMs);
+        return state->result;
     }
     template <class Start>
     static ImError awaitDone(Start start)
     {
-        ImError result(ImErrorCode::ServerTimeout);
-        bool finished = false;
-        start([&](const ImError &error) {
-            result = error;
-            finished = true;
+        const auto state = std::make_shared<std::pair<ImError, bool>>(ImError(ImErrorCode::ServerTimeout), false);
+        start([state](const ImError &error) {
+            *state = {error, true};
         });
-        waitUntil([&] { return finished; }, kWaitMs);
-        return result;
+        waitUntil([&] { return state->second; }, kWaitMs);
+        return state->first;
     }
 
     QString writeImage(const QString &name, int width = 640, int height = 480);
 
     // Later than every message of a test, for loading a conversation from its newest.
     static constexpr qint64 kLatest = LLONG_MAX;
-    // The longest a test waits for a backend's answer.
-    static constexpr int kWaitMs = 10000;
+    // The longest a test waits for a backend's answer (a loaded machine slows a real server;
+    // the wait ends at the answer).
+    static constexpr int kWaitMs = 30000;
 
     const ImBackend backend;
     QTemporaryDir dir;

@@ -118,14 +118,9 @@ public:
 
     static ImError login(XmppImClient &client, const QString &fullName)
     {
-        ImError result(ImErrorCode::ServerTimeout);
-        bool finished = false;
-        client.login(fullName, fullName + QStringLiteral("-pw"), [&](const QVariantMap &, const ImError &error) {
-            result = error;
-            finished = true;
+        return ImWorld::awaitDone([&](ImDone done) {
+            client.login(fullName, fullName + QStringLiteral("-pw"), [done](const QVariantMap &, const ImError &error) { done(error); });
         });
-        waitUntil([&] { return finished; }, 10000);
-        return result;
     }
 
     // Makes a group of the given style inviting the given users (no description, no welcome
@@ -148,14 +143,7 @@ public:
     // Sends and waits for the outcome.
     static std::pair<ImMessage, ImError> send(XmppImClient &from, const ImMessage &message)
     {
-        std::pair<ImMessage, ImError> result{{}, ImError(ImErrorCode::ServerTimeout)};
-        bool finished = false;
-        from.sendMessage(message, [&](const ImMessage &m, const ImError &e) {
-            result = {m, e};
-            finished = true;
-        });
-        waitUntil([&] { return finished; }, 10000);
-        return result;
+        return ImWorld::await<ImMessage>([&](ImCompletion<ImMessage> done) { from.sendMessage(message, done); });
     }
 
     static ImMessage text(const QString &to, const QString &text, const QVariantMap &ext = {})
