@@ -104,6 +104,12 @@ TEST_F(CardDetailTest, ToggleSendsTheStoredTextAndKeepsItOnlyWhenTaken)
         ASSERT_TRUE(waitForRequests(QStringLiteral("moveContacts"), ++sent));
         EXPECT_EQ(lastRequest(QStringLiteral("moveContacts")).fields.value(QStringLiteral("p.id")), QStringLiteral("3001"));
         EXPECT_EQ(lastRequest(QStringLiteral("moveContacts")).fields.value(QStringLiteral("p.str1")), QString::fromLatin1(c.sent));
+        // The outcome is waited for (a loaded machine answers late), then a short settle lets a
+        // second alert or a late change show.
+        if (c.taken)
+            EXPECT_TRUE(waitUntil([&] { return detail->addToRecentContactsBtn()->text() == QString::fromUtf8(c.title); }));
+        else
+            EXPECT_TRUE(waitUntil([&] { return !alerts->messages().isEmpty(); }));
         settle();
         const QString stored = CardTables::contact(TableStore::shared(), 3001)->group_ids;
         if (c.taken) {
