@@ -153,3 +153,19 @@ TEST(XmppImMedia, CommandIsDeliveredButNeverStoredOrCaughtUp)
     EXPECT_FALSE(hasConversation(tablet, carol));
     EXPECT_FALSE(hasConversation(c, bob));
 }
+
+TEST(XmppImMedia, AMessageSentWhileAnEarlierOneUploadsArrivesAfterIt)
+{
+    REQUIRE_XMPP_SERVER();
+    XmppImClient &a = world.user(QStringLiteral("alice"));
+    auto [b, bob, lb] = world.person(QStringLiteral("bob"));
+
+    const QString local = world.dir.filePath(QStringLiteral("hall.mp4"));
+    writeFile(local, 400000, 'h');
+    // The text needs no upload: sent straight away it would overtake the video.
+    a.sendMessage(ImMessage::make(bob, ImConversationType::Chat, ImMessageBody::videoBody(local, QStringLiteral("hall.mp4"), 30)));
+    a.sendMessage(XmppWorld::text(bob, QStringLiteral("see the video above")));
+    ASSERT_TRUE(waitUntil([&] { return lb.received.size() == 2; }, 20000));
+    EXPECT_EQ(lb.received[0].bodies.first().type, ImBodyType::Video);
+    EXPECT_EQ(lb.received[1].bodies.first().text, QStringLiteral("see the video above"));
+}
