@@ -16,8 +16,9 @@ bool same(const QList<int> &a, const QList<int> &b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    // A stored text holds a few tokens; longer inputs only make each run quadratic.
-    if (size < 2 || size > 4096)
+    // A stored text holds a few tokens (512 bytes is over a hundred of them); longer
+    // inputs only make each run quadratic and the run count small.
+    if (size < 2 || size > 512)
         return 0;
     const int group = data[0] | (data[1] << 8);
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data + 2), qsizetype(size - 2));
