@@ -1,17 +1,27 @@
 #include "cards/GroupIds.h"
 
-#include <QRegularExpression>
-
 namespace GroupIds {
 
 QList<int> ids(const QString &text)
 {
-    // Written as token() writes them: ASCII digits, no leading zero. Anything else ("[06]",
-    // other scripts' digits) is no token, as removed() and the stored-table searches see it.
-    static const QRegularExpression tokenPattern(QStringLiteral("\\[(0|[1-9][0-9]{0,8})\\]"));
+    // Written as token() writes them: "[", one to nine ASCII digits with no leading zero, "]".
+    // Anything else ("[06]", other scripts' digits) is no token, as removed() and the stored-table
+    // searches see it. Scanned by hand: card lists ask this of every row.
     QList<int> out;
-    for (const QRegularExpressionMatch &m : tokenPattern.globalMatch(text))
-        out << m.captured(1).toInt();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] != u'[')
+            continue;
+        qsizetype j = i + 1;
+        int value = 0;
+        while (j < n && j - i <= 9 && text[j] >= u'0' && text[j] <= u'9')
+            value = value * 10 + (text[j++].unicode() - u'0');
+        const qsizetype digits = j - i - 1;
+        if (digits == 0 || j == n || text[j] != u']' || (digits > 1 && text[i + 1] == u'0'))
+            continue;
+        out << value;
+        i = j;
+    }
     return out;
 }
 

@@ -31,6 +31,9 @@ TEST(GroupIdsTest, OnlyWholeTokensCount)
         {"[06][2]", {2}, true, true},       // not as written: removing group 6 could not take it out
         {"[٣][5]", {5}, false, false},      // other scripts' digits are no group number
         {"[1[1]]", {1}, true, false},       // taking "[1]" out leaves a new "[1]"
+        {"[[5]]", {5}, false, false},
+        {"[0][7", {0}, false, false},       // the text ends inside a token
+        {"[123456789][1234567890]", {123456789}, false, false}, // ten digits are no group number
     };
     for (const GroupIdsCase &c : cases) {
         const QString text = QString::fromUtf8(c.text);

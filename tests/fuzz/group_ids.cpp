@@ -3,6 +3,8 @@
 #include "cards/GroupIds.h"
 #include "tests/fuzz/FuzzCheck.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -23,6 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int group = data[0] | (data[1] << 8);
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data + 2), qsizetype(size - 2));
     const QList<int> ids = GroupIds::ids(text);
+
+    // The scanner finds exactly the tokens the pattern of a stored token finds.
+    static const QRegularExpression tokenPattern(QStringLiteral("\\[(0|[1-9][0-9]{0,8})\\]"));
+    QList<int> expected;
+    for (const QRegularExpressionMatch &m : tokenPattern.globalMatch(text))
+        expected << m.captured(1).toInt();
+    require(same(ids, expected));
 
     require(same(GroupIds::ids(GroupIds::token(group)), {group}));
     for (int id : ids)
