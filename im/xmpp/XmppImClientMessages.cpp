@@ -15,6 +15,7 @@
 #include "im/local/ImJson.h"
 #include "im/local/LocalImStore.h"
 #include "im/xmpp/XmppImMapping.h"
+#include "im/xmpp/XmppSteps.h"
 #include "im/xmpp/XmppStream.h"
 
 using namespace XmppIm;
@@ -687,10 +688,8 @@ void XmppImClient::findUploadService(std::function<void(const QString &)> then)
            auto candidates = std::make_shared<QStringList>();
            for (const XmlElement &item : reply.firstChild(QStringLiteral("query"), kDiscoItemsNs).childrenNamed(QStringLiteral("item")))
                candidates->append(item.attribute(QStringLiteral("jid")));
-           auto next = std::make_shared<std::function<void()>>();
-           *next = [this, candidates, next, then] {
+           XmppSteps::run([this, candidates, then](const XmppSteps::Again &again) {
                if (candidates->isEmpty()) {
-                   *next = nullptr;
                    then({});
                    return;
                }
@@ -699,21 +698,18 @@ void XmppImClient::findUploadService(std::function<void(const QString &)> then)
                       .withAttribute(QStringLiteral("type"), QStringLiteral("get"))
                       .withAttribute(QStringLiteral("to"), jid)
                       .withChild(el(QStringLiteral("query"), kDiscoInfoNs)),
-                  [this, jid, next, then](const XmlElement &info, const ImError &error) {
+                  [this, jid, again, then](const XmlElement &info, const ImError &error) {
                       bool found = false;
                       for (const XmlElement &f : info.firstChild(QStringLiteral("query"), kDiscoInfoNs).childrenNamed(QStringLiteral("feature")))
                           found = found || f.attribute(QStringLiteral("var")) == kUploadNs;
                       if (!error && found) {
                           m_uploadService = jid;
-                          auto keep = *next;
-                          *next = nullptr;
                           then(jid);
-                      } else if (*next) {
-                          (*next)();
+                      } else {
+                          again();
                       }
                   });
-           };
-           (*next)();
+           });
        });
 }
 

@@ -10,6 +10,7 @@
 #include "im/local/ImJson.h"
 #include "im/local/LocalImStore.h"
 #include "im/xmpp/XmppImMapping.h"
+#include "im/xmpp/XmppSteps.h"
 #include "im/xmpp/XmppStream.h"
 
 using namespace XmppIm;
@@ -528,19 +529,17 @@ void XmppImClient::groupInfo(const QString &groupId, std::function<void(const Im
            // Members: one affiliation per request.
            auto collected = std::make_shared<ImGroup>(group);
            auto affiliations = std::make_shared<QStringList>(QStringList{QStringLiteral("owner"), QStringLiteral("admin"), QStringLiteral("member"), QStringLiteral("outcast")});
-           auto next = std::make_shared<std::function<void()>>();
-           *next = [this, room, collected, affiliations, next, done] {
+           XmppSteps::run([this, room, collected, affiliations, done](const XmppSteps::Again &again) {
                if (affiliations->isEmpty()) {
                    collected->occupants.removeAll(collected->owner);
                    collected->occupants.prepend(collected->owner);
-                   *next = nullptr;
                    done(withLocalFlags(*collected), {});
                    return;
                }
                const QString affiliation = affiliations->takeFirst();
                XmlElement query(QStringLiteral("query"), kMucAdminNs);
                query.addChild(el(QStringLiteral("item")).withAttribute(QStringLiteral("affiliation"), affiliation));
-               iq(iqOf(QStringLiteral("get"), room, query), [this, collected, affiliation, next](const XmlElement &reply, const ImError &error) {
+               iq(iqOf(QStringLiteral("get"), room, query), [this, collected, affiliation, again](const XmlElement &reply, const ImError &error) {
                    if (!error) {
                        for (const XmlElement &item : reply.firstChild(QStringLiteral("query"), kMucAdminNs).childrenNamed(QStringLiteral("item"))) {
                            const QString user = userOf(item.attribute(QStringLiteral("jid")));
@@ -552,11 +551,9 @@ void XmppImClient::groupInfo(const QString &groupId, std::function<void(const Im
                                collected->occupants.append(user);
                        }
                    }
-                   auto keep = *next;
-                   keep();
+                   again();
                });
-           };
-           (*next)();
+           });
        });
 }
 
@@ -659,10 +656,8 @@ void XmppImClient::changeAffiliations(const QString &groupId, const QStringList 
 {
     // One item per request: some servers apply only the first of several.
     auto left = std::make_shared<QStringList>(users);
-    auto next = std::make_shared<std::function<void()>>();
-    *next = [this, groupId, left, affiliation, done, next] {
+    XmppSteps::run([this, groupId, left, affiliation, done](const XmppSteps::Again &again) {
         if (left->isEmpty()) {
-            *next = nullptr;
             groupInfo(groupId, [this, done](const ImGroup &group, const ImError &error) {
                 if (!error)
                     updateGroupCache(group);
@@ -673,18 +668,14 @@ void XmppImClient::changeAffiliations(const QString &groupId, const QStringList 
         const QString user = left->takeFirst();
         XmlElement query(QStringLiteral("query"), kMucAdminNs);
         query.addChild(el(QStringLiteral("item")).withAttribute(QStringLiteral("jid"), jidOf(user)).withAttribute(QStringLiteral("affiliation"), affiliation));
-        iq(iqOf(QStringLiteral("set"), groupJid(groupId), query), [next, done](const XmlElement &reply, const ImError &error) {
+        iq(iqOf(QStringLiteral("set"), groupJid(groupId), query), [again, done](const XmlElement &reply, const ImError &error) {
             if (error) {
-                const auto keep = *next;
-                *next = nullptr;
                 answer(done, ImGroup(), errorOf(reply, Target::Group));
                 return;
             }
-            auto keep = *next;
-            keep();
+            again();
         });
-    };
-    (*next)();
+    });
 }
 
 void XmppImClient::addOccupants(const QStringList &usernames, const QString &groupId, const QString &welcomeMessage,
