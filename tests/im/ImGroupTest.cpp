@@ -82,7 +82,6 @@ TEST_P(ImGroupTest, ApplicationToAStyle2GroupReachesTheOwner)
 
 TEST_P(ImGroupTest, ApplicationToAnOfflineOwnerWaitsAndCanBeRefused)
 {
-    SKIP_OVER_XMPP_FOR_NOW("the apply message to an offline owner is not kept for the owner's next login");
     const ImGroup group = create(a, ImGroupStyle::PublicJoinNeedApproval);
     ASSERT_FALSE(ImWorld::logoff(a));
     ASSERT_FALSE((ImWorld::await<ImGroup>([&](auto done) { b.applyJoinPublicGroup(group.groupId, "", "", done); }).second));
