@@ -530,18 +530,18 @@ void XmppImClient::groupInfo(const QString &groupId, std::function<void(const Im
            auto collected = std::make_shared<ImGroup>(group);
            auto affiliations = std::make_shared<QStringList>(QStringList{QStringLiteral("owner"), QStringLiteral("admin"), QStringLiteral("member"), QStringLiteral("outcast")});
            auto next = std::make_shared<std::function<void()>>();
-           *next = [this, room, collected, affiliations, next, done] {
+           // As with affiliation changes: the request under way holds the next step.
+           *next = [this, room, collected, affiliations, weakNext = std::weak_ptr<std::function<void()>>(next), done] {
                if (affiliations->isEmpty()) {
                    collected->occupants.removeAll(collected->owner);
                    collected->occupants.prepend(collected->owner);
-                   *next = nullptr;
                    done(withLocalFlags(*collected), {});
                    return;
                }
                const QString affiliation = affiliations->takeFirst();
                XmlElement query(QStringLiteral("query"), kMucAdminNs);
                query.addChild(el(QStringLiteral("item")).withAttribute(QStringLiteral("affiliation"), affiliation));
-               iq(iqOf(QStringLiteral("get"), room, query), [this, collected, affiliation, next](const XmlElement &reply, const ImError &error) {
+               iq(iqOf(QStringLiteral("get"), room, query), [this, collected, affiliation, next = weakNext.lock()](const XmlElement &reply, const ImError &error) {
                    if (!error) {
                        for (const XmlElement &item : reply.firstChild(QStringLiteral("query"), kMucAdminNs).childrenNamed(QStringLiteral("item"))) {
                            const QString user = userOf(item.attribute(QStringLiteral("jid")));
@@ -661,9 +661,10 @@ void XmppImClient::changeAffiliations(const QString &groupId, const QStringList 
     // One item per request: some servers apply only the first of several.
     auto left = std::make_shared<QStringList>(users);
     auto next = std::make_shared<std::function<void()>>();
-    *next = [this, groupId, left, affiliation, done, next] {
+    // The request under way holds the next step (not the step itself), so a request that
+    // never gets its answer (a logoff, a client going away) takes the loop with it.
+    *next = [this, groupId, left, affiliation, done, weakNext = std::weak_ptr<std::function<void()>>(next)] {
         if (left->isEmpty()) {
-            *next = nullptr;
             groupInfo(groupId, [this, done](const ImGroup &group, const ImError &error) {
                 if (!error)
                     updateGroupCache(group);
@@ -674,10 +675,8 @@ void XmppImClient::changeAffiliations(const QString &groupId, const QStringList 
         const QString user = left->takeFirst();
         XmlElement query(QStringLiteral("query"), kMucAdminNs);
         query.addChild(el(QStringLiteral("item")).withAttribute(QStringLiteral("jid"), jidOf(user)).withAttribute(QStringLiteral("affiliation"), affiliation));
-        iq(iqOf(QStringLiteral("set"), groupJid(groupId), query), [next, done](const XmlElement &reply, const ImError &error) {
+        iq(iqOf(QStringLiteral("set"), groupJid(groupId), query), [next = weakNext.lock(), done](const XmlElement &reply, const ImError &error) {
             if (error) {
-                const auto keep = *next;
-                *next = nullptr;
                 answer(done, ImGroup(), errorOf(reply, Target::Group));
                 return;
             }
