@@ -223,6 +223,11 @@ private:
     // Applications to approval groups, their answers and members' leave notices; true when
     // the stanza was one of them.
     bool onGroupControl(const XmlElement &message);
+    static bool isGroupAnswerOrApplication(const XmlElement &message);
+    // An application or its answer: kept by the server for an offline receiver (offline store
+    // and archive both), so it is sent with an origin id and taken in once per id.
+    XmlElement groupControlMessage(const QString &toUser, const XmlElement &content);
+    bool takeGroupControlOnce(const XmlElement &message);
     void sendApplyResult(const QString &groupId, const QString &applicant, bool accepted, const QString &reason);
     void onCallSignal(const XmlElement &message);
     // Enters a room. Unless create is set, a room the join would make (it did not exist, or
@@ -269,6 +274,9 @@ private:
     QSet<QString> m_batchIds;
     // Archive queries of this client: query id -> the archive's JID (own or a group's room).
     QHash<QString, QString> m_ownQueryIds;
+    // Own archive queries of a device that has read the archive before: applications and
+    // their answers found there are taken in (a new device's first read is history only).
+    QSet<QString> m_controlQueryIds;
     QSet<QString> m_roomCatchUps; // groups whose room archive is being read
     QString m_lastArchiveId;
     QString m_uploadService;

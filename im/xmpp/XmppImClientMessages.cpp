@@ -34,6 +34,10 @@ XmlElement el(const QString &name, const QString &ns = {})
     return XmlElement(name, ns);
 }
 
+// Set in the device store once this device has read the own archive to its end: later
+// reads (even from its start, when the archive was empty) bring only what came since.
+const QString kArchiveReadKey = QStringLiteral("archiveRead");
+
 // Where the last archive id of a group's room is kept in the device store.
 QString roomArchiveKey(const QString &groupId)
 {
@@ -292,6 +296,15 @@ void XmppImClient::onMessageStanza(const XmlElement &stanza)
         if (roomArchive && (inner.attribute(QStringLiteral("type")) != QLatin1String("groupchat")
                             || XmppStream::bareJidOf(inner.attribute(QStringLiteral("from"))).compare(*source, Qt::CaseInsensitive) != 0))
             return;
+        if (isGroupAnswerOrApplication(inner)) {
+            // One kept while this device was away (its offline copy may not have come);
+            // never the user's own sent ones.
+            if (!roomArchive && m_controlQueryIds.contains(result.attribute(QStringLiteral("queryid")))
+                && XmppStream::bareJidOf(inner.attribute(QStringLiteral("from"))) != m_stream->bareJid()
+                && XmppStream::bareJidOf(inner.attribute(QStringLiteral("to"))) == m_stream->bareJid())
+                onGroupControl(inner);
+            return;
+        }
         const qint64 stamp = parseStamp(forwarded.firstChild(QStringLiteral("delay"), kDelayNs).attribute(QStringLiteral("stamp")));
         XmlElement copy = inner;
         copy.setAttribute(QStringLiteral("x-archive-id"), result.attribute(QStringLiteral("id")));
@@ -583,11 +596,14 @@ void XmppImClient::catchUpArchive(const QString &afterId, int pagesLeft)
 {
     QString queryId;
     const XmlElement request = archiveQuery({}, afterId, &queryId);
+    if (!afterId.isEmpty() || (m_store && m_store->setting(kArchiveReadKey)[QStringLiteral("done")].toBool()))
+        m_controlQueryIds.insert(queryId);
     m_stream->sendIq(request,
                      [this, queryId, afterId, pagesLeft, alive = std::weak_ptr<bool>(m_alive)](const XmlElement &reply) {
                          if (!alive.lock())
                              return;
                          m_ownQueryIds.remove(queryId);
+                         m_controlQueryIds.remove(queryId);
                          if (!m_inOfflinePhase)
                              return;
                          if (reply.attribute(QStringLiteral("type")) == QLatin1String("error")) {
@@ -606,6 +622,8 @@ void XmppImClient::catchUpArchive(const QString &afterId, int pagesLeft)
                                  m_store->setSetting(QStringLiteral("archive"), QJsonObject{{"last", last}});
                          }
                          const bool complete = fin.attribute(QStringLiteral("complete")) == QLatin1String("true") || last.isEmpty();
+                         if (complete && m_store)
+                             m_store->setSetting(kArchiveReadKey, QJsonObject{{QStringLiteral("done"), true}});
                          if (!complete && pagesLeft > 1)
                              catchUpArchive(last, pagesLeft - 1);
                          else

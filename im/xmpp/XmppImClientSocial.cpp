@@ -2,6 +2,7 @@
 #include "im/xmpp/XmppImClient.h"
 
 #include <QRandomGenerator>
+#include <QJsonArray>
 #include <QUuid>
 
 #include "im/ImCallListener.h"
@@ -915,7 +916,7 @@ void XmppImClient::applyJoinPublicGroup(const QString &groupId, const QString &g
     apply.setAttribute(QStringLiteral("group"), groupId);
     apply.setAttribute(QStringLiteral("name"), groupName);
     apply.setText(message);
-    m_stream->send(el(QStringLiteral("message")).withAttribute(QStringLiteral("to"), jidOf(owner)).withChild(apply));
+    m_stream->send(groupControlMessage(owner, apply));
     groupInfo(groupId, [done](const ImGroup &group, const ImError &error) { answer(done, group, error); });
 }
 
@@ -925,7 +926,44 @@ void XmppImClient::sendApplyResult(const QString &groupId, const QString &applic
     result.setAttribute(QStringLiteral("group"), groupId);
     result.setAttribute(QStringLiteral("accepted"), accepted ? QStringLiteral("1") : QStringLiteral("0"));
     result.setText(reason);
-    m_stream->send(el(QStringLiteral("message")).withAttribute(QStringLiteral("to"), jidOf(applicant)).withChild(result));
+    m_stream->send(groupControlMessage(applicant, result));
+}
+
+XmlElement XmppImClient::groupControlMessage(const QString &toUser, const XmlElement &content)
+{
+    // A message without a body is kept for an offline receiver only when asked to.
+    return el(QStringLiteral("message"))
+        .withAttribute(QStringLiteral("to"), jidOf(toUser))
+        .withAttribute(QStringLiteral("id"), m_stream->newId())
+        .withChild(content)
+        .withChild(el(QStringLiteral("origin-id"), kSidNs).withAttribute(QStringLiteral("id"), QUuid::createUuid().toString(QUuid::Id128)))
+        .withChild(el(QStringLiteral("store"), kHintsNs));
+}
+
+bool XmppImClient::isGroupAnswerOrApplication(const XmlElement &message)
+{
+    return message.hasChild(QStringLiteral("apply"), kExtNs) || message.hasChild(QStringLiteral("apply-result"), kExtNs);
+}
+
+bool XmppImClient::takeGroupControlOnce(const XmlElement &message)
+{
+    if (!m_store)
+        return false;
+    // The server hands a kept one over twice (offline store and archive), or again after a
+    // cut connection: the ids of those taken in are kept with the user's data.
+    constexpr qsizetype kRemembered = 200;
+    const QString id = messageIdFor(message.firstChild(QStringLiteral("origin-id"), kSidNs).attribute(QStringLiteral("id")),
+                                    XmppStream::bareJidOf(message.attribute(QStringLiteral("from"))) + QLatin1Char('/')
+                                        + message.attribute(QStringLiteral("id")));
+    const QString key = QStringLiteral("groupControl");
+    QJsonArray seen = m_store->setting(key)[QStringLiteral("seen")].toArray();
+    if (seen.contains(id))
+        return false;
+    seen.append(id);
+    while (seen.size() > kRemembered)
+        seen.removeFirst();
+    m_store->setSetting(key, QJsonObject{{QStringLiteral("seen"), seen}});
+    return true;
 }
 
 void XmppImClient::acceptJoinApplication(const QString &groupId, const QString &applicant, ImDone done)
@@ -961,15 +999,21 @@ bool XmppImClient::onGroupControl(const XmlElement &message)
         const QString groupId = apply.attribute(QStringLiteral("group"));
         const QString applicant = userOf(from);
         if (applicant.isEmpty() || m_blocked.contains(applicant) || !m_groupIds.contains(groupId)
-            || groupId.left(groupId.lastIndexOf(QLatin1Char('-'))) != m_username)
+            || groupId.left(groupId.lastIndexOf(QLatin1Char('-'))) != m_username || !takeGroupControlOnce(message))
             return true;
-        const QString name = apply.attribute(QStringLiteral("name"));
+        // The group's name is the room's own; the applicant's is used only when the room
+        // cannot be read.
+        const QString sentName = apply.attribute(QStringLiteral("name"));
         const QString reason = apply.text();
-        notifyChat([&](ImChatListener *l) { l->didReceiveApplyToJoinGroup(groupId, name, applicant, reason, {}); });
+        groupInfo(groupId, [this, groupId, sentName, applicant, reason](const ImGroup &group, const ImError &error) {
+            const QString name = !error && !group.subject.isEmpty() ? group.subject : sentName;
+            notifyChat([&](ImChatListener *l) { l->didReceiveApplyToJoinGroup(groupId, name, applicant, reason, {}); });
+        });
     } else if (!result.isNull()) {
         // Only from the group's owner.
         const QString groupId = result.attribute(QStringLiteral("group"));
-        if (!ImFiles::isSafeId(groupId) || userOf(from) != groupId.left(groupId.lastIndexOf(QLatin1Char('-'))))
+        if (!ImFiles::isSafeId(groupId) || userOf(from) != groupId.left(groupId.lastIndexOf(QLatin1Char('-')))
+            || !takeGroupControlOnce(message))
             return true;
         if (result.attribute(QStringLiteral("accepted")) != QLatin1String("1")) {
             const QString reason = result.text();

@@ -21,8 +21,11 @@ ImError errorForCondition(const QString &condition, Target target)
         return ImError(target == Target::GroupJoin ? ImErrorCode::MemberBanned : ImErrorCode::PermissionDenied);
     if (condition == QLatin1String("not-allowed"))
         return ImError(ImErrorCode::PermissionDenied);
+    // A members-only room refuses a join by someone never made a member (an approval group
+    // the user has not been accepted to): that join is not permitted. Anything else the room
+    // refuses for want of membership (a message from outside) is "not a member".
     if (condition == QLatin1String("registration-required"))
-        return ImError(ImErrorCode::NotMember);
+        return ImError(target == Target::GroupJoin ? ImErrorCode::PermissionDenied : ImErrorCode::NotMember);
     if (condition == QLatin1String("not-authorized"))
         return ImError(ImErrorCode::AuthenticationFailed);
     if (condition == QLatin1String("item-not-found") || condition == QLatin1String("gone")) {

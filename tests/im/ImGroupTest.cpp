@@ -54,7 +54,6 @@ IM_BACKEND_TEST_SUITE(ImGroupTest);
 
 TEST_P(ImGroupTest, ApplicationToAStyle2GroupReachesTheOwner)
 {
-    SKIP_OVER_XMPP_FOR_NOW("a join of an approval group without approval ends in registration-required, mapped to 2012 (not a member), where the contract says 2002");
     const ImGroup group = create(a, ImGroupStyle::PublicJoinNeedApproval);
     EXPECT_TRUE(group.isPublic);
     EXPECT_EQ(group.owner, owner);
@@ -83,7 +82,6 @@ TEST_P(ImGroupTest, ApplicationToAStyle2GroupReachesTheOwner)
 
 TEST_P(ImGroupTest, ApplicationToAnOfflineOwnerWaitsAndCanBeRefused)
 {
-    SKIP_OVER_XMPP_FOR_NOW("the apply message to an offline owner is not kept for the owner's next login");
     const ImGroup group = create(a, ImGroupStyle::PublicJoinNeedApproval);
     ASSERT_FALSE(ImWorld::logoff(a));
     ASSERT_FALSE((ImWorld::await<ImGroup>([&](auto done) { b.applyJoinPublicGroup(group.groupId, "", "", done); }).second));
