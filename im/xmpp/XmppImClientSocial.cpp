@@ -596,15 +596,17 @@ void XmppImClient::groupInfo(const QString &groupId, std::function<void(const Im
            // Members: one affiliation per request.
            auto collected = std::make_shared<ImGroup>(group);
            auto affiliations = std::make_shared<QStringList>(QStringList{QStringLiteral("owner"), QStringLiteral("admin"), QStringLiteral("member"), QStringLiteral("outcast")});
+           // Each step holds itself weakly; the request on its way holds it, so a chain whose
+           // answer never comes (the client gone) is freed with the request.
            auto next = std::make_shared<std::function<void()>>();
-           *next = [this, room, collected, affiliations, next, done] {
+           *next = [this, room, collected, affiliations, weakNext = std::weak_ptr(next), done] {
                if (affiliations->isEmpty()) {
                    collected->occupants.removeAll(collected->owner);
                    collected->occupants.prepend(collected->owner);
-                   *next = nullptr;
                    done(withLocalFlags(*collected), {});
                    return;
                }
+               const auto next = weakNext.lock();
                const QString affiliation = affiliations->takeFirst();
                XmlElement query(QStringLiteral("query"), kMucAdminNs);
                query.addChild(el(QStringLiteral("item")).withAttribute(QStringLiteral("affiliation"), affiliation));
@@ -745,10 +747,11 @@ void XmppImClient::changeAffiliations(const QString &groupId, const QStringList 
 {
     // One item per request: some servers apply only the first of several.
     auto left = std::make_shared<QStringList>(users);
+    // Held weakly by itself, strongly by the request on its way (as in groupInfo).
     auto next = std::make_shared<std::function<void()>>();
-    *next = [this, groupId, left, affiliation, done, next] {
+    *next = [this, groupId, left, affiliation, done, weakNext = std::weak_ptr(next)] {
+        const auto next = weakNext.lock();
         if (left->isEmpty()) {
-            *next = nullptr;
             groupInfo(groupId, [this, done](const ImGroup &group, const ImError &error) {
                 if (!error)
                     updateGroupCache(group);
@@ -761,8 +764,6 @@ void XmppImClient::changeAffiliations(const QString &groupId, const QStringList 
         query.addChild(el(QStringLiteral("item")).withAttribute(QStringLiteral("jid"), jidOf(user)).withAttribute(QStringLiteral("affiliation"), affiliation));
         iq(iqOf(QStringLiteral("set"), groupJid(groupId), query), [next, done](const XmlElement &reply, const ImError &error) {
             if (error) {
-                const auto keep = *next;
-                *next = nullptr;
                 answer(done, ImGroup(), errorOf(reply, Target::Group));
                 return;
             }
