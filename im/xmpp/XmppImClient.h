@@ -237,6 +237,22 @@ private:
     void dropGroup(const QString &groupId, ImLeaveReason reason);
     void changeAffiliations(const QString &groupId, const QStringList &users, const QString &affiliation,
                             ImCompletion<ImGroup> done);
+    // Mediated invitations, one message each; their ids.
+    QStringList sendInvitations(const QString &groupId, const QStringList &users, const QString &reason);
+    // A member's invitation: the room grants membership where its style lets members invite.
+    void inviteAsMember(const QString &groupId, const QStringList &users, const QString &reason,
+                        ImCompletion<ImGroup> done);
+    // A group message the room refused because this device is not in it: enters, sends once
+    // more; a refused entry is the send's error.
+    void rejoinAndResend(const QString &messageId, const QString &groupId);
+    // A group this device entered as a member: on the own list, its details fetched, then
+    // told (then runs before the list's listeners).
+    void takeInGroup(const QString &groupId, std::function<void(const ImGroup &)> then);
+    void leaveRoom(const QString &roomJid);
+    // Groups that banned this user, as the rooms told this device (servers answer a banned
+    // user's entry to a members-only room as to any non-member).
+    QStringList bannedGroupIds() const;
+    void noteBanned(const QString &groupId, bool banned);
     void saveGroupBookmarks(ImDone done = {});
     void setGroupBlocked(const QString &groupId, bool blocked, ImCompletion<ImGroup> done);
     void loadGroupBookmarks(std::function<void()> then);
@@ -292,6 +308,11 @@ private:
     QList<ImGroup> m_groups;
     QStringList m_groupIds; // own groups (kept on the server in private storage)
     QSet<QString> m_blockedGroupIds; // groups whose messages this user does not want, kept with them
+    QHash<QString, int> m_groupLimits; // member limits of own groups as asked, kept with them
+    // The own affiliation each room gave at the last entry.
+    QHash<QString, QString> m_roomAffiliations;
+    // Group messages on their way, for one resend after entering the room.
+    QHash<QString, XmlElement> m_groupSendStanzas;
     QMap<QString, ImChatroom> m_chatrooms;
     QMap<QString, ImCallSession> m_calls;
     // Messages of one conversation leave in the order they were sent: one still uploading its

@@ -190,6 +190,8 @@ void XmppImClient::sendStanza(const ImMessage &message, ImCompletion<ImMessage> 
     });
     if (message.messageType != ImConversationType::Chat)
         m_roomSends.insert(message.messageId);
+    if (message.messageType == ImConversationType::GroupChat)
+        m_groupSendStanzas.insert(message.messageId, stanza);
     m_stream->send(stanza);
     if (!m_stream->isStreamManagementEnabled() && m_stream->isConnected()) {
         const QString id = message.messageId;
@@ -215,6 +217,7 @@ void XmppImClient::onSendAcked(const QString &messageId)
 void XmppImClient::completeSend(const QString &messageId, const ImError &error)
 {
     m_roomSends.remove(messageId);
+    m_groupSendStanzas.remove(messageId);
     const auto pending = m_pendingSends.take(messageId);
     if (pending)
         pending({}, error);
@@ -242,6 +245,11 @@ void XmppImClient::onMessageError(const XmlElement &stanza)
     if (stored && from.compare(expected, Qt::CaseInsensitive) != 0 && !from.isEmpty()
         && from.compare(m_config.domain, Qt::CaseInsensitive) != 0)
         return;
+    if (pending && type == ImConversationType::GroupChat && m_groupSendStanzas.contains(id)
+        && XmppStream::errorCondition(stanza) == QLatin1String("not-acceptable")) {
+        rejoinAndResend(id, stored->conversationChatter);
+        return;
+    }
     if (pending) {
         completeSend(id, error);
         return;
@@ -249,6 +257,32 @@ void XmppImClient::onMessageError(const XmlElement &stanza)
     // Acked by the server and bounced afterwards.
     m_store->setDeliveryState(id, ImDeliveryState::Failed);
     notifyChat([&](ImChatListener *l) { l->didFailToSendMessage(id, stored->conversationChatter, error); });
+}
+
+void XmppImClient::rejoinAndResend(const QString &messageId, const QString &groupId)
+{
+    // Another device of the user was let in (or this one taken out and in again) while this
+    // one was not in the room: entering tells whether the user may send there at all.
+    const XmlElement stanza = m_groupSendStanzas.take(messageId);
+    const QString room = groupJid(groupId);
+    joinRoom(room, [this, messageId, groupId, room, stanza](const ImError &error) {
+        if (!m_pendingSends.contains(messageId))
+            return;
+        if (error) {
+            const bool banned = error.is(ImErrorCode::NotMember) && bannedGroupIds().contains(groupId);
+            completeSend(messageId, banned ? ImError(ImErrorCode::MemberBanned) : error);
+            return;
+        }
+        if (m_roomAffiliations.value(room) == QLatin1String("none")) {
+            // An open room lets anyone in; only members send to a group.
+            leaveRoom(room);
+            completeSend(messageId, ImError(ImErrorCode::NotMember));
+            return;
+        }
+        if (!m_groupIds.contains(groupId))
+            takeInGroup(groupId, {});
+        m_stream->send(stanza);
+    });
 }
 
 // ---- read acknowledgements

@@ -19,7 +19,15 @@ using namespace XmppIm;
 namespace {
 
 const char kIgnoredGroups[] = "ignoredGroups";
+const char kBannedGroups[] = "bannedGroups";
 const char kRobotGroup[] = "robots";
+// Prosody's own field for "members may invite" (others take the standard one).
+const QString kMemberInvitesField = QStringLiteral("{http://prosody.im/protocol/muc}roomconfig_allowmemberinvites");
+
+bool isTrue(const QString &value)
+{
+    return value == QLatin1String("1") || value == QLatin1String("true");
+}
 
 XmlElement el(const QString &name, const QString &ns = {})
 {
@@ -295,6 +303,23 @@ QStringList XmppImClient::ignoredGroupIds() const
                    : QStringList();
 }
 
+QStringList XmppImClient::bannedGroupIds() const
+{
+    return m_store ? ImJson::toStrings(m_store->setting(QLatin1String(kBannedGroups))["ids"].toArray())
+                   : QStringList();
+}
+
+void XmppImClient::noteBanned(const QString &groupId, bool banned)
+{
+    QStringList ids = bannedGroupIds();
+    if (!m_store || ids.contains(groupId) == banned)
+        return;
+    ids.removeAll(groupId);
+    if (banned)
+        ids.append(groupId);
+    m_store->setSetting(QLatin1String(kBannedGroups), QJsonObject{{"ids", ImJson::fromStrings(ids)}});
+}
+
 ImGroup XmppImClient::withLocalFlags(ImGroup group) const
 {
     group.isPushNotificationEnabled = !ignoredGroupIds().contains(group.groupId);
@@ -329,6 +354,7 @@ void XmppImClient::loadGroupBookmarks(std::function<void()> then)
         if (!error) {
             m_groupIds.clear();
             m_blockedGroupIds.clear();
+            m_groupLimits.clear();
             const XmlElement groups = reply.firstChild(QStringLiteral("query"), kPrivateNs).firstChild(QStringLiteral("groups"), kExtNs);
             for (const XmlElement &g : groups.childrenNamed(QStringLiteral("group"))) {
                 const QString id = g.attribute(QStringLiteral("id"));
@@ -337,6 +363,10 @@ void XmppImClient::loadGroupBookmarks(std::function<void()> then)
                 m_groupIds.append(id);
                 if (g.attribute(QStringLiteral("blocked")) == QLatin1String("1"))
                     m_blockedGroupIds.insert(id);
+                bool limitOk = false;
+                const int limit = g.attribute(QStringLiteral("limit")).toInt(&limitOk);
+                if (limitOk && limit > 0)
+                    m_groupLimits.insert(id, limit);
             }
             for (const QString &id : std::as_const(m_groupIds)) {
                 joinRoom(groupJid(id), [this, id](const ImError &error) {
@@ -360,11 +390,14 @@ void XmppImClient::saveGroupBookmarks(ImDone done)
 {
     // The own groups with their flags, so each device of the user finds the same list.
     m_blockedGroupIds.removeIf([this](const QString &id) { return !m_groupIds.contains(id); });
+    m_groupLimits.removeIf([this](const auto &it) { return !m_groupIds.contains(it.key()); });
     XmlElement groups(QStringLiteral("groups"), kExtNs);
     for (const QString &id : std::as_const(m_groupIds)) {
         XmlElement group = el(QStringLiteral("group")).withAttribute(QStringLiteral("id"), id);
         if (m_blockedGroupIds.contains(id))
             group.setAttribute(QStringLiteral("blocked"), QStringLiteral("1"));
+        if (m_groupLimits.contains(id))
+            group.setAttribute(QStringLiteral("limit"), QString::number(m_groupLimits.value(id)));
         groups.addChild(group);
     }
     XmlElement query(QStringLiteral("query"), kPrivateNs);
@@ -392,10 +425,22 @@ void XmppImClient::joinRoom(const QString &roomJid, std::function<void(const ImE
             return;
         disconnect(*conn);
         const bool chatroom = roomJid.endsWith(QLatin1Char('@') + m_config.roomsDomain());
-        const ImError error = errorOf(stanza, chatroom ? Target::Chatroom : Target::GroupJoin);
+        ImError error = errorOf(stanza, chatroom ? Target::Chatroom : Target::GroupJoin);
         bool created = false;
-        for (const XmlElement &status : stanza.firstChild(QStringLiteral("x"), kMucUserNs).childrenNamed(QStringLiteral("status")))
+        const XmlElement x = stanza.firstChild(QStringLiteral("x"), kMucUserNs);
+        for (const XmlElement &status : x.childrenNamed(QStringLiteral("status")))
             created = created || status.attribute(QStringLiteral("code")) == QLatin1String("201");
+        const QString affiliation = x.firstChild(QStringLiteral("item")).attribute(QStringLiteral("affiliation"), QStringLiteral("none"));
+        if (!error && affiliation == QLatin1String("outcast")) {
+            // Some servers let a banned user in all the same: out again at once.
+            leaveRoom(roomJid);
+            error = ImError(ImErrorCode::MemberBanned);
+        }
+        if (!error) {
+            m_roomAffiliations.insert(roomJid, affiliation);
+            if (!chatroom)
+                noteBanned(roomJid.section(QLatin1Char('@'), 0, 0), false);
+        }
         if (!error && created && !create) {
             // Some servers make a room on any join: this one did not exist, so it is not kept.
             const ImError notFound(chatroom ? ImErrorCode::ChatroomNotFound : ImErrorCode::GroupNotFound);
@@ -449,6 +494,8 @@ void XmppImClient::onGroupPresence(const XmlElement &presence, bool chatroom)
         || codes.contains(QStringLiteral("321"));
     if (!destroyed && !removed)
         return;
+    if (codes.contains(QStringLiteral("301")))
+        noteBanned(id, true);
     dropGroup(id, destroyed ? ImLeaveReason::Destroyed : ImLeaveReason::BeRemoved);
 }
 
@@ -488,16 +535,31 @@ void XmppImClient::onInvitation(const XmlElement &message)
     joinRoom(groupJid(id), [this, id](const ImError &error) {
         if (error)
             return;
-        m_groupIds.append(id);
-        saveGroupBookmarks();
-        groupInfo(id, [this](const ImGroup &group, const ImError &infoError) {
-            if (infoError)
-                return;
-            updateGroupCache(group);
+        takeInGroup(id, [this](const ImGroup &group) {
             notifyChat([&](ImChatListener *l) { l->didAcceptInvitationFromGroup(withLocalFlags(group), {}); });
-            notifyChat([&](ImChatListener *l) { l->didUpdateGroupList(groupList(), {}); });
         });
     });
+}
+
+void XmppImClient::takeInGroup(const QString &groupId, std::function<void(const ImGroup &)> then)
+{
+    if (!m_groupIds.contains(groupId)) {
+        m_groupIds.append(groupId);
+        saveGroupBookmarks();
+    }
+    groupInfo(groupId, [this, then](const ImGroup &group, const ImError &infoError) {
+        if (infoError)
+            return;
+        updateGroupCache(group);
+        if (then)
+            then(group);
+        notifyChat([&](ImChatListener *l) { l->didUpdateGroupList(groupList(), {}); });
+    });
+}
+
+void XmppImClient::leaveRoom(const QString &roomJid)
+{
+    m_stream->send(el(QStringLiteral("presence")).withAttribute(QStringLiteral("to"), roomJid + QLatin1Char('/') + m_username).withAttribute(QStringLiteral("type"), QStringLiteral("unavailable")));
 }
 
 void XmppImClient::groupInfo(const QString &groupId, std::function<void(const ImGroup &, const ImError &)> done)
@@ -515,18 +577,24 @@ void XmppImClient::groupInfo(const QString &groupId, std::function<void(const Im
            const XmlElement query = reply.firstChild(QStringLiteral("query"), kDiscoInfoNs);
            group.subject = query.firstChild(QStringLiteral("identity")).attribute(QStringLiteral("name"));
            bool membersOnly = false;
+           bool membersInvite = false;
            for (const XmlElement &f : query.childrenNamed(QStringLiteral("feature"))) {
                const QString var = f.attribute(QStringLiteral("var"));
                membersOnly = membersOnly || var == QLatin1String("muc_membersonly");
                group.isPublic = group.isPublic || var == QLatin1String("muc_public");
            }
            for (const XmlElement &field : query.firstChild(QStringLiteral("x"), kDataNs).childrenNamed(QStringLiteral("field"))) {
-               if (field.attribute(QStringLiteral("var")) == QLatin1String("muc#roominfo_description"))
+               const QString var = field.attribute(QStringLiteral("var"));
+               if (var == QLatin1String("muc#roominfo_description"))
                    group.description = field.childText(QStringLiteral("value"));
+               else if (var == QLatin1String("muc#roomconfig_allowinvites") || var == kMemberInvitesField)
+                   membersInvite = membersInvite || isTrue(field.childText(QStringLiteral("value")));
            }
            group.setting.style = !membersOnly ? ImGroupStyle::PublicOpenJoin
                : group.isPublic               ? ImGroupStyle::PublicJoinNeedApproval
+               : membersInvite                ? ImGroupStyle::PrivateMemberCanInvite
                                               : ImGroupStyle::PrivateOnlyOwnerInvite;
+           group.setting.maxUsersCount = m_groupLimits.value(groupId, group.setting.maxUsersCount);
            // Members: one affiliation per request.
            auto collected = std::make_shared<ImGroup>(group);
            auto affiliations = std::make_shared<QStringList>(QStringList{QStringLiteral("owner"), QStringLiteral("admin"), QStringLiteral("member"), QStringLiteral("outcast")});
@@ -582,6 +650,17 @@ void XmppImClient::createGroup(const QString &subject, const QString &descriptio
                                const QString &welcomeMessage, const ImGroupStyleSetting &setting,
                                ImCompletion<ImGroup> done)
 {
+    // The limit counts the owner; nothing is made when the invitees alone pass it.
+    QStringList members{m_username};
+    for (const QString &invitee : invitees) {
+        if (!invitee.isEmpty() && !members.contains(invitee))
+            members.append(invitee);
+    }
+    if (isLoggedIn() && (setting.maxUsersCount < 1 || members.size() > setting.maxUsersCount)) {
+        const ImError error(setting.maxUsersCount < 1 ? ImErrorCode::InvalidParameter : ImErrorCode::GroupMemberLimit);
+        later([done, error] { answer(done, ImGroup(), error); });
+        return;
+    }
     const QString groupId = m_username + QLatin1Char('-') + QString::number(QRandomGenerator::global()->bounded(100000000u, 999999999u));
     const QString room = groupJid(groupId);
     joinRoom(room, [=, this](const ImError &joinError) {
@@ -598,15 +677,15 @@ void XmppImClient::createGroup(const QString &subject, const QString &descriptio
                // Only the fields the server's form offers.
                const bool open = setting.style == ImGroupStyle::PublicOpenJoin;
                const bool isPublic = setting.style == ImGroupStyle::PublicOpenJoin || setting.style == ImGroupStyle::PublicJoinNeedApproval;
-               const QMap<QString, QString> wanted{
+               const QString membersInvite = setting.style == ImGroupStyle::PrivateMemberCanInvite ? QStringLiteral("1") : QStringLiteral("0");               const QMap<QString, QString> wanted{
                    {QStringLiteral("muc#roomconfig_roomname"), subject},
                    {QStringLiteral("muc#roomconfig_roomdesc"), description},
                    {QStringLiteral("muc#roomconfig_persistentroom"), QStringLiteral("1")},
                    {QStringLiteral("muc#roomconfig_membersonly"), open ? QStringLiteral("0") : QStringLiteral("1")},
                    {QStringLiteral("muc#roomconfig_publicroom"), isPublic ? QStringLiteral("1") : QStringLiteral("0")},
                    {QStringLiteral("muc#roomconfig_whois"), QStringLiteral("anyone")},
-                   {QStringLiteral("muc#roomconfig_allowinvites"), setting.style == ImGroupStyle::PrivateMemberCanInvite ? QStringLiteral("1") : QStringLiteral("0")},
-                   {QStringLiteral("muc#roomconfig_maxusers"), QString::number(setting.maxUsersCount)},
+                   {QStringLiteral("muc#roomconfig_allowinvites"), membersInvite},
+                   {kMemberInvitesField, membersInvite},
                    {QStringLiteral("muc#roomconfig_enablearchiving"), QStringLiteral("1")},
                };
                XmlElement submit(QStringLiteral("x"), kDataNs);
@@ -614,10 +693,16 @@ void XmppImClient::createGroup(const QString &subject, const QString &descriptio
                const XmlElement form = formReply.firstChild(QStringLiteral("query"), kMucOwnerNs).firstChild(QStringLiteral("x"), kDataNs);
                for (const XmlElement &field : form.childrenNamed(QStringLiteral("field"))) {
                    const QString var = field.attribute(QStringLiteral("var"));
-                   if (var == QLatin1String("FORM_TYPE") || wanted.contains(var)) {
+                   // The server counts occupants present, the client members: the server's
+                   // bound is never below the group's limit.
+                   const QString value = var == QLatin1String("FORM_TYPE") ? field.childText(QStringLiteral("value"))
+                       : var == QLatin1String("muc#roomconfig_maxusers")   ? offeredLimit(field, setting.maxUsersCount)
+                                                                           : wanted.value(var);
+                   if ((var == QLatin1String("FORM_TYPE") || var == QLatin1String("muc#roomconfig_maxusers") || wanted.contains(var))
+                       && !value.isEmpty()) {
                        XmlElement f(QStringLiteral("field"));
                        f.setAttribute(QStringLiteral("var"), var);
-                       f.addChild(el(QStringLiteral("value")).withText(var == QLatin1String("FORM_TYPE") ? field.childText(QStringLiteral("value")) : wanted.value(var)));
+                       f.addChild(el(QStringLiteral("value")).withText(value));
                        submit.addChild(f);
                    }
                }
@@ -628,6 +713,7 @@ void XmppImClient::createGroup(const QString &subject, const QString &descriptio
                           return;
                       }
                       m_groupIds.append(groupId);
+                      m_groupLimits.insert(groupId, setting.maxUsersCount);
                       saveGroupBookmarks();
                       ImGroup group;
                       group.groupId = groupId;
@@ -682,21 +768,91 @@ void XmppImClient::changeAffiliations(const QString &groupId, const QStringList 
 void XmppImClient::addOccupants(const QStringList &usernames, const QString &groupId, const QString &welcomeMessage,
                                 ImCompletion<ImGroup> done)
 {
-    changeAffiliations(groupId, usernames, QStringLiteral("member"),
-                       [this, usernames, groupId, welcomeMessage, done](const ImGroup &group, const ImError &error) {
-                           if (!error) {
-                               XmlElement x(QStringLiteral("x"), kMucUserNs);
-                               for (const QString &user : usernames) {
-                                   XmlElement invite(QStringLiteral("invite"));
-                                   invite.setAttribute(QStringLiteral("to"), jidOf(user));
-                                   if (!welcomeMessage.isEmpty())
-                                       invite.addChild(el(QStringLiteral("reason")).withText(welcomeMessage));
-                                   x.addChild(invite);
-                               }
-                               m_stream->send(el(QStringLiteral("message")).withAttribute(QStringLiteral("to"), groupJid(groupId)).withChild(x));
-                           }
-                           answer(done, group, error);
-                       });
+    if (!isLoggedIn()) {
+        later([this, done] { answer(done, ImGroup(), notLoggedIn()); });
+        return;
+    }
+    groupInfo(groupId, [=, this](const ImGroup &group, const ImError &error) {
+        if (error) {
+            answer(done, ImGroup(), error);
+            return;
+        }
+        QStringList added;
+        for (const QString &user : usernames) {
+            if (user.isEmpty() || group.occupants.contains(user) || added.contains(user))
+                continue;
+            if (group.bans.contains(user)) {
+                answer(done, ImGroup(), ImError(ImErrorCode::MemberBanned));
+                return;
+            }
+            added.append(user);
+        }
+        if (group.occupants.size() + added.size() > group.setting.maxUsersCount) {
+            answer(done, ImGroup(), ImError(ImErrorCode::GroupMemberLimit));
+            return;
+        }
+        if (group.owner == m_username) {
+            changeAffiliations(groupId, added, QStringLiteral("member"),
+                               [this, added, groupId, welcomeMessage, done](const ImGroup &changed, const ImError &changeError) {
+                                   if (!changeError)
+                                       sendInvitations(groupId, added, welcomeMessage);
+                                   answer(done, changed, changeError);
+                               });
+            return;
+        }
+        // Open groups take anyone who comes; in the others only the style lets members invite.
+        if (!m_groupIds.contains(groupId) || group.setting.style != ImGroupStyle::PrivateMemberCanInvite) {
+            answer(done, ImGroup(), ImError(ImErrorCode::PermissionDenied));
+            return;
+        }
+        inviteAsMember(groupId, added, welcomeMessage, done);
+    });
+}
+
+QStringList XmppImClient::sendInvitations(const QString &groupId, const QStringList &users, const QString &reason)
+{
+    // One invitation per message: servers pass on only the first invite of a message.
+    QStringList ids;
+    for (const QString &user : users) {
+        XmlElement invite(QStringLiteral("invite"));
+        invite.setAttribute(QStringLiteral("to"), jidOf(user));
+        if (!reason.isEmpty())
+            invite.addChild(el(QStringLiteral("reason")).withText(reason));
+        const QString id = m_stream->newId();
+        ids.append(id);
+        m_stream->send(el(QStringLiteral("message"))
+                           .withAttribute(QStringLiteral("to"), groupJid(groupId))
+                           .withAttribute(QStringLiteral("id"), id)
+                           .withChild(XmlElement(QStringLiteral("x"), kMucUserNs).withChild(invite)));
+    }
+    return ids;
+}
+
+void XmppImClient::inviteAsMember(const QString &groupId, const QStringList &users, const QString &reason,
+                                  ImCompletion<ImGroup> done)
+{
+    // The room makes the invitees members itself, or refuses the invitation with an error.
+    // It answers in order, so a refusal comes before its answer to the next request.
+    const QString room = groupJid(groupId);
+    const QStringList ids = sendInvitations(groupId, users, reason);
+    const auto refusal = std::make_shared<ImError>();
+    const auto conn = std::make_shared<QMetaObject::Connection>();
+    *conn = connect(m_stream.get(), &XmppStream::stanzaReceived, this, [ids, refusal, room](const XmlElement &stanza) {
+        if (stanza.name() == QLatin1String("message") && ids.contains(stanza.attribute(QStringLiteral("id")))
+            && XmppStream::bareJidOf(stanza.attribute(QStringLiteral("from"))).compare(room, Qt::CaseInsensitive) == 0
+            && !refusal->isError())
+            *refusal = errorOf(stanza, Target::Group);
+    });
+    groupInfo(groupId, [this, conn, refusal, done](const ImGroup &group, const ImError &error) {
+        disconnect(*conn);
+        if (refusal->isError()) {
+            answer(done, ImGroup(), *refusal);
+            return;
+        }
+        if (!error)
+            updateGroupCache(group);
+        answer(done, group, error);
+    });
 }
 
 void XmppImClient::removeOccupants(const QStringList &usernames, const QString &groupId, ImCompletion<ImGroup> done)
@@ -716,6 +872,11 @@ void XmppImClient::unblockOccupants(const QStringList &usernames, const QString 
 
 void XmppImClient::fetchGroupBans(const QString &groupId, ImCompletion<QStringList> done)
 {
+    // Only the owner sees whom the group bans (some servers show members the list too).
+    if (!isLoggedIn() || groupId.left(groupId.lastIndexOf(QLatin1Char('-'))) != m_username) {
+        later([this, done] { answer(done, QStringList(), isLoggedIn() ? ImError(ImErrorCode::PermissionDenied) : notLoggedIn()); });
+        return;
+    }
     groupInfo(groupId, [done](const ImGroup &group, const ImError &error) { answer(done, group.bans, error); });
 }
 
@@ -748,7 +909,7 @@ void XmppImClient::leaveGroup(const QString &groupId, ImDone done)
     // A member's own leave: the others told (the owner then takes the membership back; the
     // standard self-removal is refused by the servers), then out of the room.
     m_stream->send(el(QStringLiteral("message")).withAttribute(QStringLiteral("to"), groupJid(groupId)).withAttribute(QStringLiteral("type"), QStringLiteral("groupchat")).withChild(el(QStringLiteral("left"), kExtNs)));
-    m_stream->send(el(QStringLiteral("presence")).withAttribute(QStringLiteral("to"), groupJid(groupId) + QLatin1Char('/') + m_username).withAttribute(QStringLiteral("type"), QStringLiteral("unavailable")));
+    leaveRoom(groupJid(groupId));
     m_groupIds.removeAll(groupId);
     m_groups.removeIf([&](const ImGroup &g) { return g.groupId == groupId; });
     saveGroupBookmarks();

@@ -126,6 +126,21 @@ QString messageIdFor(const QString &originId, const QString &fallbackKey)
     return QString::fromLatin1(QCryptographicHash::hash(fallbackKey.toUtf8(), QCryptographicHash::Sha1).toHex());
 }
 
+QString offeredLimit(const XmlElement &field, int limit)
+{
+    const QList<XmlElement> options = field.childrenNamed(QStringLiteral("option"));
+    if (options.isEmpty())
+        return QString::number(limit);
+    qint64 best = -1;
+    for (const XmlElement &option : options) {
+        bool ok = false;
+        const qint64 value = option.childText(QStringLiteral("value")).trimmed().toLongLong(&ok);
+        if (ok && value >= limit && (best < 0 || value < best))
+            best = value;
+    }
+    return best < 0 ? QString() : QString::number(best);
+}
+
 qint64 parseStamp(const QString &stamp)
 {
     QDateTime time = QDateTime::fromString(stamp, Qt::ISODateWithMs);

@@ -63,6 +63,11 @@ bool isAllowedDownload(const QUrl &url, const QString &uploadOrigin);
 // derived from what identifies the stanza (so a repeat maps to the same id).
 QString messageIdFor(const QString &originId, const QString &fallbackKey);
 
+// The value to submit for a room's member limit in the server's form field: the field's own
+// number when it takes any, otherwise the smallest offered value not below the limit; empty
+// when the field offers none that large (the server's default then stays).
+QString offeredLimit(const XmlElement &field, int limit);
+
 // XEP-0082 date-time to milliseconds since 1970 (0 when malformed).
 qint64 parseStamp(const QString &stamp);
 

@@ -96,7 +96,6 @@ TEST_P(ImGroupTest, ApplicationToAnOfflineOwnerWaitsAndCanBeRefused)
 
 TEST_P(ImGroupTest, BannedMemberCannotSendOrComeBack)
 {
-    SKIP_OVER_XMPP_FOR_NOW("of two invitees of one createGroup only one device joins the room in time");
     const ImGroup group = create(a, ImGroupStyle::PrivateOnlyOwnerInvite, {bob, carol});
     EXPECT_FALSE(send(b, group.groupId));
     ASSERT_TRUE(waitUntil([&] { return world.listenerOf(c).received.size() == 1; }));
@@ -129,7 +128,6 @@ TEST_P(ImGroupTest, BannedMemberCannotSendOrComeBack)
 
 TEST_P(ImGroupTest, StylesDecideWhoMayInviteAndTheLimitHolds)
 {
-    SKIP_OVER_XMPP_FOR_NOW("a member's invitation goes through an affiliation change only owners may make; the member limit is neither sent as a value the server's form offers nor checked by the client");
     struct Case
     {
         ImGroupStyle style;

@@ -38,3 +38,35 @@ TEST(XmppImGoneRooms, AJoinNeverMakesAGroupOrChatroomThatIsNotThere)
     const auto [again, againError] = ImWorld::await<ImChatroom>([&](ImCompletion<ImChatroom> done) { c.joinChatroom(QStringLiteral("nosuchroom"), done); });
     EXPECT_TRUE(againError.is(ImErrorCode::ChatroomNotFound)) << "the first join left a room behind: " << againError.code;
 }
+
+TEST(XmppImGoneRooms, AGroupDestroyedWhileAMembersAppIsClosedIsDroppedAtItsNextStart)
+{
+    REQUIRE_XMPP_SERVER();
+    auto [a, alice, la] = world.person(QStringLiteral("alice"));
+    auto [b, bob, lb] = world.person(QStringLiteral("bob"));
+    const auto [group, createError] = XmppWorld::createGroup(a, QStringLiteral("short-lived"), {bob},
+                                                             ImGroupStyle::PrivateOnlyOwnerInvite);
+    ASSERT_FALSE(createError.isError()) << createError.code;
+    ASSERT_TRUE(waitUntil([&] { return b.groupList().size() == 1; }, 10000));
+
+    // Bob's app quits logged in: the room's notice of its end reaches no device of his.
+    b.setAutoLoginEnabled(true);
+    const QString bobsPhone = world.quitApp(b);
+    ASSERT_FALSE(ImWorld::awaitDone([&](ImDone done) { a.destroyGroup(group.groupId, std::move(done)); }).isError());
+
+    // Started again, the automatic login finds the group gone and drops it for all his devices.
+    XmppImClient &phone = world.startApp(bobsPhone);
+    RecordingListener &events = world.listenerOf(phone);
+    const QString left = QStringLiteral("leftGroup:%1:%2").arg(group.groupId).arg(int(ImLeaveReason::Destroyed));
+    ASSERT_TRUE(waitUntil([&] { return events.count(left) == 1; }, 10000)) << events.events.join(' ').toStdString();
+    EXPECT_EQ(events.count(QStringLiteral("didAutoLogin:0")), 1);
+    EXPECT_TRUE(phone.groupList().isEmpty());
+
+    // One device at a time (a fixed resource): the tablet after the phone.
+    ASSERT_FALSE(XmppWorld::logoff(phone).isError());
+    XmppImClient &tablet = world.device(bob + QStringLiteral("-tablet"));
+    ASSERT_FALSE(XmppWorld::login(tablet, bob).isError());
+    const auto [mine, listError] = ImWorld::await<QList<ImGroup>>([&](ImCompletion<QList<ImGroup>> done) { tablet.fetchMyGroups(done); });
+    ASSERT_FALSE(listError.isError());
+    EXPECT_TRUE(mine.isEmpty()) << mine.value(0).groupId.toStdString();
+}

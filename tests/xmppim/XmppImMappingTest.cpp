@@ -108,3 +108,25 @@ TEST(XmppImMapping, StampsParseWithAndWithoutFractions)
     EXPECT_EQ(parseStamp(QStringLiteral("2026-12-17T07:00:00.250Z")), 1797490800250LL);
     EXPECT_EQ(parseStamp(QStringLiteral("yesterday")), 0);
 }
+
+TEST(XmppImMapping, MemberLimitIsAValueTheServersFormOffers)
+{
+    // ejabberd offers a list; Prosody-style free fields take the number itself.
+    const XmlElement listed = XmlElement::fromXml(
+        "<field var='muc#roomconfig_maxusers' type='list-single'><value>200</value>"
+        "<option label='5'><value>5</value></option><option label='20'><value>20</value></option>"
+        "<option label='10'><value>10</value></option><option label='none'><value>none</value></option>"
+        "<option label='200'><value>200</value></option></field>");
+    ASSERT_FALSE(listed.isNull());
+    const XmlElement free = XmlElement::fromXml("<field var='muc#roomconfig_maxusers' type='text-single'/>");
+    struct Case { const XmlElement *field; int limit; const char *expected; };
+    const Case cases[] = {
+        {&listed, 2, "5"},     // nearest above, never below the limit
+        {&listed, 10, "10"},   // an offered value itself
+        {&listed, 11, "20"},   // options need not come in order
+        {&listed, 201, ""},    // none large enough: the server's default stays
+        {&free, 2, "2"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(offeredLimit(*c.field, c.limit), QString::fromLatin1(c.expected)) << c.limit;
+}

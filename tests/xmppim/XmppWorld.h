@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -88,6 +89,28 @@ public:
                 return *listeners[i];
         }
         throw std::logic_error("unknown device");
+    }
+
+    // The device's app quits (without logging off); gives the device's name for startApp.
+    QString quitApp(XmppImClient &client)
+    {
+        const QString deviceName = QDir(dir.filePath(QStringLiteral("devices"))).relativeFilePath(client.dataDir());
+        for (size_t i = 0; i < devices.size(); ++i) {
+            if (devices[i].get() == &client) {
+                devices.erase(devices.begin() + std::ptrdiff_t(i));
+                listeners.erase(listeners.begin() + std::ptrdiff_t(i));
+                break;
+            }
+        }
+        return deviceName;
+    }
+    // The app starts again on the device's data folder with a new listener; registered with
+    // the app key, it logs in by itself where automatic login was on.
+    XmppImClient &startApp(const QString &deviceName)
+    {
+        XmppImClient &client = device(deviceName);
+        client.registerSdk(QStringLiteral("exh#fair"), {}, {});
+        return client;
     }
 
     // A registered user logged in on a new device that has finished its first catch-up.
