@@ -128,7 +128,7 @@ void ContactsDownload::getContactsEx(Done done)
         outcome.contactsEx = std::move(contactsEx);
         return !outcome.contactsEx || ContactsDownload(*store).mergeContactsEx(*outcome.contactsEx, isFull(sent));
     };
-    HttpUtil::sharedManager().getContactsEx({{QStringLiteral("p.ts"), sent}},
+    HttpUtil::sharedManager().getContactsExBody({{QStringLiteral("p.ts"), sent}},
                                             replyHandler("getContactsEx", SyncTimeStamps::contactsEx,
                                                          &UtilBsn::getContactsExFromReplyBody, fold, finish),
                                             failureHandler(finish));
@@ -140,7 +140,7 @@ void ContactsDownload::getListContacts(Done done)
     auto fold = [store = &m_store, sent](QList<ContactsDetail> &contacts, Outcome &) {
         return ContactsDownload(*store).mergeContacts(std::move(contacts), isFull(sent));
     };
-    HttpUtil::sharedManager().getListContacts({{QStringLiteral("p.q.ts"), sent}},
+    HttpUtil::sharedManager().getListContactsBody({{QStringLiteral("p.q.ts"), sent}},
                                               replyHandler("getListContacts", SyncTimeStamps::listContacts,
                                                            &UtilBsn::getListContactsFromReplyBody, fold, done),
                                               failureHandler(done));

@@ -10,7 +10,7 @@ ExhibitionListSource::ExhibitionListSource(PageParams pageParams)
     : m_loader(
           [pageParams = std::move(pageParams)](PagedListLoader::Mode, int page, HttpBodySuccess success,
                                                HttpFailure failure) {
-              HttpUtil::sharedManager().searchExhibition(pageParams(page), std::move(success), std::move(failure));
+              HttpUtil::sharedManager().searchExhibitionBody(pageParams(page), std::move(success), std::move(failure));
           },
           // The rows are read straight from the reply body.
           PagedListLoader::reading([](const QByteArray &body) { return UtilBsn::sharedUtilBsn().searchExhibitionFromReplyBody(body); },

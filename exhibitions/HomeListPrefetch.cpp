@@ -85,7 +85,7 @@ void HomeListPrefetch::start()
                                     p->success = {};
                                     p->failure = {};
                                 }};
-        HttpUtil::sharedManager().searchExhibition(
+        HttpUtil::sharedManager().searchExhibitionBody(
             p->params, std::move(success),
             [p](HttpOperation *, const HttpError &error) {
                 p->error = error;

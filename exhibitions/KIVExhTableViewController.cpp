@@ -30,7 +30,7 @@ KIVExhTableViewController::KIVExhTableViewController(QWidget *parent)
             if (HomeListPrefetch::take(params, success, failure))
                 return;
             StartTrace::mark("home-list-request-out");
-            HttpUtil::sharedManager().searchExhibition(params, std::move(success), std::move(failure));
+            HttpUtil::sharedManager().searchExhibitionBody(params, std::move(success), std::move(failure));
         },
         // The rows are read straight from the reply body.
         PagedListLoader::reading([](const QByteArray &body) { return UtilBsn::sharedUtilBsn().searchExhibitionFromReplyBody(body); },

@@ -339,7 +339,7 @@ void HttpUtil::completeWithBody(HttpOperation *operation, const QString &action,
         static const Action *const action = findAction(QStringLiteral(#name)); \
         post(*action, params, std::move(success), std::move(failure)); \
     } \
-    void HttpUtil::name(const HttpParams &params, HttpBodySuccess success, HttpFailure failure) \
+    void HttpUtil::name##Body(const HttpParams &params, HttpBodySuccess success, HttpFailure failure) \
     { \
         static const Action *const action = findAction(QStringLiteral(#name)); \
         post(*action, params, std::move(success), std::move(failure)); \

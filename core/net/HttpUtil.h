@@ -46,7 +46,8 @@ public:
     void netRequestHeadWithUrl(const QString &url, const HttpParams &params);
     void netRequestGetWithUrl(const QString &url, const HttpParams &params, HttpSuccess done, HttpFailure error = {});
 
-    // Plain and upload actions by table entry (the named operations below call these).
+    // Plain and upload actions by table entry (the named operations below call these). Each
+    // plain action `name` also comes as `nameBody`, handing its reply body to the handler.
     void post(const Action &action, const HttpParams &params, HttpSuccess success, HttpFailure failure = {});
     // The same, handing the reply body to the handler rather than its parsed tree.
     void post(const Action &action, const HttpParams &params, HttpBodySuccess success, HttpFailure failure = {});
@@ -55,7 +56,7 @@ public:
 
 #define EXH_DECLARE_ACTION(name, group, path) \
     void name(const HttpParams &params, HttpSuccess success, HttpFailure failure = {}); \
-    void name(const HttpParams &params, HttpBodySuccess success, HttpFailure failure = {});
+    void name##Body(const HttpParams &params, HttpBodySuccess success, HttpFailure failure = {});
 #define EXH_DECLARE_UPLOAD(name, group, path) \
     HttpOperation *name(const HttpParams &params, FormDataBlock formData, HttpSuccess success, \
                         HttpFailure failure = {});

@@ -61,7 +61,7 @@ std::shared_ptr<Ending> sendByTree()
 std::shared_ptr<Ending> sendByBody()
 {
     auto e = std::make_shared<Ending>();
-    HttpUtil::sharedManager().searchExhibition(
+    HttpUtil::sharedManager().searchExhibitionBody(
         {},
         readingRecords<std::optional<ExhibitionPage>>(
             &UtilBsn::searchExhibitionFromReplyBody,
