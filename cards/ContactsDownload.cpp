@@ -6,6 +6,7 @@
 
 #include "cards/GroupIds.h"
 #include "core/model/UtilBsn.h"
+#include "core/net/HttpRecords.h"
 #include "core/net/HttpUtil.h"
 #include "core/net/KIVAccountUtilBsn.h"
 #include "core/net/ReplyEnvelope.h"
@@ -26,23 +27,25 @@ void fileUngrouped(QList<ContactsDetail> &contacts)
             c.group_ids = GroupIds::token(GroupIds::kDefaultGroup);
 }
 
-// The common reply handling: a business error is shown once; the stamp moves only after a
-// good fold.
-template <class Fold>
-HttpSuccess replyHandler(const char *action, QLatin1String stampKey, Fold fold, ContactsDownload::Done done)
+// The common reply handling: the rows are read straight from the reply body; a business
+// error is shown once; the stamp moves only after a good fold.
+template <class Records, class Fold>
+HttpBodySuccess replyHandler(const char *action, QLatin1String stampKey, ReplyBodyConverter<Records> converter,
+                             Fold fold, ContactsDownload::Done done)
 {
-    return [action, stampKey, fold, done](HttpOperation *, const QJsonObject &reply) {
-        const int code = replyCode(reply);
+    return readingRecords<Records>(converter, [action, stampKey, fold, done](HttpOperation *, const QJsonObject &envelope,
+                                                                              Records &records) {
+        const int code = replyCode(envelope);
         qDebug() << action << "code" << code;
         ContactsDownload::Outcome outcome;
         if (code != kReplyCodeSuccess)
-            KIVAccountUtilBsn::sharedAccountUtilBsn().showAlertWhenGotWrongResultWithCode(code, replyDesc(reply));
+            KIVAccountUtilBsn::sharedAccountUtilBsn().showAlertWhenGotWrongResultWithCode(code, replyDesc(envelope));
         else
-            outcome.merged = fold(reply, outcome);
-        SyncTimeStamps::storeAfterMerge(stampKey, reply, outcome.merged);
+            outcome.merged = fold(records, outcome);
+        SyncTimeStamps::storeAfterMerge(stampKey, envelope, outcome.merged);
         if (done)
             done(outcome);
-    };
+    });
 }
 
 HttpFailure failureHandler(ContactsDownload::Done done)
@@ -121,22 +124,24 @@ void ContactsDownload::getContactsEx(Done done)
     };
     const QVariant sent = SyncTimeStamps::requestValue(SyncTimeStamps::contactsEx);
     // The store outlives any screen that started the download; this object may not.
-    auto fold = [store = &m_store, sent](const QJsonObject &reply, Outcome &outcome) {
-        outcome.contactsEx = UtilBsn::sharedUtilBsn().getContactsExWithResponseObject(reply);
+    auto fold = [store = &m_store, sent](std::optional<ContactsEx> &contactsEx, Outcome &outcome) {
+        outcome.contactsEx = std::move(contactsEx);
         return !outcome.contactsEx || ContactsDownload(*store).mergeContactsEx(*outcome.contactsEx, isFull(sent));
     };
-    HttpUtil::sharedManager().getContactsEx({{QStringLiteral("p.ts"), sent}},
-                                            replyHandler("getContactsEx", SyncTimeStamps::contactsEx, fold, finish),
+    HttpUtil::sharedManager().getContactsExBody({{QStringLiteral("p.ts"), sent}},
+                                            replyHandler("getContactsEx", SyncTimeStamps::contactsEx,
+                                                         &UtilBsn::getContactsExFromReplyBody, fold, finish),
                                             failureHandler(finish));
 }
 
 void ContactsDownload::getListContacts(Done done)
 {
     const QVariant sent = SyncTimeStamps::requestValue(SyncTimeStamps::listContacts);
-    auto fold = [store = &m_store, sent](const QJsonObject &reply, Outcome &) {
-        return ContactsDownload(*store).mergeContacts(UtilBsn::sharedUtilBsn().getListContactsWithResponseObject(reply), isFull(sent));
+    auto fold = [store = &m_store, sent](QList<ContactsDetail> &contacts, Outcome &) {
+        return ContactsDownload(*store).mergeContacts(std::move(contacts), isFull(sent));
     };
-    HttpUtil::sharedManager().getListContacts({{QStringLiteral("p.q.ts"), sent}},
-                                              replyHandler("getListContacts", SyncTimeStamps::listContacts, fold, done),
+    HttpUtil::sharedManager().getListContactsBody({{QStringLiteral("p.q.ts"), sent}},
+                                              replyHandler("getListContacts", SyncTimeStamps::listContacts,
+                                                           &UtilBsn::getListContactsFromReplyBody, fold, done),
                                               failureHandler(done));
 }

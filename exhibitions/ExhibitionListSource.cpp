@@ -8,11 +8,14 @@
 
 ExhibitionListSource::ExhibitionListSource(PageParams pageParams)
     : m_loader(
-          [pageParams = std::move(pageParams)](PagedListLoader::Mode, int page, HttpSuccess success, HttpFailure failure) {
-              HttpUtil::sharedManager().searchExhibition(pageParams(page), std::move(success), std::move(failure));
+          [pageParams = std::move(pageParams)](PagedListLoader::Mode, int page, HttpBodySuccess success,
+                                               HttpFailure failure) {
+              HttpUtil::sharedManager().searchExhibitionBody(pageParams(page), std::move(success), std::move(failure));
           },
-          [this](PagedListLoader::Mode mode, const QJsonObject &reply) {
-              m_lastPage = UtilBsn::sharedUtilBsn().searchExhibitionWithResponseObject(reply);
+          // The rows are read straight from the reply body.
+          PagedListLoader::reading([](const QByteArray &body) { return UtilBsn::sharedUtilBsn().searchExhibitionFromReplyBody(body); },
+                                   [this](PagedListLoader::Mode mode, std::optional<ExhibitionPage> &page) {
+              m_lastPage = std::move(page);
               const QList<Exhibition4List> rows = m_lastPage && m_lastPage->list ? *m_lastPage->list : QList<Exhibition4List>();
               if (mode == PagedListLoader::Refresh)
                   m_rows = rows;
@@ -21,7 +24,7 @@ ExhibitionListSource::ExhibitionListSource(PageParams pageParams)
               if (m_table)
                   m_table->reloadData();
               return PagedListLoader::Loaded{m_rows.size(), m_lastPage ? m_lastPage->total : 0};
-          })
+          }))
 {
     // A refused page keeps the rows and says why.
 }

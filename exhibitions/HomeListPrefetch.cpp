@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/model/ReplyBody.h"
 #include "core/net/HttpUtil.h"
 #include "exhibitions/ExhibitionRows.h"
 #include "exhibitions/ExhibitionStyle.h"
@@ -17,9 +18,11 @@ struct Pending
 {
     HttpParams params;
     bool taken = false;
-    std::optional<QJsonObject> reply;
+    // A reply that came before its list took the request: its body, checked, and its envelope.
+    QByteArray body;
+    std::optional<QJsonObject> envelope;
     std::optional<HttpError> error;
-    HttpSuccess success;
+    HttpBodySuccess success;
     HttpFailure failure;
 };
 
@@ -37,12 +40,19 @@ std::vector<std::shared_ptr<Pending>> &pendingRequests()
 
 void deliver(Pending &p)
 {
-    if (p.reply && p.success)
-        p.success(nullptr, *p.reply);
-    else if (p.error && p.failure)
+    if (p.envelope) {
+        // The list reads the body now; it was found to be a reply when it came.
+        std::optional<QJsonObject> envelope = p.success.read ? p.success.read(p.body) : p.envelope;
+        if (envelope && p.success.success)
+            p.success.success(nullptr, *envelope);
+        else if (!envelope && p.failure)
+            p.failure(nullptr, HttpError{HttpError::Kind::MalformedReply, 0, QStringLiteral("reply is no JSON object")});
+    } else if (p.error && p.failure) {
         p.failure(nullptr, *p.error);
+    }
     p.success = {};
     p.failure = {};
+    p.body.clear();
 }
 
 } // namespace
@@ -55,14 +65,28 @@ void HomeListPrefetch::start()
         p->params = ExhibitionRows::searchParams(ExhibitionRows::statusQuery(status), 1);
         pendingRequests().push_back(p);
         StartTrace::mark("home-list-request-out");
-        // The request's handlers keep their entry until the request ends, taken or not.
-        HttpUtil::sharedManager().searchExhibition(
-            p->params,
-            [p](HttpOperation *, const QJsonObject &reply) {
-                p->reply = reply;
-                if (p->taken)
-                    deliver(*p);
-            },
+        // The request's handlers keep their entry until the request ends, taken or not. A list
+        // that took the request before the reply came reads the body itself, in one go.
+        HttpBodySuccess success{[p](const QByteArray &body) -> std::optional<QJsonObject> {
+                                    if (p->taken)
+                                        return p->success.read ? p->success.read(body) : readReplyEnvelope(body);
+                                    std::optional<QJsonObject> envelope = readReplyEnvelope(body);
+                                    if (envelope)
+                                        p->body = body;
+                                    return envelope;
+                                },
+                                [p](HttpOperation *, const QJsonObject &envelope) {
+                                    if (!p->taken) {
+                                        p->envelope = envelope;
+                                        return;
+                                    }
+                                    if (p->success.success)
+                                        p->success.success(nullptr, envelope);
+                                    p->success = {};
+                                    p->failure = {};
+                                }};
+        HttpUtil::sharedManager().searchExhibitionBody(
+            p->params, std::move(success),
             [p](HttpOperation *, const HttpError &error) {
                 p->error = error;
                 if (p->taken)
@@ -82,7 +106,7 @@ void HomeListPrefetch::setHomeRegistered(bool registered)
     homeRegistered() = registered;
 }
 
-bool HomeListPrefetch::take(const HttpParams &params, HttpSuccess &success, HttpFailure &failure)
+bool HomeListPrefetch::take(const HttpParams &params, HttpBodySuccess &success, HttpFailure &failure)
 {
     auto &list = pendingRequests();
     for (auto it = list.begin(); it != list.end(); ++it) {
@@ -93,7 +117,7 @@ bool HomeListPrefetch::take(const HttpParams &params, HttpSuccess &success, Http
         p->taken = true;
         p->success = std::move(success);
         p->failure = std::move(failure);
-        if (p->reply || p->error)
+        if (p->envelope || p->error)
             deliver(*p);
         return true;
     }

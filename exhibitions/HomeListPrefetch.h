@@ -17,7 +17,7 @@ public:
     static void setHomeRegistered(bool registered);
     // True when a prefetched request with these fields was waiting: the handlers get its
     // reply or failure (the operation is then null). False: send the request as usual.
-    static bool take(const HttpParams &params, HttpSuccess &success, HttpFailure &failure);
+    static bool take(const HttpParams &params, HttpBodySuccess &success, HttpFailure &failure);
     // Drops every request not taken yet; their replies go nowhere.
     static void clear();
 };

@@ -23,17 +23,19 @@ KIVExhTableViewController::KIVExhTableViewController(QWidget *parent)
     : ViewController(parent)
 {
     m_loader = std::make_unique<PagedListLoader>(
-        [this](PagedListLoader::Mode, int page, HttpSuccess success, HttpFailure failure) {
+        [this](PagedListLoader::Mode, int page, HttpBodySuccess success, HttpFailure failure) {
             const HttpParams params = ExhibitionRows::searchParams(ExhibitionRows::statusQuery(m_operationFlag), page);
             StartTrace::mark("home-list-asked");
             // The first page may have been asked for at launch already.
             if (HomeListPrefetch::take(params, success, failure))
                 return;
             StartTrace::mark("home-list-request-out");
-            HttpUtil::sharedManager().searchExhibition(params, std::move(success), std::move(failure));
+            HttpUtil::sharedManager().searchExhibitionBody(params, std::move(success), std::move(failure));
         },
-        [this](PagedListLoader::Mode mode, const QJsonObject &reply) {
-            m_exhPage = UtilBsn::sharedUtilBsn().searchExhibitionWithResponseObject(reply);
+        // The rows are read straight from the reply body.
+        PagedListLoader::reading([](const QByteArray &body) { return UtilBsn::sharedUtilBsn().searchExhibitionFromReplyBody(body); },
+                                 [this](PagedListLoader::Mode mode, std::optional<ExhibitionPage> &page) {
+            m_exhPage = std::move(page);
             const QList<Exhibition4List> rows = m_exhPage && m_exhPage->list ? *m_exhPage->list : QList<Exhibition4List>();
             if (mode == PagedListLoader::Refresh)
                 m_dataArray = rows;
@@ -42,7 +44,7 @@ KIVExhTableViewController::KIVExhTableViewController(QWidget *parent)
             m_tableView->reloadData();
             StartTrace::mark("home-list-filled");
             return PagedListLoader::Loaded{m_dataArray.size(), m_exhPage ? m_exhPage->total : 0};
-        });
+        }));
 }
 
 int KIVExhTableViewController::pageIndex() const

@@ -16,6 +16,13 @@ PagedListLoader::PagedListLoader(Send send, Apply apply)
 {
 }
 
+PagedListLoader::PagedListLoader(SendBody send, ReadBody read)
+    : PagedListLoader(Send(), Apply())
+{
+    m_sendBody = std::move(send);
+    m_read = std::move(read);
+}
+
 void PagedListLoader::setTableView(TableView *table)
 {
     m_table = table;
@@ -48,33 +55,52 @@ void PagedListLoader::send(Mode mode, int page)
     const int serial = ++m_serial;
     m_pending = mode;
     std::weak_ptr<PagedListLoader *> self = m_self;
-    m_send(
-        mode, page,
-        [self, serial, mode, page](HttpOperation *, const QJsonObject &reply) {
-            if (auto alive = self.lock())
-                (*alive)->replied(serial, mode, page, reply);
-        },
-        [self, serial, mode](HttpOperation *, const HttpError &error) {
-            qDebug() << "Error:" << error.message;
-            if (auto alive = self.lock())
-                (*alive)->failed(serial, mode);
-        });
+    HttpFailure failure = [self, serial, mode](HttpOperation *, const HttpError &error) {
+        qDebug() << "Error:" << error.message;
+        if (auto alive = self.lock())
+            (*alive)->failed(serial, mode);
+    };
+    if (!m_sendBody) {
+        m_send(
+            mode, page,
+            [self, serial, mode, page](HttpOperation *, const QJsonObject &reply) {
+                if (auto alive = self.lock())
+                    (*alive)->replied(serial, mode, page, reply, [alive, &reply](Mode m) { return (*alive)->m_apply(m, reply); });
+            },
+            std::move(failure));
+        return;
+    }
+    // The records read from the body wait here for the success handler, which runs next.
+    auto apply = std::make_shared<std::function<Loaded(Mode)>>();
+    HttpBodySuccess success{[read = m_read, apply](const QByteArray &body) -> std::optional<QJsonObject> {
+                                std::optional<ReadPage> readPage = read(body);
+                                if (!readPage)
+                                    return std::nullopt;
+                                *apply = std::move(readPage->apply);
+                                return std::move(readPage->envelope);
+                            },
+                            [self, serial, mode, page, apply](HttpOperation *, const QJsonObject &envelope) {
+                                if (auto alive = self.lock())
+                                    (*alive)->replied(serial, mode, page, envelope, *apply);
+                            }};
+    m_sendBody(mode, page, std::move(success), std::move(failure));
 }
 
-void PagedListLoader::replied(int serial, Mode mode, int page, const QJsonObject &reply)
+void PagedListLoader::replied(int serial, Mode mode, int page, const QJsonObject &envelope,
+                              const std::function<Loaded(Mode mode)> &apply)
 {
     if (serial != m_serial)
         return;
     m_pending.reset();
     endControl(mode);
-    const int code = replyCode(reply);
+    const int code = replyCode(envelope);
     if (code != kReplyCodeSuccess) {
         if (m_refused)
-            m_refused(code, replyDesc(reply));
+            m_refused(code, replyDesc(envelope));
         return;
     }
     const qint64 before = mode == Refresh ? 0 : m_rows;
-    const Loaded loaded = m_apply(mode, reply);
+    const Loaded loaded = apply(mode);
     m_pageIndex = page;
     m_rows = loaded.rows;
     // A page that adds nothing ends the list too, whatever total the back end names.

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "core/net/HttpTypes.h"
@@ -44,6 +45,33 @@ public:
 
     PagedListLoader(Send send, Apply apply);
 
+    // The same for a long list read straight from the reply body: the request hands the body
+    // to `read`, which makes the page's records as the network layer checks the reply and
+    // gives the envelope with the way to apply them (run as Apply would be).
+    using SendBody = std::function<void(Mode mode, int page, HttpBodySuccess success, HttpFailure failure)>;
+    struct ReadPage
+    {
+        QJsonObject envelope;
+        std::function<Loaded(Mode mode)> apply;
+    };
+    // None when the body is no reply (the request then fails as malformed).
+    using ReadBody = std::function<std::optional<ReadPage>(const QByteArray &body)>;
+    PagedListLoader(SendBody send, ReadBody read);
+
+    // A ReadBody from a body converter (`convert(body)` giving an optional ReplyRecords, as
+    // UtilBsn's `...FromReplyBody`) and `apply(mode, records)` giving Loaded.
+    template <class Convert, class ApplyRecords>
+    static ReadBody reading(Convert convert, ApplyRecords apply)
+    {
+        return [convert, apply](const QByteArray &body) -> std::optional<ReadPage> {
+            auto read = convert(body);
+            if (!read)
+                return std::nullopt;
+            auto records = std::make_shared<decltype(read->records)>(std::move(read->records));
+            return ReadPage{std::move(read->envelope), [apply, records](Mode mode) { return apply(mode, *records); }};
+        };
+    }
+
     // The table whose header and footer follow the requests; it may be set later or never.
     void setTableView(TableView *table);
     void setRefused(Refused refused) { m_refused = std::move(refused); }
@@ -58,13 +86,16 @@ public:
     bool isLoading() const { return m_pending.has_value(); }
 
 private:
-    void replied(int serial, Mode mode, int page, const QJsonObject &reply);
+    void replied(int serial, Mode mode, int page, const QJsonObject &envelope,
+                 const std::function<Loaded(Mode mode)> &apply);
     void failed(int serial, Mode mode);
     void endControl(Mode mode);
     void send(Mode mode, int page);
 
     Send m_send;
     Apply m_apply;
+    SendBody m_sendBody;
+    ReadBody m_read;
     Refused m_refused;
     QPointer<TableView> m_table;
     // Handlers outlive the loader only as far as this flag says.

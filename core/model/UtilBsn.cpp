@@ -26,42 +26,18 @@ typename ConverterResultOf<S, C>::type convert(const QJsonObject &reply)
     }
 }
 
-// The envelope walked by the stream reader: `onData` reads the value of "data"; every other
-// member is skipped (and checked). False when the reader stopped.
-template <class F>
-bool streamEnvelope(JsonPullReader &reader, F onData)
-{
-    if (reader.peek() != JsonPullReader::Kind::Object || !reader.enterObject())
-        return reader.fail();
-    bool seenData = false;
-    QByteArrayView key;
-    bool escaped = false;
-    while (reader.nextKey(&key, &escaped)) {
-        if (escaped)
-            return reader.fail();
-        if (key == QByteArrayView("data")) {
-            if (seenData) // the parser keeps the last
-                return reader.fail();
-            seenData = true;
-            if (!onData(reader))
-                return false;
-        } else if (!reader.skipValue()) {
-            return false;
-        }
-    }
-    return reader.finish();
-}
-
 // What convert makes of the parsed body, read by the stream reader; none when it stopped.
+// With `envelope`, the reply's other members are read into it as well.
 template <ConverterShape S, class C>
-std::optional<typename ConverterResultOf<S, C>::type> convertStream(const QByteArray &body)
+std::optional<typename ConverterResultOf<S, C>::type> convertStream(const QByteArray &body,
+                                                                    QJsonObject *envelope = nullptr)
 {
     using Result = typename ConverterResultOf<S, C>::type;
     if (body.size() > kMaxReplyBytes)
         return std::nullopt;
     JsonPullReader reader(body, kMaxJsonDepth);
     Result result{};
-    const bool read = streamEnvelope(reader, [&result](JsonPullReader &r) {
+    const bool read = streamReplyEnvelope(reader, envelope, [&result](JsonPullReader &r) {
         const JsonPullReader::Kind kind = r.peek();
         if constexpr (S == ConverterShape::Record) {
             if (kind == JsonPullReader::Kind::Null)
@@ -90,6 +66,18 @@ typename ConverterResultOf<S, C>::type convertBody(const QByteArray &body)
     if (auto streamed = convertStream<S, C>(body))
         return std::move(*streamed);
     return convert<S, C>(readReplyBody(body).value_or(QJsonObject()));
+}
+
+template <ConverterShape S, class C>
+std::optional<ReplyRecords<typename ConverterResultOf<S, C>::type>> convertReply(const QByteArray &body)
+{
+    QJsonObject envelope;
+    if (auto streamed = convertStream<S, C>(body, &envelope))
+        return ReplyRecords<typename ConverterResultOf<S, C>::type>{std::move(envelope), std::move(*streamed)};
+    const std::optional<QJsonObject> reply = readReplyBody(body);
+    if (!reply)
+        return std::nullopt;
+    return ReplyRecords<typename ConverterResultOf<S, C>::type>{replyEnvelope(*reply), convert<S, C>(*reply)};
 }
 
 template <class C>
@@ -132,6 +120,11 @@ UtilBsn &UtilBsn::sharedUtilBsn()
         const QByteArray &body) const                                                      \
     {                                                                                      \
         return convertBody<ConverterShape::shape, Class>(body);                            \
+    }                                                                                      \
+    std::optional<ReplyRecords<ConverterResultOf<ConverterShape::shape, Class>::type>>     \
+    UtilBsn::name##FromReplyBody(const QByteArray &body) const                             \
+    {                                                                                      \
+        return convertReply<ConverterShape::shape, Class>(body);                           \
     }
 EXH_UTILBSN_CONVERTERS(EXH_UTILBSN_DEFINE)
 #undef EXH_UTILBSN_DEFINE

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/model/Records.h"
+#include "core/model/ReplyBody.h"
 
 // What a converter makes of a reply's "data".
 enum class ConverterShape
@@ -103,6 +104,15 @@ public:
         const QByteArray &body) const;
     EXH_UTILBSN_CONVERTERS(EXH_UTILBSN_DECLARE_BODY)
 #undef EXH_UTILBSN_DECLARE_BODY
+
+    // The same in one reading of the body, with what the network layer checks before a
+    // success handler runs: none when the body is no reply (readReplyBody refuses it), else
+    // the reply's envelope and the records of the converter above.
+#define EXH_UTILBSN_DECLARE_REPLY(name, shape, Class)                                      \
+    std::optional<ReplyRecords<ConverterResultOf<ConverterShape::shape, Class>::type>>     \
+    name##FromReplyBody(const QByteArray &body) const;
+    EXH_UTILBSN_CONVERTERS(EXH_UTILBSN_DECLARE_REPLY)
+#undef EXH_UTILBSN_DECLARE_REPLY
 
     // The converters as a table, for code that walks all of them.
     struct Converter

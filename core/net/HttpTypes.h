@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 class QNetworkReply;
 
@@ -54,6 +55,19 @@ private:
 
 using HttpSuccess = std::function<void(HttpOperation *operation, const QJsonObject &reply)>;
 using HttpFailure = std::function<void(HttpOperation *operation, const HttpError &error)>;
+
+// A success handler that takes the reply body instead of its parsed tree, so that a long list
+// is read straight into records. Once the transport checks passed, the layer hands `read` the
+// body: it reads it in one go (keeping what it made of "data") and gives the reply's envelope
+// (every member but "data": "code", "desc", "ts"), or none when the body is no reply, which
+// fails the request as malformed exactly as on the tree path. Then the layer checks the
+// envelope as it checks a parsed reply and runs `success` with it. HttpRecords.h makes one
+// from a reply converter.
+struct HttpBodySuccess
+{
+    std::function<std::optional<QJsonObject>(const QByteArray &body)> read;
+    std::function<void(HttpOperation *operation, const QJsonObject &envelope)> success;
+};
 
 // The body builder that an upload's form block appends its file parts to.
 class MultipartFormData

@@ -152,10 +152,25 @@ void HttpUtil::errorFunction(const HttpError &error)
     showAlertWithMessage(networkErrorText());
 }
 
+HttpBodySuccess HttpUtil::treeReply(HttpSuccess success)
+{
+    // The parsed reply is kept from the reading to the success handler, which run in turn.
+    auto parsed = std::make_shared<QJsonObject>();
+    return {[parsed](const QByteArray &body) {
+                std::optional<QJsonObject> reply = readReplyBody(body);
+                if (reply)
+                    *parsed = *reply;
+                return reply;
+            },
+            success ? [parsed, success = std::move(success)](HttpOperation *operation, const QJsonObject &) {
+                success(operation, *parsed);
+            } : std::function<void(HttpOperation *, const QJsonObject &)>()};
+}
+
 void HttpUtil::netRequestPostWithUrl(const QString &url, const HttpParams &params, HttpSuccess success,
                                      HttpFailure failure)
 {
-    send(Method::Post, url, params, nullptr, std::move(success), std::move(failure));
+    send(Method::Post, url, params, nullptr, treeReply(std::move(success)), std::move(failure));
 }
 
 void HttpUtil::netRequestHeadWithUrl(const QString &url, const HttpParams &params)
@@ -165,18 +180,23 @@ void HttpUtil::netRequestHeadWithUrl(const QString &url, const HttpParams &param
 
 void HttpUtil::netRequestGetWithUrl(const QString &url, const HttpParams &params, HttpSuccess done, HttpFailure error)
 {
-    send(Method::Get, url, params, nullptr, std::move(done), std::move(error));
+    send(Method::Get, url, params, nullptr, treeReply(std::move(done)), std::move(error));
 }
 
 HttpOperation *HttpUtil::netRequestPostWithUrl(const QString &url, const HttpParams &params, FormDataBlock formData,
                                                HttpSuccess success, HttpFailure failure)
 {
-    return send(Method::Post, url, params, &formData, std::move(success), std::move(failure));
+    return send(Method::Post, url, params, &formData, treeReply(std::move(success)), std::move(failure));
 }
 
 void HttpUtil::post(const Action &action, const HttpParams &params, HttpSuccess success, HttpFailure failure)
 {
     netRequestPostWithUrl(urlForAction(action), params, std::move(success), std::move(failure));
+}
+
+void HttpUtil::post(const Action &action, const HttpParams &params, HttpBodySuccess success, HttpFailure failure)
+{
+    send(Method::Post, urlForAction(action), params, nullptr, std::move(success), std::move(failure));
 }
 
 HttpOperation *HttpUtil::upload(const Action &action, const HttpParams &params, FormDataBlock formData,
@@ -187,7 +207,7 @@ HttpOperation *HttpUtil::upload(const Action &action, const HttpParams &params, 
 }
 
 HttpOperation *HttpUtil::send(Method method, const QString &url, const HttpParams &params,
-                              const FormDataBlock *formData, HttpSuccess success, HttpFailure failure)
+                              const FormDataBlock *formData, HttpBodySuccess success, HttpFailure failure)
 {
     StartTrace::markOnce("first-request-out");
     const bool isUpload = formData != nullptr;
@@ -261,7 +281,6 @@ HttpOperation *HttpUtil::send(Method method, const QString &url, const HttpParam
         operation->takeReplyDetails(reply);
         const QString action = actionName(url);
         std::optional<HttpError> error;
-        QJsonObject object;
         if (reply->property(kTooLargeProperty).toBool()) {
             error = HttpError{HttpError::Kind::MalformedReply, operation->httpStatus(),
                               QStringLiteral("reply longer than %1 bytes").arg(kMaxReplyBytes)};
@@ -276,34 +295,51 @@ HttpOperation *HttpUtil::send(Method method, const QString &url, const HttpParam
             error = HttpError{HttpError::Kind::ContentType, operation->httpStatus(),
                               QStringLiteral("unacceptable content type %1")
                                   .arg(reply->header(QNetworkRequest::ContentTypeHeader).toString())};
-        } else {
-            if (const std::optional<QJsonObject> read = readReplyBody(reply->readAll()))
-                object = *read;
-            else
-                error = HttpError{HttpError::Kind::MalformedReply, operation->httpStatus(),
-                                  QStringLiteral("reply is no JSON object")};
         }
-
-        if (error) {
-            qCWarning(lcHttp).noquote() << action << "failed:" << error->message;
-            if (!isUpload)
-                errorFunction(*error);
-            if (failure)
-                failure(operation, *error);
-        } else {
-            // Log the action and its code only: replies carry personal data.
-            qCInfo(lcHttp).noquote() << action << "code" << replyCode(object);
-            if (success)
-                success(operation, object);
-            globalReplyHook(action, object);
-        }
+        if (error)
+            fail(operation, action, isUpload, *error, failure);
+        else
+            completeWithBody(operation, action, reply->readAll(), isUpload, success, failure);
         reply->deleteLater();
     });
     return operation;
 }
 
+void HttpUtil::fail(HttpOperation *operation, const QString &action, bool isUpload, const HttpError &error,
+                    const HttpFailure &failure)
+{
+    qCWarning(lcHttp).noquote() << action << "failed:" << error.message;
+    if (!isUpload)
+        sharedManager().errorFunction(error);
+    if (failure)
+        failure(operation, error);
+}
+
+void HttpUtil::completeWithBody(HttpOperation *operation, const QString &action, const QByteArray &body,
+                                bool isUpload, const HttpBodySuccess &success, const HttpFailure &failure)
+{
+    // Read even without a handler to run: the reply hook needs the envelope of a good reply.
+    std::optional<QJsonObject> envelope = success.read ? success.read(body) : readReplyEnvelope(body);
+    if (!envelope) {
+        fail(operation, action, isUpload,
+             HttpError{HttpError::Kind::MalformedReply, operation->httpStatus(), QStringLiteral("reply is no JSON object")},
+             failure);
+        return;
+    }
+    // Log the action and its code only: replies carry personal data.
+    qCInfo(lcHttp).noquote() << action << "code" << replyCode(*envelope);
+    if (success.success)
+        success.success(operation, *envelope);
+    globalReplyHook(action, *envelope);
+}
+
 #define EXH_DEFINE_ACTION(name, group, path) \
     void HttpUtil::name(const HttpParams &params, HttpSuccess success, HttpFailure failure) \
+    { \
+        static const Action *const action = findAction(QStringLiteral(#name)); \
+        post(*action, params, std::move(success), std::move(failure)); \
+    } \
+    void HttpUtil::name##Body(const HttpParams &params, HttpBodySuccess success, HttpFailure failure) \
     { \
         static const Action *const action = findAction(QStringLiteral(#name)); \
         post(*action, params, std::move(success), std::move(failure)); \

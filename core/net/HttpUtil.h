@@ -46,13 +46,17 @@ public:
     void netRequestHeadWithUrl(const QString &url, const HttpParams &params);
     void netRequestGetWithUrl(const QString &url, const HttpParams &params, HttpSuccess done, HttpFailure error = {});
 
-    // Plain and upload actions by table entry (the named operations below call these).
+    // Plain and upload actions by table entry (the named operations below call these). Each
+    // plain action `name` also comes as `nameBody`, handing its reply body to the handler.
     void post(const Action &action, const HttpParams &params, HttpSuccess success, HttpFailure failure = {});
+    // The same, handing the reply body to the handler rather than its parsed tree.
+    void post(const Action &action, const HttpParams &params, HttpBodySuccess success, HttpFailure failure = {});
     HttpOperation *upload(const Action &action, const HttpParams &params, FormDataBlock formData,
                           HttpSuccess success, HttpFailure failure = {});
 
 #define EXH_DECLARE_ACTION(name, group, path) \
-    void name(const HttpParams &params, HttpSuccess success, HttpFailure failure = {});
+    void name(const HttpParams &params, HttpSuccess success, HttpFailure failure = {}); \
+    void name##Body(const HttpParams &params, HttpBodySuccess success, HttpFailure failure = {});
 #define EXH_DECLARE_UPLOAD(name, group, path) \
     HttpOperation *name(const HttpParams &params, FormDataBlock formData, HttpSuccess success, \
                         HttpFailure failure = {});
@@ -63,6 +67,15 @@ public:
     // Opens the connection to the back end ahead of the first request, so the first screen's
     // requests do not wait for the network stack and the connection to start.
     void warmUp();
+
+    // What follows a reply whose transport checks passed (status, content type, length): the
+    // handler reads the body; a body that is no reply fails the request as malformed (with the
+    // network-error alert for plain actions), any other reply has its code logged, reaches the
+    // success handler and then the reply hook (an expired session starts the re-login).
+    static void completeWithBody(HttpOperation *operation, const QString &action, const QByteArray &body,
+                                 bool isUpload, const HttpBodySuccess &success, const HttpFailure &failure);
+    // The handler of the parsed-tree path: reads the body as the whole reply object.
+    static HttpBodySuccess treeReply(HttpSuccess success);
 
     // How long a request may go without progress before it counts as timed out.
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
@@ -77,7 +90,9 @@ private:
     HttpUtil();
     enum class Method { Post, Get, Head };
     HttpOperation *send(Method method, const QString &url, const HttpParams &params, const FormDataBlock *formData,
-                        HttpSuccess success, HttpFailure failure);
+                        HttpBodySuccess success, HttpFailure failure);
+    static void fail(HttpOperation *operation, const QString &action, bool isUpload, const HttpError &error,
+                     const HttpFailure &failure);
     QNetworkAccessManager *network();
 
     QNetworkAccessManager *m_network = nullptr;

@@ -1,10 +1,13 @@
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "core/model/ReplyBody.h"
+#include "core/net/HttpUtil.h"
 #include "platform/Alerts.h"
 #include "platform/widgets/TableView.h"
 #include "ui/PagedListLoader.h"
@@ -12,8 +15,9 @@
 #include <gtest/gtest.h>
 
 namespace {
-// A list whose requests wait until the test answers them, in any order.
-class PagedListLoaderTest : public ::testing::Test, private TableViewDataSource
+// A list whose requests wait until the test answers them, in any order. Run twice: the
+// replies handed over parsed, and as their body read through the network layer's completion.
+class PagedListLoaderTest : public ::testing::TestWithParam<bool>, private TableViewDataSource
 {
 protected:
     struct Sent
@@ -22,21 +26,45 @@ protected:
         int page;
         HttpSuccess success;
         HttpFailure failure;
+        HttpBodySuccess bodySuccess;
     };
+
+    bool byBody() const { return GetParam(); }
+
+    PagedListLoader::Loaded applyData(PagedListLoader::Mode mode, const QJsonObject &data)
+    {
+        const qint64 count = data.value(QStringLiteral("list")).toArray().size();
+        rows = mode == PagedListLoader::Refresh ? count : rows + count;
+        ++applied;
+        return PagedListLoader::Loaded{rows, data.value(QStringLiteral("total")).toInteger()};
+    }
 
     void SetUp() override
     {
-        loader = std::make_unique<PagedListLoader>(
-            [this](PagedListLoader::Mode mode, int page, HttpSuccess success, HttpFailure failure) {
-                sent.push_back({mode, page, std::move(success), std::move(failure)});
-            },
-            [this](PagedListLoader::Mode mode, const QJsonObject &reply) {
-                const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
-                const qint64 count = data.value(QStringLiteral("list")).toArray().size();
-                rows = mode == PagedListLoader::Refresh ? count : rows + count;
-                ++applied;
-                return PagedListLoader::Loaded{rows, data.value(QStringLiteral("total")).toInteger()};
-            });
+        if (byBody()) {
+            // The "records" of the body are its "data" object.
+            auto readData = [](const QByteArray &body) -> std::optional<ReplyRecords<QJsonObject>> {
+                const std::optional<QJsonObject> reply = readReplyBody(body);
+                if (!reply)
+                    return std::nullopt;
+                return ReplyRecords<QJsonObject>{replyEnvelope(*reply), reply->value(QStringLiteral("data")).toObject()};
+            };
+            loader = std::make_unique<PagedListLoader>(
+                [this](PagedListLoader::Mode mode, int page, HttpBodySuccess success, HttpFailure failure) {
+                    sent.push_back({mode, page, {}, std::move(failure), std::move(success)});
+                },
+                PagedListLoader::reading(readData, [this](PagedListLoader::Mode mode, QJsonObject &data) {
+                    return applyData(mode, data);
+                }));
+        } else {
+            loader = std::make_unique<PagedListLoader>(
+                [this](PagedListLoader::Mode mode, int page, HttpSuccess success, HttpFailure failure) {
+                    sent.push_back({mode, page, std::move(success), std::move(failure), {}});
+                },
+                [this](PagedListLoader::Mode mode, const QJsonObject &reply) {
+                    return applyData(mode, reply.value(QStringLiteral("data")).toObject());
+                });
+        }
         loader->setRefused([this](int code, const QString &desc) { refused.push_back({code, desc}); });
         table.setDataSource(this);
         table.addRefreshHeader([this] { loader->refresh(); });
@@ -54,7 +82,21 @@ protected:
                            {QStringLiteral("data"), QJsonObject{{QStringLiteral("total"), total}, {QStringLiteral("list"), list}}}};
     }
 
-    void answer(size_t index, const QJsonObject &reply) { sent.at(index).success(nullptr, reply); }
+    void answer(size_t index, const QJsonObject &reply)
+    {
+        answerBody(index, QJsonDocument(reply).toJson(QJsonDocument::Compact));
+    }
+    void answerBody(size_t index, const QByteArray &body)
+    {
+        const Sent &request = sent.at(index);
+        if (!request.bodySuccess.read) {
+            request.success(nullptr, readReplyBody(body).value_or(QJsonObject()));
+            return;
+        }
+        HttpOperation operation(QStringLiteral("list"));
+        HttpUtil::completeWithBody(&operation, QStringLiteral("app/list"), body, false, request.bodySuccess,
+                                   request.failure);
+    }
     void fail(size_t index) { sent.at(index).failure(nullptr, HttpError{}); }
 
     // A pull that the table's header runs (the table is off screen, so the test runs it).
@@ -76,7 +118,7 @@ protected:
 };
 } // namespace
 
-TEST_F(PagedListLoaderTest, PagesFollowRepliesAndStopAtTheTotal)
+TEST_P(PagedListLoaderTest, PagesFollowRepliesAndStopAtTheTotal)
 {
     pull();
     ASSERT_EQ(sent.size(), 1u);
@@ -105,7 +147,7 @@ TEST_F(PagedListLoaderTest, PagesFollowRepliesAndStopAtTheTotal)
     EXPECT_EQ(table.loadMoreState(), TableView::LoadMoreState::Idle);
 }
 
-TEST_F(PagedListLoaderTest, ARefusalOrFailedConnectionKeepsRowsAndPageAndEndsTheControl)
+TEST_P(PagedListLoaderTest, ARefusalOrFailedConnectionKeepsRowsAndPageAndEndsTheControl)
 {
     struct Case
     {
@@ -145,7 +187,7 @@ TEST_F(PagedListLoaderTest, ARefusalOrFailedConnectionKeepsRowsAndPageAndEndsThe
     }
 }
 
-TEST_F(PagedListLoaderTest, RepliesOvertakenByANewerRequestAreDropped)
+TEST_P(PagedListLoaderTest, RepliesOvertakenByANewerRequestAreDropped)
 {
     pull();
     answer(0, page(5, 20));
@@ -170,12 +212,12 @@ TEST_F(PagedListLoaderTest, RepliesOvertakenByANewerRequestAreDropped)
     EXPECT_FALSE(table.isLoadingMore());
 }
 
-TEST_F(PagedListLoaderTest, AListWithoutTotalOrAnEmptyPageIsComplete)
+TEST_P(PagedListLoaderTest, AListWithoutTotalOrAnEmptyPageIsComplete)
 {
     // Lists that come in one reply name no total: the footer then asks nothing.
     auto single = std::make_unique<PagedListLoader>(
         [this](PagedListLoader::Mode mode, int page, HttpSuccess success, HttpFailure failure) {
-            sent.push_back({mode, page, std::move(success), std::move(failure)});
+            sent.push_back({mode, page, std::move(success), std::move(failure), {}});
         },
         [](PagedListLoader::Mode, const QJsonObject &) { return PagedListLoader::Loaded{3, std::nullopt}; });
     single->refresh();
@@ -194,13 +236,38 @@ TEST_F(PagedListLoaderTest, AListWithoutTotalOrAnEmptyPageIsComplete)
     EXPECT_EQ(sent.size(), 2u);
 }
 
-TEST_F(PagedListLoaderTest, RepliesAfterTheListIsGoneAreIgnored)
+TEST_P(PagedListLoaderTest, RepliesAfterTheListIsGoneAreIgnored)
 {
     pull();
     loader.reset();
     answer(0, page(5, 5)); // must not reach the deleted loader
     EXPECT_EQ(applied, 0);
 }
+
+// A body that is no reply fails the request: the rows and page stay, the control ends and the
+// network-error alert shows once.
+TEST_P(PagedListLoaderTest, ABodyThatIsNoReplyFailsAndKeepsTheRows)
+{
+    if (!byBody())
+        GTEST_SKIP() << "a parsed reply is one already";
+    auto alerts = std::make_shared<RecordingAlertPresenter>();
+    Alerts::install(alerts);
+    pull();
+    answer(0, page(5, 20));
+    table.beginLoadingMore();
+    answerBody(1, R"({"code":0,"data":{"total":20,"list":[{"id":1},)");
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(rows, 5);
+    EXPECT_EQ(loader->pageIndex(), 1);
+    EXPECT_FALSE(table.isLoadingMore());
+    EXPECT_TRUE(refused.empty());
+    EXPECT_EQ(alerts->messages(), QStringList{HttpUtil::networkErrorText()});
+    table.beginLoadingMore();
+    EXPECT_EQ(sent.back().page, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, PagedListLoaderTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "Body" : "Tree"; });
 
 // A list that names no handler of its own shows the business-error alert with the reply's
 // "desc", once, and keeps its page.
