@@ -1,6 +1,7 @@
 #include "app/StartProbe.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
 #include <QTimer>
@@ -28,6 +29,16 @@ bool homeHasRows()
     return true;
 }
 
+// Posted, at the low priority of Qt's own paint requests, once the three lists hold rows: it
+// comes after the paint those rows asked for. Rows of a list off screen ask for none; then the
+// home is on screen with its data when this arrives, and the start ends there rather than at
+// whatever paints next.
+QEvent::Type settledEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
 class PaintProbe : public QObject
 {
 public:
@@ -39,24 +50,43 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !m_done) {
+        if (m_done)
+            return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::Paint) {
             StartTrace::markOnce("first-paint");
-            if (homeHasRows()) {
-                m_done = true;
-                StartTrace::markOnce("home-painted-with-data");
-                std::printf("home painted with data at %lld\n",
-                            static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
-                std::fflush(stdout);
-                if (m_quit)
-                    QTimer::singleShot(0, qApp, &QApplication::quit);
-            }
+            if (homeHasRows())
+                finish();
+        } else if (!m_posted && homeHasRows()) {
+            m_posted = true;
+            QCoreApplication::postEvent(this, new QEvent(settledEvent()), Qt::LowEventPriority);
         }
         return QObject::eventFilter(watched, event);
     }
 
+    bool event(QEvent *event) override
+    {
+        if (event->type() == settledEvent()) {
+            if (!m_done)
+                finish();
+            return true;
+        }
+        return QObject::event(event);
+    }
+
 private:
+    void finish()
+    {
+        m_done = true;
+        StartTrace::markOnce("home-painted-with-data");
+        std::printf("home painted with data at %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+        std::fflush(stdout);
+        if (m_quit)
+            QTimer::singleShot(0, qApp, &QApplication::quit);
+    }
+
     bool m_quit;
     bool m_done = false;
+    bool m_posted = false;
 };
 
 } // namespace
