@@ -4,23 +4,30 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdio>
 
 #include "exhibitions/KIVExhTableViewController.h"
 #include "platform/StartTrace.h"
+#include "platform/widgets/FirstContentScreen.h"
 #include "exhibitions/KIVExhibitionFirstViewController.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainViewController.h"
 
 namespace {
 
-bool homeHasRows()
+ViewController *homeScreen()
 {
     AppDelegate *delegate = AppDelegate::shared();
     MainViewController *main = delegate ? delegate->mainController() : nullptr;
-    auto *home = main ? dynamic_cast<KIVExhibitionFirstViewController *>(main->findingVC()) : nullptr;
+    return main ? main->findingVC() : nullptr;
+}
+
+bool homeHasRows()
+{
+    auto *home = dynamic_cast<KIVExhibitionFirstViewController *>(homeScreen());
     if (!home)
         return false;
     for (KIVExhTableViewController *list : {home->vc1(), home->vc2(), home->vc3()})
@@ -52,6 +59,17 @@ protected:
     {
         if (m_done)
             return QObject::eventFilter(watched, event);
+        if (!m_asked) {
+            // The home's own word comes as soon as its rows need no more paint.
+            if (auto *home = dynamic_cast<FirstContentScreen *>(homeScreen())) {
+                m_asked = true;
+                QPointer<PaintProbe> self(this);
+                home->whenFirstContentShown([self] {
+                    if (self && !self->m_done && homeHasRows())
+                        self->finish();
+                });
+            }
+        }
         if (event->type() == QEvent::Paint) {
             StartTrace::markOnce("first-paint");
             if (homeHasRows())
@@ -87,6 +105,7 @@ private:
     bool m_quit;
     bool m_done = false;
     bool m_posted = false;
+    bool m_asked = false;
 };
 
 } // namespace
