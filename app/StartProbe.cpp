@@ -1,31 +1,49 @@
 #include "app/StartProbe.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdio>
 
 #include "exhibitions/KIVExhTableViewController.h"
 #include "platform/StartTrace.h"
+#include "platform/widgets/FirstContentScreen.h"
 #include "exhibitions/KIVExhibitionFirstViewController.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainViewController.h"
 
 namespace {
 
-bool homeHasRows()
+ViewController *homeScreen()
 {
     AppDelegate *delegate = AppDelegate::shared();
     MainViewController *main = delegate ? delegate->mainController() : nullptr;
-    auto *home = main ? dynamic_cast<KIVExhibitionFirstViewController *>(main->findingVC()) : nullptr;
+    return main ? main->findingVC() : nullptr;
+}
+
+bool homeHasRows()
+{
+    auto *home = dynamic_cast<KIVExhibitionFirstViewController *>(homeScreen());
     if (!home)
         return false;
     for (KIVExhTableViewController *list : {home->vc1(), home->vc2(), home->vc3()})
         if (!list || list->dataArray().isEmpty())
             return false;
     return true;
+}
+
+// Posted, at the low priority of Qt's own paint requests, once the three lists hold rows: it
+// comes after the paint those rows asked for. Rows of a list off screen ask for none; then the
+// home is on screen with its data when this arrives, and the start ends there rather than at
+// whatever paints next.
+QEvent::Type settledEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
 }
 
 class PaintProbe : public QObject
@@ -39,24 +57,55 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !m_done) {
-            StartTrace::markOnce("first-paint");
-            if (homeHasRows()) {
-                m_done = true;
-                StartTrace::markOnce("home-painted-with-data");
-                std::printf("home painted with data at %lld\n",
-                            static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
-                std::fflush(stdout);
-                if (m_quit)
-                    QTimer::singleShot(0, qApp, &QApplication::quit);
+        if (m_done)
+            return QObject::eventFilter(watched, event);
+        if (!m_asked) {
+            // The home's own word comes as soon as its rows need no more paint.
+            if (auto *home = dynamic_cast<FirstContentScreen *>(homeScreen())) {
+                m_asked = true;
+                QPointer<PaintProbe> self(this);
+                home->whenFirstContentShown([self] {
+                    if (self && !self->m_done && homeHasRows())
+                        self->finish();
+                });
             }
+        }
+        if (event->type() == QEvent::Paint) {
+            StartTrace::markOnce("first-paint");
+            if (homeHasRows())
+                finish();
+        } else if (!m_posted && homeHasRows()) {
+            m_posted = true;
+            QCoreApplication::postEvent(this, new QEvent(settledEvent()), Qt::LowEventPriority);
         }
         return QObject::eventFilter(watched, event);
     }
 
+    bool event(QEvent *event) override
+    {
+        if (event->type() == settledEvent()) {
+            if (!m_done)
+                finish();
+            return true;
+        }
+        return QObject::event(event);
+    }
+
 private:
+    void finish()
+    {
+        m_done = true;
+        StartTrace::markOnce("home-painted-with-data");
+        std::printf("home painted with data at %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+        std::fflush(stdout);
+        if (m_quit)
+            QTimer::singleShot(0, qApp, &QApplication::quit);
+    }
+
     bool m_quit;
     bool m_done = false;
+    bool m_posted = false;
+    bool m_asked = false;
 };
 
 } // namespace

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <utility>
+
 #include "core/model/UtilBsn.h"
 #include "core/net/HttpUtil.h"
 #include "exhibitions/ExhibitionRows.h"
@@ -26,6 +28,22 @@ KIVExhTableViewController::KIVExhTableViewController(QWidget *parent)
         [this](PagedListLoader::Mode, int page, HttpBodySuccess success, HttpFailure failure) {
             const HttpParams params = ExhibitionRows::searchParams(ExhibitionRows::statusQuery(m_operationFlag), page);
             StartTrace::mark("home-list-asked");
+            if (!m_answered) {
+                // Whatever the first answer is, the home may stop waiting for this list.
+                QPointer<KIVExhTableViewController> self(this);
+                success = [self, inner = std::move(success)](HttpOperation *operation, const QJsonObject &reply) {
+                    if (inner)
+                        inner(operation, reply);
+                    if (self)
+                        self->noteAnswered();
+                };
+                failure = [self, inner = std::move(failure)](HttpOperation *operation, const HttpError &error) {
+                    if (inner)
+                        inner(operation, error);
+                    if (self)
+                        self->noteAnswered();
+                };
+            }
             // The first page may have been asked for at launch already.
             if (HomeListPrefetch::take(params, success, failure))
                 return;
@@ -91,6 +109,15 @@ void KIVExhTableViewController::viewDidLoad()
     connect(m_scrollTopButton, &QPushButton::clicked, this, [this] { scrollTopBtnClicked(); });
     m_scrollTopButton->show();
     m_scrollTopButton->raise();
+}
+
+void KIVExhTableViewController::noteAnswered()
+{
+    if (m_answered)
+        return;
+    m_answered = true;
+    if (auto answered = std::exchange(m_firstAnswer, {}))
+        answered();
 }
 
 void KIVExhTableViewController::loadNewData()

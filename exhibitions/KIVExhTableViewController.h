@@ -3,6 +3,7 @@
 #include <QList>
 #include <QTimeZone>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -42,6 +43,9 @@ public:
     void setDelegate(KIVExhTableViewControllerDelegate *delegate) { m_delegate = delegate; }
     // The zone the dates are written in; the device's unless set.
     void setTimeZone(const QTimeZone &zone) { m_timeZone = zone; }
+    // Told once, after the first page's reply (rows or not) or failure has been taken.
+    void setFirstAnswer(std::function<void()> answered) { m_firstAnswer = std::move(answered); }
+    bool hasFirstAnswer() const { return m_answered; }
 
     TableView *tableView() const { return m_tableView; }
     QPushButton *scrollTopButton() const { return m_scrollTopButton; }
@@ -69,6 +73,7 @@ private:
     void didScroll(TableView *table) override;
 
     void reportScroll(int offsetY);
+    void noteAnswered();
 
     int m_operationFlag = 0;
     KIVExhTableViewControllerDelegate *m_delegate = nullptr;
@@ -78,4 +83,6 @@ private:
     std::optional<ExhibitionPage> m_exhPage;
     std::unique_ptr<PagedListLoader> m_loader;
     QTimeZone m_timeZone = QTimeZone::systemTimeZone();
+    std::function<void()> m_firstAnswer;
+    bool m_answered = false;
 };

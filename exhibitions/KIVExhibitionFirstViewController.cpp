@@ -1,8 +1,12 @@
 #include "exhibitions/KIVExhibitionFirstViewController.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QEvent>
 #include <QJsonObject>
 #include <QPointer>
+
+#include <utility>
 
 #include "core/model/RecordMapper.h"
 #include "core/model/UtilBsn.h"
@@ -42,6 +46,14 @@ ViewController *lotteryPage(const Billboard &billboard)
     return ScreenRegistry::make(QStringLiteral("KIVWebViewController"),
                                 {{QStringLiteral("webTitle"), QStringLiteral("抽奖活动")},
                                  {QStringLiteral("url"), lotteryUrl(billboard)}});
+}
+
+// Posted once the three lists have answered. Posted at the low priority of Qt's own paint
+// requests, it comes after the paint that the lists' rows asked for.
+QEvent::Type firstContentEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
 }
 
 QRect lerp(const QRect &a, const QRect &b, double t)
@@ -92,6 +104,11 @@ void KIVExhibitionFirstViewController::viewDidLoad()
         list->setTitle(ExhibitionStatus::tabTitle(entry.status));
         list->setOperationFlag(entry.status);
         list->setParentViewController(this);
+        QPointer<KIVExhibitionFirstViewController> self(this);
+        list->setFirstAnswer([self] {
+            if (self)
+                self->listAnswered();
+        });
         *entry.list = list;
         titles << list->title();
     }
@@ -124,6 +141,33 @@ void KIVExhibitionFirstViewController::viewDidLoad()
     m_pageView->show();
     m_topBGView->show();
     m_topBGView->raise();
+}
+
+void KIVExhibitionFirstViewController::listAnswered()
+{
+    if (++m_answeredLists == 3)
+        QCoreApplication::postEvent(this, new QEvent(firstContentEvent()), Qt::LowEventPriority);
+}
+
+void KIVExhibitionFirstViewController::whenFirstContentShown(std::function<void()> done)
+{
+    if (!done)
+        return;
+    if (m_firstContentShown)
+        done();
+    else
+        m_firstContentWaiters << std::move(done);
+}
+
+bool KIVExhibitionFirstViewController::event(QEvent *event)
+{
+    if (event->type() == firstContentEvent()) {
+        m_firstContentShown = true;
+        for (const std::function<void()> &done : std::exchange(m_firstContentWaiters, {}))
+            done();
+        return true;
+    }
+    return ViewController::event(event);
 }
 
 QList<ViewController *> KIVExhibitionFirstViewController::appearingChildren() const

@@ -7,6 +7,7 @@
 #include "core/model/Records.h"
 #include "exhibitions/KIVExhTableViewController.h"
 #include "exhibitions/KIVRewardRelationViewController.h"
+#include "platform/widgets/FirstContentScreen.h"
 #include "platform/widgets/ViewController.h"
 
 class PageDots;
@@ -19,7 +20,8 @@ class SegmentView;
 // down brings it back. A row opens the exhibition's hub page, a billboard its target.
 class KIVExhibitionFirstViewController : public ViewController,
                                          public KIVExhTableViewControllerDelegate,
-                                         public KIVRewardRelationViewControllerDelegate
+                                         public KIVRewardRelationViewControllerDelegate,
+                                         public FirstContentScreen
 {
 public:
     static constexpr int kCarouselIntervalMs = 6000;
@@ -59,7 +61,12 @@ public:
     void turnPage();
     void pushToRewardView() override;
 
+    // After the paint that follows the last of the three lists' first answers.
+    void whenFirstContentShown(std::function<void()> done) override;
+    bool firstContentShown() const { return m_firstContentShown; }
+
 protected:
+    bool event(QEvent *event) override;
     void viewDidLoad() override;
     QList<ViewController *> appearingChildren() const override;
 
@@ -68,6 +75,7 @@ private:
     void presentRewardPopup(const Billboard &billboard);
     void push(ViewController *screen);
     void slideHeader(bool hidden);
+    void listAnswered();
 
     KIVExhTableViewController *m_vc1 = nullptr;
     KIVExhTableViewController *m_vc2 = nullptr;
@@ -80,4 +88,7 @@ private:
     QStringList m_carouselPicsArray;
     QList<Billboard> m_billboardDataArray;
     QPointer<KIVRewardRelationViewController> m_rewardPopup;
+    int m_answeredLists = 0;
+    bool m_firstContentShown = false;
+    QList<std::function<void()>> m_firstContentWaiters;
 };

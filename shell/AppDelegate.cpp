@@ -25,6 +25,7 @@
 #include "platform/SecureStore.h"
 #include "platform/StartTrace.h"
 #include "platform/UserDefaults.h"
+#include "platform/widgets/ImageWarmUp.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/PhoneWindow.h"
 #include "platform/widgets/Resources.h"
@@ -124,6 +125,15 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
     // screen is built, and the home's lists take their replies.
     HttpUtil::sharedManager().warmUp();
     HomeListPrefetch::startAtLaunch();
+    // The pictures of the first screen's bars and tabs are read on a worker meanwhile.
+    ImageWarmUp::start({QStringLiteral("icon_navbar_background"), QStringLiteral("icon_tabbar_01.png"),
+                        QStringLiteral("icon_tabbar_hl_01.png"), QStringLiteral("icon_tabbar_02"),
+                        QStringLiteral("icon_tabbar_hl_02"), QStringLiteral("icon_tabbar_03"),
+                        QStringLiteral("icon_tabbar_hl_03"), QStringLiteral("icon_tabbar_04"),
+                        QStringLiteral("icon_tabbar_hl_04"), QStringLiteral("icon_root_search"),
+                        QStringLiteral("icon_qrcode_scan_white"), QStringLiteral("icon_main_add"),
+                        QStringLiteral("main_badge"), QStringLiteral("icon_top"), QStringLiteral("icon_top_hl"),
+                        QStringLiteral("icon_banner_default"), QStringLiteral("icon_image_default")});
     FeatureWiring::install();
     m_window = std::make_unique<PhoneWindow>();
     AppBadge::setBaseTitle(QStringLiteral("展会"));

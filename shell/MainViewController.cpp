@@ -14,10 +14,12 @@
 #include "im/ImClient.h"
 #include "platform/NotificationCenter.h"
 #include "platform/StartTrace.h"
+#include "platform/widgets/FirstContentScreen.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/Resources.h"
 #include "platform/widgets/ScreenRegistry.h"
+#include "platform/widgets/TimerSource.h"
 #include "shell/DesktopServices.h"
 #include "shell/PendingApplyList.h"
 #include "shell/ShellScreens.h"
@@ -258,7 +260,29 @@ void MainViewController::checkAndSetupSubviewsAtLaunch()
         else
             m_pendingFaces << tab;
     }
-    if (m_painted && !m_pendingFaces.isEmpty())
+    // The home's replies come first: the hidden tabs' faces would hold them up.
+    if (auto *home = screenAs<FirstContentScreen>(m_findingVC); home && !m_homeShown) {
+        m_waitForHome = true;
+        QPointer<MainViewController> self(this);
+        home->whenFirstContentShown([self] {
+            if (!self)
+                return;
+            self->m_homeShown = true;
+            self->releasePendingFaces();
+        });
+    }
+    m_facesReleased = false;
+    releasePendingFaces();
+}
+
+void MainViewController::releasePendingFaces()
+{
+    if (!m_painted || m_facesReleased)
+        return;
+    if (m_waitForHome && !m_homeShown && !m_fallbackDue)
+        return;
+    m_facesReleased = true;
+    if (!m_pendingFaces.isEmpty())
         QTimer::singleShot(0, this, [this] { setupNextPendingFace(); });
 }
 
@@ -294,8 +318,13 @@ bool MainViewController::event(QEvent *event)
 {
     if (event->type() == QEvent::Paint && !m_painted) {
         m_painted = true;
-        if (!m_pendingFaces.isEmpty())
-            QTimer::singleShot(0, this, [this] { setupNextPendingFace(); });
+        if (m_waitForHome && !m_homeShown) {
+            Timers::after(this, kFacesFallbackMs, [this] {
+                m_fallbackDue = true;
+                releasePendingFaces();
+            });
+        }
+        releasePendingFaces();
     }
     return TabBarController::event(event);
 }

@@ -38,9 +38,12 @@ public:
     // Tells every login-dependent tab to show its logged-in or logged-out face.
     void checkAndSetupSubviews();
     // The same at launch, without holding up the first screen: the tab on screen chooses its
-    // face now, the hidden tabs one by one right after the root's first paint, and any of them
-    // at once when it is shown, told of an event or told again before that.
+    // face now, the hidden tabs one by one once the home tab has painted its first content
+    // (right after the root's first paint for a home that does not say, and at most
+    // kFacesFallbackMs after that paint), and any of them at once when it is shown, told of an
+    // event or told again before that.
     void checkAndSetupSubviewsAtLaunch();
+    static constexpr int kFacesFallbackMs = 1000;
     // Whether a hidden tab still waits to choose its face.
     bool hasPendingFaces() const { return !m_pendingFaces.isEmpty(); }
     void setupUnreadMessageCount();
@@ -131,6 +134,8 @@ private:
     // The tab, its face chosen first if it was still waiting.
     ViewController *readyTab(ViewController *tab);
     void setupNextPendingFace();
+    // Starts the hidden tabs' faces once the launch no longer needs to wait.
+    void releasePendingFaces();
 
     QPointer<ViewController> m_chatListVC;
     QPointer<ViewController> m_contactsVC;
@@ -142,5 +147,9 @@ private:
     bool m_listeningForCalls = false;
     bool m_building = false;
     bool m_painted = false;
+    bool m_waitForHome = false;   // the home tab says when its first content is painted
+    bool m_homeShown = false;     // ... and it has
+    bool m_fallbackDue = false;   // or it has taken too long
+    bool m_facesReleased = false;
     QList<QPointer<ViewController>> m_pendingFaces;
 };

@@ -1,5 +1,7 @@
 #include "platform/widgets/Resources.h"
 
+#include "platform/widgets/ImageWarmUp.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -71,6 +73,15 @@ QString Resources::path(const QString &name)
 QImage Resources::image(const QString &name)
 {
     const QString file = path(name);
+    if (file.isEmpty())
+        return {};
+    if (std::optional<QImage> warmed = ImageWarmUp::take(file))
+        return *warmed;
+    return imageAt(file);
+}
+
+QImage Resources::imageAt(const QString &file)
+{
     if (file.isEmpty())
         return {};
     QImage image = readFile(file);

@@ -17,9 +17,12 @@ void setRoot(const QString &folder);
 // Full path of an existing file, trying ".png" and "@2x.png" for names without an extension;
 // empty when there is none.
 QString path(const QString &name);
-// The named image, read from its file each time; null when missing. "@2x" files carry
-// device pixel ratio 2, so their size in points is half their pixels.
+// The named image, read from its file each time (or taken once from what the launch read
+// ahead, see ImageWarmUp.h); null when missing. "@2x" files carry device pixel ratio 2, so
+// their size in points is half their pixels.
 QImage image(const QString &name);
+// The image in a file found by path(), read as image() reads it. Safe on any thread.
+QImage imageAt(const QString &file);
 // Size of an image in points.
 QSizeF pointSize(const QImage &image);
 } // namespace Resources

@@ -3,6 +3,8 @@
 #include "tests/shell/ShellFixture.h"
 
 #include "platform/NotificationCenter.h"
+#include "platform/widgets/FirstContentScreen.h"
+#include "platform/widgets/TimerSource.h"
 #include "shell/account/KIVVerifyPhoneNumberViewController.h"
 #include "shell/account/LoginViewController.h"
 #include "shell/PlaceholderScreen.h"
@@ -11,6 +13,25 @@ namespace {
 
 class RootScreenTest : public ShellFixture
 {
+};
+
+// A home tab that says when its first content is painted, when the test says so.
+class SlowHome : public PlaceholderScreen, public FirstContentScreen
+{
+public:
+    SlowHome()
+        : PlaceholderScreen(QStringLiteral("找"))
+    {
+    }
+    void whenFirstContentShown(std::function<void()> done) override { m_waiters.push_back(std::move(done)); }
+    void contentShown()
+    {
+        for (const auto &done : std::exchange(m_waiters, {}))
+            done();
+    }
+
+private:
+    std::vector<std::function<void()>> m_waiters;
 };
 
 TEST_F(RootScreenTest, StartShowsFourTabsAndLoggedOutFacesThatFollowTheLoginState)
@@ -85,6 +106,54 @@ TEST_F(RootScreenTest, HiddenTabsChooseTheirFacesOnceAfterTheFirstPaintOrWhenNee
             EXPECT_NE(button(tab, "登录"), nullptr) << c.name << " " << tab->title().toStdString();
         }
     }
+}
+
+// A home that says when its first content is painted holds the hidden tabs' faces back until
+// then (their work would delay its replies), or until the fallback time after the first paint
+// when it never says; a tab shown meanwhile still gets its face at once.
+TEST_F(RootScreenTest, HiddenTabsWaitForTheHomesFirstContentOrTheFallbackTime)
+{
+    const auto faces = [](ViewController *tab) {
+        return int(placeholder(tab)->calls().count(QStringLiteral("checkAndSetupSubviews")));
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void(SlowHome *, ManualTimerSource &)> release;
+    } cases[] = {
+        {"home painted its content", [](SlowHome *home, ManualTimerSource &) { home->contentShown(); }},
+        {"home never says", [](SlowHome *, ManualTimerSource &timers) { timers.advance(MainViewController::kFacesFallbackMs); }},
+    };
+    for (const auto &c : cases) {
+        auto timers = std::make_shared<ManualTimerSource>();
+        Timers::install(timers);
+        ScreenRegistry::add(QStringLiteral("KIVExhibitionFirstViewController"),
+                            [](const QVariantMap &) -> ViewController * { return new SlowHome; });
+        delegate.reset();
+        delegate = std::make_unique<AppDelegate>();
+        delegate->didFinishLaunchingWithOptions();
+        auto *home = dynamic_cast<SlowHome *>(main()->findingVC());
+        ASSERT_NE(home, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return home->isVisible(); }));
+        drainEvents(); // the first paint, and turns of the loop after it
+
+        timers->advance(MainViewController::kFacesFallbackMs - 1);
+        drainEvents();
+        EXPECT_TRUE(main()->hasPendingFaces()) << c.name;
+        for (ViewController *tab : {main()->chatListVC(), main()->contactsVC(), main()->profileVC()})
+            EXPECT_EQ(faces(tab), 0) << c.name << " " << tab->title().toStdString();
+        tapTab(3);
+        EXPECT_EQ(faces(main()->profileVC()), 1) << c.name;
+        EXPECT_NE(button(main()->profileVC(), "登录"), nullptr) << c.name;
+
+        c.release(home, *timers);
+        ASSERT_TRUE(waitUntil([&] { return !main()->hasPendingFaces(); })) << c.name;
+        for (ViewController *tab : {main()->chatListVC(), main()->contactsVC(), main()->profileVC()})
+            EXPECT_EQ(faces(tab), 1) << c.name << " " << tab->title().toStdString();
+        delegate.reset();
+        Timers::install(nullptr);
+    }
+    delegate = std::make_unique<AppDelegate>(); // for the fixture's tear-down
 }
 
 TEST_F(RootScreenTest, LoggedOutButtonsOpenLoginWithTheRootAndVerificationWithFlag1)
