@@ -1,7 +1,7 @@
 #include "platform/media/QtAudioPlayer.h"
 
-#include <QAudioOutput>
 #include <QAudioDevice>
+#include <QAudioOutput>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QUrl>
