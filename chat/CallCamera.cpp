@@ -1,8 +1,8 @@
 #include "chat/CallCamera.h"
 
-#include <QVideoFrame>
-
 #include "chat/CallFrameBuffer.h"
+#include "platform/widgets/CameraFrame.h"
+#include "platform/widgets/Media.h"
 #include "platform/widgets/VideoInput.h"
 
 namespace {
@@ -10,59 +10,45 @@ namespace {
 // At most 15 pictures a second; later ones are dropped, never queued.
 constexpr qint64 kFrameIntervalMs = 1000 / 15;
 
-// Loads a mapped frame into the buffer: the 4:2:0 layouts directly, anything else through RGB.
-void load(QVideoFrame &frame, CallFrameBuffer &buffer)
+// Loads a frame into the buffer: the 4:2:0 layouts directly, anything else through RGB.
+void load(const CameraFrame &frame, CallFrameBuffer &buffer, const QImage &picture)
 {
-    const int w = frame.width(), h = frame.height();
-    switch (frame.pixelFormat()) {
-    case QVideoFrameFormat::Format_NV12:
-    case QVideoFrameFormat::Format_NV21:
-        buffer.loadBiPlanar(frame.bits(0), frame.bytesPerLine(0), frame.bits(1), frame.bytesPerLine(1), w, h,
-                            frame.pixelFormat() == QVideoFrameFormat::Format_NV21);
-        return;
-    case QVideoFrameFormat::Format_YUV420P:
-        buffer.loadPlanar(frame.bits(0), frame.bytesPerLine(0), frame.bits(1), frame.bytesPerLine(1), frame.bits(2),
-                          frame.bytesPerLine(2), w, h);
-        return;
-    case QVideoFrameFormat::Format_YV12:
-        buffer.loadPlanar(frame.bits(0), frame.bytesPerLine(0), frame.bits(2), frame.bytesPerLine(2), frame.bits(1),
-                          frame.bytesPerLine(1), w, h);
-        return;
-    default:
-        buffer.loadImage(frame.toImage());
-        return;
-    }
+    const bool planar = frame.readPlanes([&buffer](const CameraFrame::Planes &p) {
+        if (p.biPlanar)
+            buffer.loadBiPlanar(p.y, p.yStride, p.u, p.uStride, p.width, p.height, p.vuOrder);
+        else
+            buffer.loadPlanar(p.y, p.yStride, p.u, p.uStride, p.v, p.vStride, p.width, p.height);
+    });
+    if (!planar)
+        buffer.loadImage(picture);
 }
 
 class SystemCallCamera : public CallCamera
 {
 public:
     SystemCallCamera()
-        : m_input(kFrameIntervalMs)
+        : m_input(Media::makeVideoInput(kFrameIntervalMs))
     {
-        m_input.onFrame = [this](const QVideoFrame &frame) {
+        m_input->onFrame = [this](const CameraFrame &frame) {
             if (!onFrame)
                 return;
-            QVideoFrame mapped(frame);
-            if (!mapped.map(QVideoFrame::ReadOnly))
-                return;
-            load(mapped, m_buffer);
-            mapped.unmap();
-            onFrame(m_buffer, frame.toImage());
+            const QImage preview = frame.toImage();
+            load(frame, m_buffer, preview);
+            onFrame(m_buffer, preview);
         };
-        m_input.onError = [this](const QString &reason) {
+        m_input->onError = [this](const QString &reason) {
             if (onError)
                 onError(reason);
         };
     }
 
-    bool isAvailable() const override { return m_input.isAvailable(); }
-    void start() override { m_input.start(); }
-    void stop() override { m_input.stop(); }
-    bool isRunning() const override { return m_input.isRunning(); }
+    bool isAvailable() const override { return m_input->isAvailable(); }
+    void start() override { m_input->start(); }
+    void stop() override { m_input->stop(); }
+    bool isRunning() const override { return m_input->isRunning(); }
 
 private:
-    VideoInput m_input;
+    std::unique_ptr<VideoInput> m_input;
     CallFrameBuffer m_buffer;
 };
 

@@ -1,12 +1,11 @@
 #include "chat/ChatMoviePicker.h"
 
-#include <QAudioOutput>
 #include <QFile>
 #include <QFileDialog>
-#include <QMediaPlayer>
 #include <QVBoxLayout>
-#include <QVideoWidget>
 
+#include "platform/widgets/Media.h"
+#include "platform/widgets/MovieView.h"
 #include "platform/widgets/ViewController.h"
 
 namespace {
@@ -31,21 +30,29 @@ public:
         setTitle(QString());
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        auto *video = new QVideoWidget(this);
-        layout->addWidget(video);
-        m_player.setVideoOutput(video);
-        m_player.setAudioOutput(&m_output);
-        m_player.setSource(QUrl::fromLocalFile(path));
+        // Without media support the screen stays empty and can be closed.
+        m_movie = Media::makeMovieView(path, this);
+        if (m_movie)
+            layout->addWidget(m_movie);
+        else
+            layout->addStretch();
         setRightBarButtonItem(BarButtonItem{QStringLiteral("关闭"), {}, [this] { dismissViewController(true); }, {}});
     }
 
 protected:
-    void viewDidAppear(bool) override { m_player.play(); }
-    void viewWillDisappear(bool) override { m_player.stop(); }
+    void viewDidAppear(bool) override
+    {
+        if (m_movie)
+            m_movie->play();
+    }
+    void viewWillDisappear(bool) override
+    {
+        if (m_movie)
+            m_movie->stop();
+    }
 
 private:
-    QMediaPlayer m_player;
-    QAudioOutput m_output;
+    MovieView *m_movie = nullptr;
 };
 
 void defaultPlay(ViewController *presenter, const QString &path)

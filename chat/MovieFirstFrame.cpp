@@ -3,56 +3,29 @@
 #include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
-#include <QMediaPlayer>
 #include <QRandomGenerator>
-#include <QTimer>
-#include <QUrl>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 #include <cmath>
 
+#include "platform/widgets/Media.h"
+
 namespace {
 
-// Plays the movie silently into a video sink until the first frame is there and the length
-// is known, the player gives up, or the wait ends.
+// Plays the movie silently until the first frame is there and the length is known, the
+// player gives up, or the wait ends.
 MovieFirstFrame::Info readWithPlayer(const QString &path)
 {
     MovieFirstFrame::Info info;
-    QMediaPlayer player;
-    QVideoSink sink;
     QEventLoop loop;
-    qint64 durationMs = 0;
-    auto done = [&] {
-        if (!info.frame.isNull() && durationMs > 0)
-            loop.quit();
-    };
-    QObject::connect(&sink, &QVideoSink::videoFrameChanged, &loop, [&](const QVideoFrame &frame) {
-        if (!info.frame.isNull() || !frame.isValid())
-            return;
-        info.frame = frame.toImage();
-        player.pause();
-        done();
-    });
-    QObject::connect(&player, &QMediaPlayer::durationChanged, &loop, [&](qint64 ms) {
-        durationMs = ms;
-        done();
-    });
-    QObject::connect(&player, &QMediaPlayer::errorOccurred, &loop, [&] { loop.quit(); });
-    QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, &loop, [&](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::InvalidMedia || status == QMediaPlayer::EndOfMedia)
-            loop.quit();
-    });
-    QTimer::singleShot(MovieFirstFrame::kWaitMs, &loop, [&] { loop.quit(); });
-    player.setVideoSink(&sink);
-    player.setSource(QUrl::fromLocalFile(path));
-    player.play();
-    if (info.frame.isNull() || durationMs <= 0)
+    bool finished = false;
+    Media::readFirstFrame(path, MovieFirstFrame::kWaitMs, true, [&](const MediaBackend::FirstFrame &result) {
+        info.frame = result.frame;
+        info.duration = int(std::lround(double(qMax<qint64>(0, result.durationMs)) / 1000.0));
+        finished = true;
+        loop.quit();
+    }, &loop);
+    if (!finished)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    player.stop();
-    if (durationMs <= 0)
-        durationMs = player.duration();
-    info.duration = int(std::lround(double(qMax<qint64>(0, durationMs)) / 1000.0));
     return info;
 }
 

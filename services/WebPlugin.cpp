@@ -1,38 +1,21 @@
 #include "services/WebPlugin.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
 #include <QLoggingCategory>
 #include <QSet>
 
 #include <utility>
 
+#include "platform/PluginLibrary.h"
 #include "platform/widgets/PlaceholderViewController.h"
 #include "platform/widgets/ScreenRegistry.h"
 
 namespace {
 Q_LOGGING_CATEGORY(lcWebPlugin, "exh.webplugin")
 
-constexpr char kEntry[] = "exh_web_register_screens";
-
-struct State
+PluginLibrary &library()
 {
-    bool loaded = false;
-    bool pathsSet = false;
-    QStringList paths;
-};
-
-State &state()
-{
-    static State s;
-    return s;
-}
-
-QString fileName()
-{
-    return QStringLiteral("libexh_web.so");
+    static PluginLibrary plugin(QStringLiteral("libexh_web.so"), "exh_web_register_screens");
+    return plugin;
 }
 
 // The plug-in's hook names and the screens they stand for.
@@ -61,54 +44,27 @@ QStringList screenNames()
 
 QStringList searchPaths()
 {
-    if (state().pathsSet)
-        return state().paths;
-    const QDir dir(QCoreApplication::applicationDirPath());
-    return {dir.absoluteFilePath(fileName()), QDir::cleanPath(dir.absoluteFilePath(QStringLiteral("../lib/exhibition/") + fileName()))};
+    return library().searchPaths();
 }
 
 void setSearchPaths(const QStringList &paths)
 {
-    state().paths = paths;
-    state().pathsSet = true;
+    library().setSearchPaths(paths);
 }
 
 bool isLoaded()
 {
-    return state().loaded;
+    return library().isLoaded();
 }
 
 bool load(QString *error)
 {
-    if (state().loaded)
+    if (library().isLoaded())
         return true;
-    QStringList failures;
-    for (const QString &path : searchPaths()) {
-        if (!QFileInfo::exists(path)) {
-            failures << path + QStringLiteral(": not found");
-            continue;
-        }
-        // Never unloaded (WebEngine cannot be), so the QLibrary handle may go. All symbols are
-        // bound now: a plug-in that does not match this app fails here, not at a later call.
-        QLibrary library(path);
-        library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-        if (!library.load()) {
-            failures << library.errorString();
-            continue;
-        }
-        auto entry = reinterpret_cast<void (*)()>(library.resolve(kEntry));
-        if (!entry) {
-            failures << path + QStringLiteral(": no ") + QLatin1String(kEntry);
-            continue;
-        }
-        entry();
-        state().loaded = true;
-        qCInfo(lcWebPlugin) << "in-app browser loaded from" << path;
-        return true;
-    }
-    if (error)
-        *error = failures.join(QStringLiteral("; "));
-    return false;
+    if (!library().load(error))
+        return false;
+    qCInfo(lcWebPlugin) << "in-app browser loaded from" << library().loadedFrom();
+    return true;
 }
 
 void registerLazyScreens()

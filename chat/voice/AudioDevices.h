@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "platform/widgets/AudioPlayer.h"
+
 // The platform recorder: 8000 Hz, 16-bit, mono linear PCM into a WAV file.
 class AudioRecorder
 {
@@ -18,17 +20,4 @@ public:
     virtual bool isRecording() const = 0;
     // Linear peak (0 to 1) of the last buffer recorded.
     virtual double peakLevel() const = 0;
-};
-
-// The platform player of one clip.
-class AudioPlayer
-{
-public:
-    virtual ~AudioPlayer() = default;
-    // Starts playing; false when no player can be made. `finished` gets false at the clip's
-    // end and true on a decoding error.
-    virtual bool play(const QString &path, std::function<void(bool decodeError)> finished) = 0;
-    // Stops without a report.
-    virtual void stop() = 0;
-    virtual bool isPlaying() const = 0;
 };

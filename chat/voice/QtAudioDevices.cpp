@@ -1,18 +1,14 @@
 #include "chat/voice/QtAudioDevices.h"
 
-#include <QAudioFormat>
-#include <QAudioOutput>
-#include <QAudioSource>
 #include <QFile>
-#include <QMediaDevices>
-#include <QMediaPlayer>
-#include <QUrl>
 #include <QtEndian>
 
 #include <cmath>
 
 #include "chat/voice/AudioDevices.h"
 #include "chat/voice/VoiceConverter.h"
+#include "platform/widgets/AudioCapture.h"
+#include "platform/widgets/Media.h"
 #include "platform/widgets/TimerSource.h"
 
 namespace {
@@ -28,44 +24,41 @@ void finishWav(QFile &file)
     file.close();
 }
 
-class QtRecorder : public AudioRecorder
+// The microphone's samples into a WAV file.
+class MicrophoneRecorder : public AudioRecorder
 {
 public:
     bool start(const QString &wavPath) override
     {
-        QAudioFormat format;
-        format.setSampleRate(kRate);
-        format.setChannelCount(1);
-        format.setSampleFormat(QAudioFormat::Int16);
-        const QAudioDevice device = QMediaDevices::defaultAudioInput();
-        if (device.isNull() || !device.isFormatSupported(format))
-            return false;
-        m_file.setFileName(wavPath);
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        VoiceConverter::writeWavFileHeader(m_file, 0);
-        m_source = std::make_unique<QAudioSource>(device, format);
-        m_input = m_source->start();
-        if (!m_input) {
-            m_source.reset();
-            m_file.close();
+        cancel();
+        m_capture = Media::makeAudioCapture();
+        m_capture->onSamples = [this](const QByteArray &pcm) { write(pcm); };
+        // Samples arrive from the event loop, so none is lost before the file is open.
+        if (!m_capture->start(kRate)) {
+            m_capture.reset();
             return false;
         }
-        QObject::connect(m_input, &QIODevice::readyRead, m_input, [this] { readAvailable(); });
+        m_file.setFileName(wavPath);
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            m_capture->stop();
+            m_capture.reset();
+            return false;
+        }
+        VoiceConverter::writeWavFileHeader(m_file, 0);
+        m_pending.clear();
+        m_peak = 0;
         return true;
     }
 
     void stop(std::function<void(bool)> finished) override
     {
-        if (!m_source) {
+        if (!m_capture) {
             if (finished)
                 finished(false);
             return;
         }
-        readAvailable();
-        m_source->stop();
-        m_source.reset();
-        m_input = nullptr;
+        m_capture->stop();
+        m_capture.reset();
         finishWav(m_file);
         if (finished)
             finished(true);
@@ -73,24 +66,22 @@ public:
 
     void cancel() override
     {
-        if (m_source)
-            m_source->stop();
-        m_source.reset();
-        m_input = nullptr;
+        if (m_capture) {
+            m_capture->onSamples = nullptr;
+            m_capture->stop();
+        }
+        m_capture.reset();
         if (m_file.isOpen())
             finishWav(m_file);
     }
 
-    bool isRecording() const override { return m_source != nullptr; }
+    bool isRecording() const override { return m_capture != nullptr; }
     double peakLevel() const override { return m_peak; }
 
 private:
-    void readAvailable()
+    void write(const QByteArray &data)
     {
-        if (!m_input)
-            return;
-        const QByteArray data = m_input->readAll();
-        if (data.isEmpty())
+        if (data.isEmpty() || !m_file.isOpen())
             return;
         // Whole samples only; a split sample waits for its second byte.
         m_pending += data;
@@ -103,8 +94,7 @@ private:
         m_peak = double(peak) / 32768.0;
     }
 
-    std::unique_ptr<QAudioSource> m_source;
-    QIODevice *m_input = nullptr;
+    std::unique_ptr<AudioCapture> m_capture;
     QFile m_file;
     QByteArray m_pending;
     double m_peak = 0;
@@ -148,60 +138,26 @@ private:
     bool m_recording = false;
 };
 
-class QtPlayer : public AudioPlayer
+// The backend's player, made when the first clip plays (the device manager exists from the
+// start; the media backend is loaded on first use).
+class PlayerOnDemand : public AudioPlayer
 {
 public:
     bool play(const QString &path, std::function<void(bool)> finished) override
     {
-        stop();
-        if (QMediaDevices::audioOutputs().isEmpty())
-            return false;
-        m_player = std::make_unique<QMediaPlayer>();
-        m_output = std::make_unique<QAudioOutput>();
-        m_player->setAudioOutput(m_output.get());
-        m_finished = std::move(finished);
-        QMediaPlayer *player = m_player.get();
-        QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player, [this](QMediaPlayer::MediaStatus status) {
-            if (status == QMediaPlayer::EndOfMedia)
-                end(false);
-            else if (status == QMediaPlayer::InvalidMedia)
-                end(true);
-        });
-        m_player->setSource(QUrl::fromLocalFile(path));
-        m_player->play();
-        return true;
+        if (!m_player)
+            m_player = Media::makeAudioPlayer();
+        return m_player->play(path, std::move(finished));
     }
     void stop() override
     {
-        m_finished = nullptr;
         if (m_player)
             m_player->stop();
-        release();
     }
-    bool isPlaying() const override { return m_player != nullptr; }
+    bool isPlaying() const override { return m_player && m_player->isPlaying(); }
 
 private:
-    void end(bool error)
-    {
-        auto finished = std::move(m_finished);
-        m_finished = nullptr;
-        // The player is still inside its own signal: it goes after the call returns.
-        if (m_player)
-            m_player.release()->deleteLater();
-        if (m_output)
-            m_output.release()->deleteLater();
-        if (finished)
-            finished(error);
-    }
-    void release()
-    {
-        m_player.reset();
-        m_output.reset();
-    }
-
-    std::unique_ptr<QMediaPlayer> m_player;
-    std::unique_ptr<QAudioOutput> m_output;
-    std::function<void(bool)> m_finished;
+    std::unique_ptr<AudioPlayer> m_player;
 };
 
 } // namespace
@@ -210,15 +166,15 @@ std::unique_ptr<AudioRecorder> QtAudioDevices::makeRecorder()
 {
     if (qEnvironmentVariableIsSet("EXH_VOICE_STANDIN"))
         return std::make_unique<ToneRecorder>();
-    return std::make_unique<QtRecorder>();
+    return std::make_unique<MicrophoneRecorder>();
 }
 
 std::unique_ptr<AudioPlayer> QtAudioDevices::makePlayer()
 {
-    return std::make_unique<QtPlayer>();
+    return std::make_unique<PlayerOnDemand>();
 }
 
 bool QtAudioDevices::hasMicrophone()
 {
-    return !QMediaDevices::audioInputs().isEmpty();
+    return Media::hasAudioInput();
 }

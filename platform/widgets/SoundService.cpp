@@ -1,20 +1,18 @@
 #include "platform/widgets/SoundService.h"
 
-#include <QAudioDevice>
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QPointer>
-#include <QMediaDevices>
-#include <QSoundEffect>
-#include <QUrl>
 
 #include <map>
+
+#include "platform/widgets/Media.h"
 
 namespace {
 
 constexpr unsigned kFirstFileId = 100000;
 
-class QtSoundService : public SoundService
+// The sounds of the media backend, which is loaded when the first sound plays: registering
+// only notes the file.
+class MediaSoundService : public SoundService
 {
 public:
     unsigned registerSoundFile(const QString &path) override
@@ -22,39 +20,55 @@ public:
         if (!QFileInfo(path).isFile())
             return 0;
         const unsigned id = m_next++;
-        // Owned by the application, so they go before Qt Multimedia's own sample cache,
-        // which is torn down at exit, after this service's static storage would be.
-        auto *effect = new QSoundEffect(QCoreApplication::instance());
-        effect->setSource(QUrl::fromLocalFile(path));
-        m_effects[id] = effect;
+        m_sounds[id] = Sound{path, 0};
         return id;
     }
 
     void dispose(unsigned soundId) override
     {
-        auto it = m_effects.find(soundId);
-        if (it == m_effects.end())
+        auto it = m_sounds.find(soundId);
+        if (it == m_sounds.end())
             return;
-        delete it->second.data();
-        m_effects.erase(it);
+        if (it->second.backendId && m_backend)
+            m_backend->dispose(it->second.backendId);
+        m_sounds.erase(it);
     }
 
     void play(unsigned soundId) override
     {
         // System sounds and vibration have no desktop counterpart worth making noise for.
-        auto it = m_effects.find(soundId);
-        if (it != m_effects.end() && it->second && !QMediaDevices::audioOutputs().isEmpty())
-            it->second->play();
+        auto it = m_sounds.find(soundId);
+        if (it == m_sounds.end())
+            return;
+        if (!m_backend) {
+            MediaBackend *media = Media::backend();
+            if (!media)
+                return;
+            m_backend = media->makeSoundService();
+            if (!m_backend)
+                return;
+        }
+        Sound &sound = it->second;
+        if (!sound.backendId)
+            sound.backendId = m_backend->registerSoundFile(sound.path);
+        if (sound.backendId)
+            m_backend->play(sound.backendId);
     }
 
 private:
+    struct Sound
+    {
+        QString path;
+        unsigned backendId; // 0 until first played
+    };
     unsigned m_next = kFirstFileId;
-    std::map<unsigned, QPointer<QSoundEffect>> m_effects;
+    std::map<unsigned, Sound> m_sounds;
+    std::unique_ptr<SoundService> m_backend;
 };
 
 std::shared_ptr<SoundService> &slot()
 {
-    static std::shared_ptr<SoundService> service = std::make_shared<QtSoundService>();
+    static std::shared_ptr<SoundService> service = std::make_shared<MediaSoundService>();
     return service;
 }
 
@@ -96,5 +110,5 @@ std::shared_ptr<SoundService> Sounds::shared()
 
 void Sounds::install(std::shared_ptr<SoundService> service)
 {
-    slot() = service ? std::move(service) : std::make_shared<QtSoundService>();
+    slot() = service ? std::move(service) : std::make_shared<MediaSoundService>();
 }

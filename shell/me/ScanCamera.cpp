@@ -1,7 +1,7 @@
 #include "shell/me/ScanCamera.h"
 
-#include <QVideoFrame>
-
+#include "platform/widgets/CameraFrame.h"
+#include "platform/widgets/Media.h"
 #include "platform/widgets/VideoInput.h"
 
 namespace {
@@ -13,21 +13,21 @@ class SystemScanCamera : public ScanCamera
 {
 public:
     SystemScanCamera()
-        : m_input(kFrameIntervalMs)
+        : m_input(Media::makeVideoInput(kFrameIntervalMs))
     {
-        m_input.onFrame = [this](const QVideoFrame &frame) {
+        m_input->onFrame = [this](const CameraFrame &frame) {
             if (onFrame)
                 onFrame(frame.toImage());
         };
     }
 
-    bool isAvailable() const override { return m_input.isAvailable(); }
-    void start() override { m_input.start(); }
-    void stop() override { m_input.stop(); }
-    bool isRunning() const override { return m_input.isRunning(); }
+    bool isAvailable() const override { return m_input->isAvailable(); }
+    void start() override { m_input->start(); }
+    void stop() override { m_input->stop(); }
+    bool isRunning() const override { return m_input->isRunning(); }
 
 private:
-    VideoInput m_input;
+    std::unique_ptr<VideoInput> m_input;
 };
 
 } // namespace

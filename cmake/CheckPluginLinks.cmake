@@ -1,0 +1,25 @@
+# cmake -DAPP=<exh_app> -DPLUGIN=<plug-in .so> -DLIBS=<lib>,<lib>... -P CheckPluginLinks.cmake
+# Fails unless the app's own needed libraries leave out every one of LIBS (the plug-in loads
+# them on first use) while the plug-in needs the first of them.
+function(needed_libraries file out)
+  execute_process(COMMAND readelf -d ${file} OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "readelf -d ${file} failed")
+  endif()
+  string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]\n]*\\]" needed "${dynamic}")
+  set(${out} "${needed}" PARENT_SCOPE)
+endfunction()
+
+string(REPLACE "," ";" libs "${LIBS}")
+needed_libraries(${APP} app)
+needed_libraries(${PLUGIN} plugin)
+foreach(lib ${libs})
+  if(app MATCHES "lib${lib}\\.so")
+    message(FATAL_ERROR "${APP} links lib${lib}: it must stay in the plug-in ${PLUGIN}")
+  endif()
+endforeach()
+list(GET libs 0 first)
+if(NOT plugin MATCHES "lib${first}\\.so")
+  message(FATAL_ERROR "${PLUGIN} does not link lib${first}: this check would not see it")
+endif()
+message(STATUS "the app leaves ${LIBS} to ${PLUGIN}")
