@@ -31,9 +31,9 @@ KIVExhTableViewController::KIVExhTableViewController(QWidget *parent)
             if (!m_answered) {
                 // Whatever the first answer is, the home may stop waiting for this list.
                 QPointer<KIVExhTableViewController> self(this);
-                success = [self, inner = std::move(success)](HttpOperation *operation, const QJsonObject &reply) {
+                success.success = [self, inner = std::move(success.success)](HttpOperation *operation, const QJsonObject &envelope) {
                     if (inner)
-                        inner(operation, reply);
+                        inner(operation, envelope);
                     if (self)
                         self->noteAnswered();
                 };
