@@ -23,6 +23,7 @@ set(EXH_UNITY_SKIP_FILES
     services/KIVTicketDetailViewController.cpp
     services/KIVEnterpriseDetailViewController.cpp
     services/KIVSceneViewController.cpp
+    services/ProductPageBase.cpp
     forum/KIVMyBBSListViewController.cpp
     forum/KIVBBSRootViewController.cpp
     forum/KIVSearchWithTypesViewController.cpp
