@@ -7,7 +7,9 @@
 # file of each such name stays in the batches. EXH_UNITY_SKIP keeps a whole target out.
 option(EXH_UNITY_BUILD "Compile each library's and test program's sources in batches" OFF)
 set(EXH_UNITY_BATCH_SIZE 8 CACHE STRING "Sources in one batch of the unity build")
-set(EXH_UNITY_SKIP)
+# test_im: its files share helpers such as textTo(); exh_testsupport: its main must stay an
+# object of its own, which programs with a main of their own do not pull in.
+set(EXH_UNITY_SKIP test_im)
 set(EXH_UNITY_SKIP_FILES
     exhibitions/KIVExhibitionRelationListViewController.cpp
     exhibitions/KIVFilterExhibitionViewController.cpp
