@@ -1,16 +1,76 @@
-# A unity build compiles a library's sources in batches, one compiler run per batch: Qt's
-# headers are read once a batch instead of once a file. The sanitizer build (CI's test build)
-# turns it on. Files of one batch share their file-local names, so libraries whose files reuse
-# such names (cell identifiers, colours, chat() and slot() helpers, the sample back end's
-# per-action codes) stay out; a single file that cannot share a batch sets
-# SKIP_UNITY_BUILD_INCLUSION.
-option(EXH_UNITY_BUILD "Compile each library's sources in batches" OFF)
+# A unity build compiles a library's or a test program's sources in batches, one compiler run
+# per batch: Qt's and the test frameworks' headers are read once a batch instead of once a file.
+# The sanitizer build (CI's test build) turns it on. Files of one batch share their file-local
+# names, so a file whose file-local names (cell identifiers, colours, chat() and slot()
+# helpers, the sample back end's per-action codes and state) another file of its library also
+# defines is compiled on its own (EXH_UNITY_SKIP_FILES, relative to the source folder); one
+# file of each such name stays in the batches. EXH_UNITY_SKIP keeps a whole target out.
+option(EXH_UNITY_BUILD "Compile each library's and test program's sources in batches" OFF)
 set(EXH_UNITY_BATCH_SIZE 8 CACHE STRING "Sources in one batch of the unity build")
-set(EXH_UNITY_SKIP exh_platform_widgets exh_im_xmpp exh_samplebackend_lib exh_exhibitions exh_services
-    exh_forum exh_imcontacts exh_shell)
+# test_im: its files share helpers such as textTo(); exh_testsupport: its main must stay an
+# object of its own, which programs with a main of their own do not pull in.
+set(EXH_UNITY_SKIP test_im)
+set(EXH_UNITY_SKIP_FILES
+    exhibitions/KIVExhibitionRelationListViewController.cpp
+    exhibitions/KIVFilterExhibitionViewController.cpp
+    exhibitions/KIVExhibitionDetailViewController.cpp
+    exhibitions/KIVFindingExhibitionViewController.cpp
+    exhibitions/KIVExhTableViewController.cpp
+    services/KIVNoticeViewController.cpp
+    services/KIVOrgDetailViewController.cpp
+    services/KIVNoticeRootViewController.cpp
+    services/KIVTicketTableViewCell.cpp
+    services/KIVCompanyNewsRootViewController.cpp
+    services/KIVSceneForumViewController.cpp
+    services/KIVTicketDetailViewController.cpp
+    services/KIVEnterpriseDetailViewController.cpp
+    services/KIVSceneViewController.cpp
+    services/ProductPageBase.cpp
+    forum/KIVMyBBSListViewController.cpp
+    forum/KIVBBSRootViewController.cpp
+    forum/KIVSearchWithTypesViewController.cpp
+    forum/KIVForumTableViewController.cpp
+    forum/KIVBBSDetailViewController.cpp
+    forum/VideoPicker.cpp
+    imcontacts/MyChatroomListViewController.cpp
+    imcontacts/ChatroomListViewController.cpp
+    imcontacts/PublicGroupListViewController.cpp
+    imcontacts/ChatGroupDetailViewController.cpp
+    imcontacts/GroupScreens.cpp
+    imcontacts/GroupListViewController.cpp
+    imcontacts/PublicGroupDetailViewController.cpp
+    imcontacts/SettingsViewController.cpp
+    imcontacts/ChatroomDetailViewController.cpp
+    imcontacts/GroupSettingViewController.cpp
+    imcontacts/UserProfileEditViewController.cpp
+    shell/MainViewControllerListener.cpp
+    platform/widgets/SoundService.cpp
+    platform/widgets/PhotoAlbum.cpp
+    im/xmpp/XmppStream.cpp
+    im/xmpp/XmppImClientMessages.cpp
+    im/xmpp/XmppImClientSocial.cpp
+    samplebackend/actions/AccountRegistrationActions.cpp
+    samplebackend/actions/CardGroupActions.cpp
+    samplebackend/actions/PeopleActions.cpp
+    samplebackend/actions/ImContactsActions.cpp
+    samplebackend/actions/ForumActions.cpp
+    samplebackend/actions/MyForumActions.cpp
+    samplebackend/actions/CardActions.cpp
+    samplebackend/actions/WebActions.cpp
+    samplebackend/actions/AccountOrgActions.cpp)
 function(exh_unity target)
   if(EXH_UNITY_BUILD AND NOT target IN_LIST EXH_UNITY_SKIP)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${EXH_UNITY_BATCH_SIZE})
+    # GCC warns of a type of a file's anonymous namespace used by a class outside it (a test
+    # fixture's TEST_F classes) when the file is included, as every file of a batch is; the
+    # warning is about headers and the tree without batches keeps it.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    get_target_property(sources ${target} SOURCES)
+    foreach(f ${EXH_UNITY_SKIP_FILES})
+      if(${PROJECT_SOURCE_DIR}/${f} IN_LIST sources)
+        set_source_files_properties(${PROJECT_SOURCE_DIR}/${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
   endif()
 endfunction()
 
@@ -69,6 +129,7 @@ function(exh_test)
   endif()
   add_executable(${ARG_NAME} ${sources})
   target_link_libraries(${ARG_NAME} PRIVATE exh_testsupport ${ARG_LINK})
+  exh_unity(${ARG_NAME})
   if(ARG_DEFINES)
     target_compile_definitions(${ARG_NAME} PRIVATE ${ARG_DEFINES})
   endif()

@@ -3,8 +3,11 @@
 # reports' stack traces, and the build is much quicker than with full debug information.
 sanitize_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export CXXFLAGS="${CXXFLAGS:-} -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-export LDFLAGS="${LDFLAGS:-} -fsanitize=address,undefined"
-# The libraries compile in batches (unity build): about a third less compile time.
+# LLVM's linker (scripts/setup.sh installs it): a third of GNU ld's CPU time on the instrumented
+# test programs, the largest links of CI's build.
+export LDFLAGS="${LDFLAGS:-} -fsanitize=address,undefined -fuse-ld=lld"
+# The libraries and the test programs compile in batches (unity build): a quarter of the
+# compile time of one run per file.
 export CMAKE_ARGS="${CMAKE_ARGS:-} -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DEXH_UNITY_BUILD=ON"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"

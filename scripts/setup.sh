@@ -10,7 +10,7 @@ packages=(
   qtkeychain-qt6-dev libcpp-httplib-dev fonts-wqy-microhei
   openssl sqlite3 zbar-tools xvfb xauth xdotool imagemagick
   qt6-webengine-dev qt6-webchannel-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   prosody lua-unbound ejabberd
 )
 

@@ -24,12 +24,6 @@ QStringList cellTexts(TableViewCell *cell)
             out << label->text();
     return out;
 }
-
-void expectFields(const QMap<QString, QString> &sent, const QMap<QString, QString> &expected)
-{
-    for (auto it = expected.begin(); it != expected.end(); ++it)
-        EXPECT_EQ(sent.value(it.key(), QStringLiteral("<missing>")), it.value()) << qPrintable(it.key());
-}
 } // namespace
 
 TEST_F(ForumTest, HomeListsTheFollowedRowThenTheTypesAndStoresThem)

@@ -133,3 +133,10 @@ protected:
     std::unique_ptr<PhoneWindow> window;
     NavigationController *nav = nullptr;
 };
+
+// Every expected field was sent with the expected value (other fields may come too).
+inline void expectFields(const QMap<QString, QString> &sent, const QMap<QString, QString> &expected)
+{
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        EXPECT_EQ(sent.value(it.key(), QStringLiteral("<missing>")), it.value()) << qPrintable(it.key());
+}

@@ -23,12 +23,6 @@
 #include "ui/SegmentView.h"
 
 namespace {
-void expectFields(const QMap<QString, QString> &sent, const QMap<QString, QString> &expected)
-{
-    for (auto it = expected.begin(); it != expected.end(); ++it)
-        EXPECT_EQ(sent.value(it.key(), QStringLiteral("<missing>")), it.value()) << qPrintable(it.key());
-}
-
 const QMap<QString, QString> kFirstPage{{QStringLiteral("p.q.no"), QStringLiteral("1")},
                                         {QStringLiteral("p.q.size"), QStringLiteral("5")},
                                         {QStringLiteral("p.q.k"), QString()}};
