@@ -269,8 +269,11 @@ void XmppImClient::rejoinAndResend(const QString &messageId, const QString &grou
         if (!m_pendingSends.contains(messageId))
             return;
         if (error) {
-            const bool banned = error.is(ImErrorCode::NotMember) && bannedGroupIds().contains(groupId);
-            completeSend(messageId, banned ? ImError(ImErrorCode::MemberBanned) : error);
+            // A join refused for want of membership is not permitted as a join; for a message
+            // it means the sender is no member (or banned, if the room told this device so).
+            const bool notMember = error.is(ImErrorCode::NotMember) || error.is(ImErrorCode::PermissionDenied);
+            const bool banned = notMember && bannedGroupIds().contains(groupId);
+            completeSend(messageId, banned ? ImError(ImErrorCode::MemberBanned) : notMember ? ImError(ImErrorCode::NotMember) : error);
             return;
         }
         if (m_roomAffiliations.value(room) == QLatin1String("none")) {
