@@ -10,7 +10,7 @@
 
 namespace {
 
-struct State
+struct WarmUp
 {
     std::mutex lock;
     std::condition_variable ready;
@@ -18,7 +18,7 @@ struct State
     QHash<QString, std::optional<QImage>> images;
     std::thread worker;
 
-    ~State() { join(); }
+    ~WarmUp() { join(); }
     void join()
     {
         if (worker.joinable())
@@ -26,9 +26,9 @@ struct State
     }
 };
 
-State &state()
+WarmUp &warmUp()
 {
-    static State s;
+    static WarmUp s;
     return s;
 }
 
@@ -45,14 +45,14 @@ void ImageWarmUp::start(const QStringList &names)
     }
     if (files.isEmpty())
         return;
-    State &s = state();
+    WarmUp &s = warmUp();
     {
         std::lock_guard guard(s.lock);
         for (const QString &file : std::as_const(files))
             s.images.insert(file, std::nullopt);
     }
     s.worker = std::thread([files] {
-        State &st = state();
+        WarmUp &st = warmUp();
         for (const QString &file : files) {
             QImage image = Resources::imageAt(file);
             std::lock_guard guard(st.lock);
@@ -65,7 +65,7 @@ void ImageWarmUp::start(const QStringList &names)
 
 std::optional<QImage> ImageWarmUp::take(const QString &file)
 {
-    State &s = state();
+    WarmUp &s = warmUp();
     std::unique_lock guard(s.lock);
     if (s.images.isEmpty() || !s.images.contains(file))
         return std::nullopt;
@@ -83,7 +83,7 @@ std::optional<QImage> ImageWarmUp::take(const QString &file)
 
 void ImageWarmUp::clear()
 {
-    State &s = state();
+    WarmUp &s = warmUp();
     s.join();
     std::lock_guard guard(s.lock);
     s.images.clear();

@@ -48,7 +48,7 @@ QByteArray overCap()
 const QByteArray kRows = R"({"total":3,"list":[{"id":7,"name":"第一届","startdate":"17","status":4},null,)"
                          R"({"id":"8","name":9,"pic":""}],"ts":1})";
 
-const EnvelopeCase kCases[] = {
+const EnvelopeCase kEnvelopeCases[] = {
     {"normal", R"({"code":0,"desc":"","data":)" + kRows + R"(,"ts":1765843200000})"},
     {"data first, code as text", R"({"data":)" + kRows + R"(,"code":"0","desc":"ok"})"},
     {"refused with a code", R"({"code":104001,"desc":"不是用户","data":null,"ts":5})"},
@@ -79,7 +79,7 @@ const EnvelopeCase kCases[] = {
 TEST(ReplyEnvelope, BodyReadsAsTheParsedTreeForEveryReply)
 {
     UtilBsn &bsn = UtilBsn::sharedUtilBsn();
-    for (const EnvelopeCase &c : kCases) {
+    for (const EnvelopeCase &c : kEnvelopeCases) {
         SCOPED_TRACE(c.label);
         const std::optional<QJsonObject> parsed = readReplyBody(c.body);
         const std::optional<QJsonObject> envelope = readReplyEnvelope(c.body);
