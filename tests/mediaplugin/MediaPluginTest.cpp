@@ -17,32 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/CriticalLog.h"
+
 #include <memory>
 #include <typeinfo>
 
 namespace {
-
-// Collects the critical messages logged while it lives.
-class CriticalLog
-{
-public:
-    CriticalLog()
-    {
-        s_messages.clear();
-        m_previous = qInstallMessageHandler(&CriticalLog::handle);
-    }
-    ~CriticalLog() { qInstallMessageHandler(m_previous); }
-    QStringList messages() const { return s_messages; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &, const QString &message)
-    {
-        if (type == QtCriticalMsg)
-            s_messages << message;
-    }
-    static inline QStringList s_messages;
-    QtMessageHandler m_previous = nullptr;
-};
 
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {

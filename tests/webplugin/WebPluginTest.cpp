@@ -13,32 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/CriticalLog.h"
+
 #include <memory>
 #include <typeinfo>
 
 namespace {
-
-// Collects the critical messages logged while it lives.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        s_messages.clear();
-        m_previous = qInstallMessageHandler(&LogCapture::handle);
-    }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
-    QString criticals() const { return s_messages.join(QLatin1Char('\n')); }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &, const QString &message)
-    {
-        if (type == QtCriticalMsg)
-            s_messages << message;
-    }
-    static inline QStringList s_messages;
-    QtMessageHandler m_previous = nullptr;
-};
 
 class WebPluginTest : public ::testing::Test
 {
@@ -71,14 +51,14 @@ TEST_F(WebPluginTest, AMissingOrBrokenPluginGivesThePlaceholderAndALoggedError)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         WebPlugin::setSearchPaths({c.path});
-        LogCapture log;
+        CriticalLog log;
         std::unique_ptr<ViewController> screen(ScreenRegistry::make(QStringLiteral("webView"), properties));
         auto *placeholder = dynamic_cast<PlaceholderViewController *>(screen.get());
         ASSERT_NE(placeholder, nullptr);
         EXPECT_EQ(placeholder->screenName(), QStringLiteral("KIVWebViewController"));
         EXPECT_EQ(placeholder->properties(), properties);
-        EXPECT_TRUE(log.criticals().contains(QStringLiteral("in-app browser could not be loaded"))) << log.criticals().toStdString();
-        EXPECT_TRUE(log.criticals().contains(c.reason)) << log.criticals().toStdString();
+        EXPECT_TRUE(log.joined().contains(QStringLiteral("in-app browser could not be loaded"))) << log.joined().toStdString();
+        EXPECT_TRUE(log.joined().contains(c.reason)) << log.joined().toStdString();
         EXPECT_FALSE(WebPlugin::isLoaded());
         // Still lazy: a later call tries again.
         EXPECT_TRUE(ScreenRegistry::has(QStringLiteral("KIVWebViewController")));
