@@ -20,6 +20,8 @@ namespace {
 
 const char kIgnoredGroups[] = "ignoredGroups";
 const char kBannedGroups[] = "bannedGroups";
+// How long a join waits for the room's answer before it is sent again.
+constexpr qint64 kJoinResendMs = 3000;
 const char kRobotGroup[] = "robots";
 // Prosody's own field for "members may invite" (others take the standard one).
 const QString kMemberInvitesField = QStringLiteral("{http://prosody.im/protocol/muc}roomconfig_allowmemberinvites");
@@ -418,12 +420,14 @@ void XmppImClient::joinRoom(const QString &roomJid, std::function<void(const ImE
     presence.addChild(el(QStringLiteral("x"), kMucNs).withChild(el(QStringLiteral("history")).withAttribute(QStringLiteral("maxstanzas"), QStringLiteral("0"))));
     // The answer is the room's own presence for this nick, or an error presence.
     auto conn = std::make_shared<QMetaObject::Connection>();
-    *conn = connect(m_stream.get(), &XmppStream::stanzaReceived, this, [conn, roomJid, done, create, this](const XmlElement &stanza) {
+    auto answered = std::make_shared<bool>(false);
+    *conn = connect(m_stream.get(), &XmppStream::stanzaReceived, this, [conn, answered, roomJid, done, create, this](const XmlElement &stanza) {
         if (stanza.name() != QLatin1String("presence")
             || stanza.attribute(QStringLiteral("from")) != roomJid + QLatin1Char('/') + m_username
             || stanza.attribute(QStringLiteral("type")) == QLatin1String("unavailable"))
             return;
         disconnect(*conn);
+        *answered = true;
         const bool chatroom = roomJid.endsWith(QLatin1Char('@') + m_config.roomsDomain());
         ImError error = errorOf(stanza, chatroom ? Target::Chatroom : Target::GroupJoin);
         bool created = false;
@@ -451,6 +455,21 @@ void XmppImClient::joinRoom(const QString &roomJid, std::function<void(const ImE
         if (!error && !chatroom)
             catchUpRoom(roomJid.section(QLatin1Char('@'), 0, 0));
         done(error);
+    });
+    // A join is a presence, which nothing acknowledges, and a room that was going away as it
+    // came (destroyed a moment before) may drop it unanswered: it is sent once more, and a join
+    // still unanswered when a request would time out ends as timed out instead of never.
+    const auto alive = m_alive;
+    m_clock.startTimer(kJoinResendMs, [this, alive, answered, presence] {
+        if (*alive && !*answered && isLoggedIn())
+            m_stream->send(presence);
+    });
+    m_clock.startTimer(m_config.iqTimeoutMs, [this, alive, answered, conn, done] {
+        if (!*alive || *answered)
+            return;
+        *answered = true;
+        disconnect(*conn);
+        done(ImError(ImErrorCode::ServerTimeout));
     });
     m_stream->send(presence);
 }

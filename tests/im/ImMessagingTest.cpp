@@ -235,8 +235,16 @@ TEST_P(ImMessagingTest, BlockedSenderIsRefusedAndCommandsAreNotStored)
     ASSERT_FALSE(ImWorld::awaitDone([&](auto done) { b.blockBuddy(alice, 0, done); }));
     EXPECT_EQ(b.blockedList(), QStringList{alice});
     a.sendMessage(textTo(bob, "let me in"));
-    ASSERT_TRUE(waitUntil([&] { return aEvents.sendErrors.size() == 1; }));
-    EXPECT_TRUE(aEvents.sendErrors[0].is(ImErrorCode::BlockedByUser));
+    // The refusal ends the send, or, from a server that acknowledged the message before it
+    // refused it, comes as a failure of the sent message; either way it is stored as failed.
+    const QString refusedLater = QStringLiteral("failed:%1").arg(int(ImErrorCode::BlockedByUser));
+    ASSERT_TRUE(waitUntil([&] {
+        return (aEvents.sendErrors.size() == 1 && aEvents.sendErrors[0].is(ImErrorCode::BlockedByUser))
+            || aEvents.count(refusedLater) == 1;
+    }, ImWorld::kWaitMs)) << aEvents.events.join(' ').toStdString();
+    const QList<ImMessage> stored = a.loadMessages(bob, ImWorld::kLatest, 1);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].deliveryState, ImDeliveryState::Failed);
 
     ASSERT_FALSE(ImWorld::awaitDone([&](auto done) { b.unblockBuddy(alice, done); }));
     a.sendMessage(ImMessage::make(bob, ImConversationType::Chat, ImMessageBody::commandBody("1"),
