@@ -274,9 +274,9 @@ HttpOperation *HttpUtil::send(Method method, const QString &url, const HttpParam
             reply->abort();
         }
     });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, operation, isUpload, url,
-                                                              success = std::move(success),
-                                                              failure = std::move(failure)] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, operation, isUpload, url,
+                                                        success = std::move(success),
+                                                        failure = std::move(failure)] {
         StartTrace::markOnce("first-reply");
         operation->takeReplyDetails(reply);
         const QString action = actionName(url);

@@ -464,11 +464,11 @@ void XmppImClient::joinRoom(const QString &roomJid, std::function<void(const ImE
         if (*alive && !*answered && isLoggedIn())
             m_stream->send(presence);
     });
-    m_clock.startTimer(m_config.iqTimeoutMs, [this, alive, answered, conn, done] {
+    m_clock.startTimer(m_config.iqTimeoutMs, [alive, answered, conn, done] {
         if (!*alive || *answered)
             return;
         *answered = true;
-        disconnect(*conn);
+        QObject::disconnect(*conn);
         done(ImError(ImErrorCode::ServerTimeout));
     });
     m_stream->send(presence);
