@@ -11,12 +11,12 @@
 #include "support/TestUtil.h"
 
 #include <QFile>
-#include <QLibraryInfo>
 #include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/BrokenPlugins.h"
 #include "tests/support/CriticalLog.h"
 
 #include <memory>
@@ -49,16 +49,11 @@ protected:
 // once loaded, the plug-in stays.
 TEST_F(MediaPluginTest, AMissingOrBrokenPluginLeavesNoMediaAndSaysWhyOnce)
 {
-    const QString notLibrary = writeFile(dir, QStringLiteral("libexh_media.so"), "not a shared object\n");
-    const QString noEntry = QLibraryInfo::path(QLibraryInfo::LibrariesPath) + QStringLiteral("/libQt6Core.so.6");
-    ASSERT_TRUE(QFile::exists(noEntry)) << noEntry.toStdString();
-    struct Case { const char *what; QString path; QString reason; };
-    const Case cases[] = {
-        {"missing file", dir.filePath(QStringLiteral("gone/libexh_media.so")), QStringLiteral("not found")},
-        {"not a shared object", notLibrary, notLibrary},
-        {"no entry point", noEntry, QStringLiteral("exh_media_register")},
-    };
-    for (const Case &c : cases) {
+    const QList<BrokenPlugin> cases =
+        brokenPlugins(dir, QStringLiteral("libexh_media.so"), QStringLiteral("exh_media_register"));
+    for (const BrokenPlugin &c : cases.mid(1))
+        ASSERT_TRUE(QFile::exists(c.path)) << c.path.toStdString();
+    for (const BrokenPlugin &c : cases) {
         SCOPED_TRACE(c.what);
         Media::setPluginSearchPaths({c.path});
         CriticalLog log;

@@ -8,11 +8,11 @@
 #include "services/WebPlugin.h"
 
 #include <QFile>
-#include <QLibraryInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/BrokenPlugins.h"
 #include "tests/support/CriticalLog.h"
 
 #include <memory>
@@ -31,24 +31,13 @@ protected:
 TEST_F(WebPluginTest, AMissingOrBrokenPluginGivesThePlaceholderAndALoggedError)
 {
     QTemporaryDir dir;
-    const QString notLibrary = dir.filePath(QStringLiteral("libexh_web.so"));
-    {
-        QFile file(notLibrary);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("not a shared object\n");
-    }
-    // A real shared object without the plug-in's entry point.
-    const QString noEntry = QLibraryInfo::path(QLibraryInfo::LibrariesPath) + QStringLiteral("/libQt6Core.so.6");
-    ASSERT_TRUE(QFile::exists(noEntry)) << noEntry.toStdString();
-    struct Case { const char *what; QString path; QString reason; };
-    const Case cases[] = {
-        {"missing file", dir.filePath(QStringLiteral("gone/libexh_web.so")), QStringLiteral("not found")},
-        {"not a shared object", notLibrary, notLibrary},
-        {"no entry point", noEntry, QStringLiteral("exh_web_register_screens")},
-    };
+    const QList<BrokenPlugin> cases =
+        brokenPlugins(dir, QStringLiteral("libexh_web.so"), QStringLiteral("exh_web_register_screens"));
+    for (const BrokenPlugin &c : cases.mid(1))
+        ASSERT_TRUE(QFile::exists(c.path)) << c.path.toStdString();
     const QVariantMap properties{{QStringLiteral("url"), QStringLiteral("http://127.0.0.1:9/")},
                                  {QStringLiteral("webTitle"), QStringLiteral("抽奖活动")}};
-    for (const Case &c : cases) {
+    for (const BrokenPlugin &c : cases) {
         SCOPED_TRACE(c.what);
         WebPlugin::setSearchPaths({c.path});
         CriticalLog log;
