@@ -7,6 +7,7 @@
 #include <QScrollBar>
 
 #include "platform/widgets/PhoneScreen.h"
+#include "platform/widgets/PlainLabel.h"
 #include "platform/widgets/Resources.h"
 #include "platform/widgets/TimerSource.h"
 #include "platform/widgets/ViewAnimation.h"
@@ -152,9 +153,9 @@ PhotoItemView::PhotoItemView(QWidget *parent)
     QPalette bp = m_bottom->palette();
     bp.setColor(QPalette::Window, QColor(0, 0, 0, 140));
     m_bottom->setPalette(bp);
-    m_titleLabel = new QLabel(m_bottom);
+    m_titleLabel = plainLabel(m_bottom);
     m_titleLabel->setStyleSheet(QStringLiteral("color: white; font-size: 15px; font-weight: bold;"));
-    m_descLabel = new QLabel(m_bottom);
+    m_descLabel = plainLabel(m_bottom);
     m_descLabel->setStyleSheet(QStringLiteral("color: #ddd; font-size: 12px;"));
     m_descLabel->setWordWrap(true);
     resize(PhoneScreen::size());

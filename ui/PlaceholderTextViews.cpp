@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "platform/widgets/PlainLabel.h"
 #include "platform/widgets/ViewAnimation.h"
 
 namespace {
@@ -33,7 +34,7 @@ void KIVPlaceHolderTextView::paintEvent(QPaintEvent *event)
     if (!m_placeholder.isEmpty()) {
         if (!m_label) {
             // Font and colour are those at creation; later changes do not reach the label.
-            m_label = new QLabel(viewport());
+            m_label = plainLabel(viewport());
             m_label->setProperty("tag", kPlaceholderTag);
             m_label->setWordWrap(true);
             m_label->setFont(font());

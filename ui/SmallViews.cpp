@@ -5,6 +5,7 @@
 #include "platform/widgets/ActivityIndicator.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/PhoneScreen.h"
+#include "platform/widgets/PlainLabel.h"
 #include "platform/widgets/Resources.h"
 #include "platform/widgets/StringTable.h"
 
@@ -98,7 +99,7 @@ KIVImageAndTitleView::KIVImageAndTitleView(const QRect &frame, QWidget *parent)
     setGeometry(frame);
     m_image = new ImageView(this);
     m_image->setGeometry(0, 0, 20, 20);
-    m_title = new QLabel(this);
+    m_title = plainLabel(this);
     m_title->setGeometry(25, 0, frame.width() - 30, 20);
     m_title->setFont(systemFont(15));
     m_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -112,7 +113,7 @@ KIVGridBtn::KIVGridBtn(const QRect &frame, QWidget *parent)
     const double w = frame.width();
     m_image = new ImageView(this);
     m_image->setGeometry(QRectF(w / 3, w / 3, w / 3, w / 3).toRect());
-    m_title = new QLabel(this);
+    m_title = plainLabel(this);
     m_title->setGeometry(QRectF(0, 2 * w / 3 + 15, w, 30).toRect());
     m_title->setFont(systemFont(18, true));
     m_title->setAlignment(Qt::AlignCenter);
@@ -135,7 +136,7 @@ KIVImageTitledBtn::KIVImageTitledBtn(const QRect &frame, QWidget *parent)
     const int w = frame.width(), h = frame.height();
     m_image = new ImageView(this);
     m_image->setGeometry(10, 0, w - 20, h - 20);
-    m_title = new QLabel(this);
+    m_title = plainLabel(this);
     m_title->setGeometry(0, h - 20, w, 20);
     m_title->setFont(systemFont(18, true));
     m_title->setAlignment(Qt::AlignCenter);

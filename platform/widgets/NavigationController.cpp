@@ -1,14 +1,18 @@
 #include "platform/widgets/NavigationController.h"
 
 #include <QLabel>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPushButton>
 
 #include "platform/widgets/PhoneScreen.h"
+#include "platform/widgets/PlainLabel.h"
 
 namespace {
 constexpr int kBarItemHeight = 44;
 constexpr int kSideMargin = 8;
+// Room kept between the title and the bar's buttons.
+constexpr int kTitleGap = 4;
 
 QString buttonStyle(const QColor &tint)
 {
@@ -38,7 +42,9 @@ NavigationBar::NavigationBar(QWidget *parent)
         if (onBack)
             onBack();
     });
-    m_title = new QLabel(this);
+    // Titles are names from the back end and from other users: shown as written.
+    m_title = plainLabel(this);
+    m_title->setObjectName(QStringLiteral("navigationTitle"));
     m_title->setAlignment(Qt::AlignCenter);
 }
 
@@ -59,7 +65,7 @@ void NavigationBar::setItems(const NavigationItem &item, const QString &fallback
     const Appearance &a = appearance();
     m_title->setFont(a.titleFont);
     m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(a.titleColor.name()));
-    m_title->setText(item.title.isEmpty() ? fallbackTitle : item.title);
+    m_fullTitle = item.title.isEmpty() ? fallbackTitle : item.title;
     m_titleView = item.titleView;
     if (m_titleView) {
         m_titleView->setParent(this);
@@ -94,7 +100,7 @@ void NavigationBar::setItems(const NavigationItem &item, const QString &fallback
 
 QString NavigationBar::titleText() const
 {
-    return m_title->text();
+    return m_fullTitle;
 }
 
 QPushButton *NavigationBar::makeButton(const BarButtonItem &item)
@@ -146,7 +152,21 @@ void NavigationBar::layoutItems()
         const QSize s = m_titleView->size();
         m_titleView->move((width() - s.width()) / 2, top + (kBarItemHeight - s.height()) / 2);
     }
-    m_title->setGeometry(side, top, qMax(0, width() - 2 * side), kBarItemHeight);
+    layoutTitle(side, left, right);
+}
+
+void NavigationBar::layoutTitle(int side, int left, int right)
+{
+    // Centred on the bar when it fits between the wider side's buttons; otherwise it takes
+    // the room between the buttons, cut short with an ellipsis rather than clipped.
+    const int top = PhoneScreen::kStatusBarHeight;
+    const QFontMetrics metrics(m_title->font());
+    const int centred = qMax(0, width() - 2 * (side + kTitleGap));
+    QRect area(side + kTitleGap, top, centred, kBarItemHeight);
+    if (metrics.horizontalAdvance(m_fullTitle) > centred)
+        area = QRect(left + kTitleGap, top, qMax(0, right - left - 2 * kTitleGap), kBarItemHeight);
+    m_title->setGeometry(area);
+    m_title->setText(metrics.elidedText(m_fullTitle, Qt::ElideRight, area.width()));
 }
 
 void NavigationBar::paintEvent(QPaintEvent *)

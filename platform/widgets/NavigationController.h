@@ -29,6 +29,7 @@ public:
     explicit NavigationBar(QWidget *parent = nullptr);
     void setItems(const NavigationItem &item, const QString &fallbackTitle, const QString &backTitle, bool showBack);
     QPushButton *backButton() const { return m_back; }
+    // The whole title; the label shows it cut short when the bar has no room for it.
     QString titleText() const;
     QList<QPushButton *> leftButtons() const { return m_leftButtons; }
     QList<QPushButton *> rightButtons() const { return m_rightButtons; }
@@ -40,10 +41,12 @@ protected:
 
 private:
     void layoutItems();
+    void layoutTitle(int side, int left, int right);
     QPushButton *makeButton(const BarButtonItem &item);
 
     QPushButton *m_back = nullptr;
     QLabel *m_title = nullptr;
+    QString m_fullTitle;
     QPointer<QWidget> m_titleView;
     QList<QPushButton *> m_leftButtons;
     QList<QPushButton *> m_rightButtons;

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "platform/widgets/PlainLabel.h"
+
 namespace {
 QString describe(const QVariant &value)
 {
@@ -35,7 +37,7 @@ void PlaceholderViewController::viewDidLoad()
     setPalette(p);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
-    auto *heading = new QLabel(m_screenName, this);
+    auto *heading = plainLabel(this, m_screenName);
     heading->setObjectName(QStringLiteral("placeholderName"));
     heading->setWordWrap(true);
     heading->setAlignment(Qt::AlignCenter);
@@ -46,7 +48,8 @@ void PlaceholderViewController::viewDidLoad()
     layout->addStretch();
     layout->addWidget(heading);
     for (auto it = m_properties.cbegin(); it != m_properties.cend(); ++it) {
-        auto *line = new QLabel(it.key() + QStringLiteral(" = ") + describe(it.value()), this);
+        // Property values can be texts from the back end.
+        auto *line = plainLabel(this, it.key() + QStringLiteral(" = ") + describe(it.value()));
         line->setWordWrap(true);
         line->setAlignment(Qt::AlignCenter);
         layout->addWidget(line);

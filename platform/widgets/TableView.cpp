@@ -7,6 +7,7 @@
 #include <QScrollBar>
 
 #include "platform/widgets/ActivityIndicator.h"
+#include "platform/widgets/PlainLabel.h"
 
 namespace {
 constexpr int kRefreshHeight = 50;
@@ -63,7 +64,7 @@ private:
 
 QLabel *defaultSectionLabel(const QString &title, bool grouped, QWidget *parent)
 {
-    auto *label = new QLabel(QStringLiteral("  ") + title, parent);
+    auto *label = plainLabel(parent, QStringLiteral("  ") + title);
     label->setStyleSheet(grouped ? QStringLiteral("color: #6d6d72; font-size: 13px; background: transparent;")
                                  : QStringLiteral("color: #333; font-size: 14px; font-weight: bold; background: #f7f7f7;"));
     label->setAlignment(Qt::AlignLeft | (grouped ? Qt::AlignBottom : Qt::AlignVCenter));

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "platform/widgets/ImageView.h"
+#include "platform/widgets/PlainLabel.h"
 
 namespace {
 constexpr int kAccessoryWidth = 33;
@@ -23,7 +24,7 @@ TableViewCell::~TableViewCell() = default;
 QLabel *TableViewCell::textLabel()
 {
     if (!m_text) {
-        m_text = new QLabel(m_content);
+        m_text = plainLabel(m_content);
         QFont f = m_text->font();
         f.setPixelSize(m_style == Style::Subtitle ? 16 : 17);
         m_text->setFont(f);
@@ -36,7 +37,7 @@ QLabel *TableViewCell::textLabel()
 QLabel *TableViewCell::detailTextLabel()
 {
     if (!m_detail) {
-        m_detail = new QLabel(m_content);
+        m_detail = plainLabel(m_content);
         QFont f = m_detail->font();
         f.setPixelSize(m_style == Style::Subtitle ? 12 : 17);
         m_detail->setFont(f);

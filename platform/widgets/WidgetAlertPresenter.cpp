@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "platform/widgets/PhoneWindow.h"
+#include "platform/widgets/PlainLabel.h"
 
 namespace {
 
@@ -81,14 +82,14 @@ void WidgetAlertPresenter::present(AlertRequest request)
     layout->setContentsMargins(0, 16, 0, 0);
     layout->setSpacing(8);
     if (!request.title.isEmpty()) {
-        auto *title = new QLabel(request.title);
+        auto *title = plainLabel(nullptr, request.title);
         title->setAlignment(Qt::AlignCenter);
         title->setWordWrap(true);
         title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold; padding: 0 12px;"));
         layout->addWidget(title);
     }
     if (!request.message.isEmpty()) {
-        auto *message = new QLabel(request.message);
+        auto *message = plainLabel(nullptr, request.message);
         message->setAlignment(Qt::AlignCenter);
         message->setWordWrap(true);
         message->setStyleSheet(QStringLiteral("font-size: 14px; padding: 0 12px;"));
@@ -198,7 +199,7 @@ void WidgetActionSheetPresenter::present(ActionSheetRequest request)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     if (!request.title.isEmpty()) {
-        auto *title = new QLabel(request.title);
+        auto *title = plainLabel(nullptr, request.title);
         title->setAlignment(Qt::AlignCenter);
         title->setWordWrap(true);
         title->setStyleSheet(QStringLiteral("background: white; color: #888; font-size: 13px; padding: 12px;"));

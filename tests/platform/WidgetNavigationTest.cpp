@@ -1,4 +1,5 @@
 // Screens, navigation, tabs, presentation and screen-owned timers.
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -106,6 +107,65 @@ TEST_F(WidgetNavigationTest, BarItemsFollowTheTopScreen)
     nav->pushViewController(next);
     EXPECT_FALSE(nav->navigationBar()->backButton()->isVisible());
     EXPECT_TRUE(nav->navigationBar()->rightButtons().isEmpty());
+}
+
+// Titles in the app's large bar font: one that fits is centred on the bar; one that does not
+// is cut short with an ellipsis in the room between the bar's buttons, never clipped and
+// never under a button.
+TEST_F(WidgetNavigationTest, LongTitlesAreElidedClearOfTheBarButtons)
+{
+    NavigationBar::Appearance &look = NavigationBar::appearance();
+    const QFont before = look.titleFont;
+    QFont large(QStringLiteral("HelveticaNeue-CondensedBlack"));
+    large.setPointSizeF(21);
+    large.setBold(true);
+    look.titleFont = large;
+    struct Case
+    {
+        QString title;
+        QString rightButton; // none when empty
+        bool shortTitle;     // fits centred in any font
+        bool longTitle;      // fits in no font
+    };
+    const Case cases[] = {
+        {QStringLiteral("名片"), {}, true, false},
+        {QStringLiteral("面对面交换名片"), {}, false, false}, // the card room, beside "返回"
+        {QStringLiteral("面对面交换名片"), QStringLiteral("完成"), false, false},
+        {QStringLiteral("这是一个非常非常长的群组名称一直写到屏幕外面"), QStringLiteral("设置"), false, true},
+    };
+    auto *nav = new NavigationController(new LoggingScreen("交换名片", &log));
+    window->setRootViewController(nav);
+    window->show();
+    NavigationBar *bar = nav->navigationBar();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title.toStdString() + " / " + c.rightButton.toStdString());
+        auto *screen = new ViewController;
+        screen->setTitle(c.title);
+        if (!c.rightButton.isEmpty())
+            screen->setRightBarButtonItem({c.rightButton, {}, [] {}, {}});
+        nav->pushViewController(screen, false);
+        const auto *title = bar->findChild<QLabel *>(QStringLiteral("navigationTitle"));
+        ASSERT_TRUE(title);
+        EXPECT_EQ(bar->titleText(), c.title);
+        const QFontMetrics metrics(title->font());
+        const QString shown = title->text();
+        // Drawn whole inside the label: nothing clipped at either end.
+        EXPECT_LE(metrics.horizontalAdvance(shown), title->width()) << shown.toStdString();
+        if (c.shortTitle) {
+            EXPECT_EQ(shown, c.title);
+            EXPECT_NEAR(title->geometry().center().x(), bar->width() / 2, 1);
+        }
+        if (c.longTitle || shown != c.title) {
+            ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(c.title.startsWith(shown.chopped(1)));
+            EXPECT_GE(shown.size(), 3); // more than the ellipsis: the room is used
+        }
+        EXPECT_FALSE(title->geometry().intersects(bar->backButton()->geometry()));
+        for (const QPushButton *button : bar->rightButtons())
+            EXPECT_FALSE(title->geometry().intersects(button->geometry()));
+        nav->popViewController(false);
+    }
+    look.titleFont = before;
 }
 
 TEST_F(WidgetNavigationTest, TabsSwitchAppearanceAndFollowTheirItems)
