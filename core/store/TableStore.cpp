@@ -64,6 +64,24 @@ QByteArray compositeText(const FieldMeta &f, const void *record)
     return QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact);
 }
 
+// Whether the record has an id of its own. A malformed reply row comes without one (id 0):
+// stored, it would be an empty entry in every list that reads the table, and all such rows
+// would share one key.
+bool hasOwnId(const RecordMeta &meta, const void *record)
+{
+    const FieldMeta *key = meta.primaryKeyField();
+    if (!key)
+        return false;
+    switch (key->kind) {
+    case FieldKind::Int:
+        return *static_cast<const int *>(key->constMember(record)) > 0;
+    case FieldKind::Long:
+        return *static_cast<const qint64 *>(key->constMember(record)) > 0;
+    default:
+        return true;
+    }
+}
+
 // Resets a cached statement when the operation using it ends.
 struct StatementUse
 {
@@ -242,7 +260,29 @@ struct TableStore::Impl
             qCInfo(lcTableStore, "added column %s to %s", f.name.data(), meta.table.tableName.data());
         }
         readyTables.insert(name);
+        dropRowsWithoutId(meta);
         return true;
+    }
+
+    // Rows without an id of their own that an older version stored go when the table is
+    // first used. Nothing is written when there are none (the file may be read-only).
+    void dropRowsWithoutId(const RecordMeta &meta)
+    {
+        const FieldMeta *key = meta.primaryKeyField();
+        if (!key || (key->kind != FieldKind::Int && key->kind != FieldKind::Long))
+            return;
+        const QString where = QStringLiteral(" FROM %1 WHERE %2 <= 0 OR %2 IS NULL")
+                                  .arg(quoted(meta.table.tableName), quoted(meta.table.primaryKey));
+        sqlite3_stmt *probe = prepare(QStringLiteral("SELECT 1") + where + QStringLiteral(" LIMIT 1"), false);
+        if (!probe)
+            return;
+        const bool found = sqlite3_step(probe) == SQLITE_ROW;
+        sqlite3_finalize(probe);
+        if (!found)
+            return;
+        if (exec((QStringLiteral("DELETE") + where).toUtf8().constData()))
+            qCWarning(lcTableStore, "removed %d rows without an id from %s", sqlite3_changes(db),
+                      meta.table.tableName.data());
     }
 
     static void bindField(sqlite3_stmt *stmt, int index, const FieldMeta &f, const void *record)
@@ -438,6 +478,10 @@ struct TableStore::Impl
 
     bool insertRow(const RecordMeta &meta, const void *record)
     {
+        if (!hasOwnId(meta, record)) {
+            qCWarning(lcTableStore, "insert into %s: a record without an id is not stored", meta.table.tableName.data());
+            return false;
+        }
         if (!ensureTable(meta))
             return logFailure("insert", meta), false;
         sqlite3_stmt *stmt = prepare(sqlFor(meta).insert);
@@ -736,8 +780,13 @@ bool TableStore::merge(const RecordMeta &meta, qsizetype size,
         d->rollbackTo("exh_merge");
         return d->logFailure("merge", meta), false;
     }
+    qsizetype withoutId = 0;
     for (qsizetype i = 0; i < size; ++i) {
         const void *record = recordAt(i);
+        if (!hasOwnId(meta, record)) {
+            ++withoutId;
+            continue;
+        }
         const bool deleted = del && *static_cast<const int *>(del->constMember(record)) == 1;
         const bool ok = deleted ? d->runWithRecord(remove, meta, record, true)
                                 : d->runWithRecord(upsert, meta, record, false);
@@ -755,6 +804,9 @@ bool TableStore::merge(const RecordMeta &meta, qsizetype size,
         d->rollbackTo("exh_merge");
         return false;
     }
+    if (withoutId > 0)
+        qCWarning(lcTableStore, "merge into %s left out %lld of %lld records: no id", meta.table.tableName.data(),
+                  qlonglong(withoutId), qlonglong(size));
     return true;
 }
 

@@ -201,6 +201,61 @@ TEST_F(TableStoreTest, TransactionKeepsAllListsOfOneReplyOrNone)
     EXPECT_EQ(m_store.count<ContactsPendingBean>(), 1);
 }
 
+// A reply with malformed records (no id, id 0, a negative or non-numeric id, no name) next
+// to good ones, folded as the contacts sync folds it: only the good ones are stored, in
+// every table; a single insert of such a record is refused as well.
+TEST_F(TableStoreTest, RecordsWithoutAnIdAreNeverStored)
+{
+    QJsonObject reply = replyFixture(QStringLiteral("getContactsEx"));
+    QJsonObject data = reply.value(QStringLiteral("data")).toObject();
+    const QJsonObject broken[] = {
+        QJsonObject{{QStringLiteral("memo"), QStringLiteral("无编号")}},
+        QJsonObject{{QStringLiteral("id"), 0}, {QStringLiteral("name"), QJsonValue::Null}},
+        QJsonObject{{QStringLiteral("id"), -5}, {QStringLiteral("name"), QString()}},
+        QJsonObject{{QStringLiteral("id"), QStringLiteral("abc")}, {QStringLiteral("del"), 0}},
+    };
+    for (const char *list : {"dlist", "group", "plist"}) {
+        QJsonArray rows = data.value(QLatin1String(list)).toArray();
+        for (const QJsonObject &row : broken)
+            rows.append(row);
+        data.insert(QLatin1String(list), rows);
+    }
+    reply.insert(QStringLiteral("data"), data);
+    const auto changes = UtilBsn::sharedUtilBsn().getContactsExWithResponseObject(reply);
+    ASSERT_TRUE(changes && changes->dlist && changes->group && changes->plist);
+    ASSERT_EQ(changes->plist->size(), 5); // the converter keeps them: the table must not
+    LogCapture log;
+    ASSERT_TRUE(m_store.transaction([&] {
+        return m_store.merge(*changes->dlist) && m_store.merge(*changes->group) && m_store.merge(*changes->plist);
+    }));
+    EXPECT_TRUE(log.contains(QStringLiteral("left out 4 of 5 records")));
+
+    const QString withoutId = QStringLiteral("select * from @t where lId <= 0");
+    EXPECT_EQ(m_store.count<ContactsDetail>(), 1); // the fixture's other row arrives deleted
+    EXPECT_TRUE(m_store.searchWithStatement<ContactsDetail>(withoutId).isEmpty());
+    EXPECT_EQ(m_store.count<ContactsGroupDetail>(), 1);
+    EXPECT_TRUE(m_store.searchWithStatement<ContactsGroupDetail>(withoutId).isEmpty());
+    EXPECT_EQ(m_store.count<ContactsPendingBean>(), 1);
+    EXPECT_TRUE(m_store.searchWithStatement<ContactsPendingBean>(withoutId).isEmpty());
+
+    EXPECT_FALSE(m_store.insert(changes->plist->last()));
+    EXPECT_FALSE(m_store.insert(contact(0)));
+    EXPECT_EQ(m_store.count<ContactsDetail>(), 1);
+}
+
+// Rows without an id that an older version stored go when the table is first used.
+TEST_F(TableStoreTest, RowsWithoutAnIdStoredBeforeAreDropped)
+{
+    m_store.count<ContactsGroupDetail>(); // creates the table
+    m_store.close();
+    rawExec(m_store.databasePath(),
+            "INSERT INTO ContactsGroupDetailTable (lId, name) VALUES (0, NULL), (-1, ''), (7, '客户')");
+    const auto rows = m_store.search<ContactsGroupDetail>();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().lId, 7);
+    EXPECT_EQ(rows.first().name, QStringLiteral("客户"));
+}
+
 TEST_F(TableStoreTest, NestedValuesSurviveTheTable)
 {
     const QList<ContactsDetail> contacts =
