@@ -53,3 +53,7 @@ void install(std::shared_ptr<AlertPresenter> presenter);
 
 // A system alert with no title, the message and one "OK" button, shown at once.
 void showAlertWithMessage(const QString &message);
+// The same alert for a failure that background work may raise again and again (the
+// network-error alert of polling screens): while one with this message is still open,
+// another is not stacked on it; the repeats are counted and logged once when it closes.
+void showAlertWithMessageOnce(const QString &message);

@@ -149,7 +149,8 @@ void HttpUtil::warmUp()
 void HttpUtil::errorFunction(const HttpError &error)
 {
     qCWarning(lcHttp) << "Error:" << error.message;
-    showAlertWithMessage(networkErrorText());
+    // Polling screens fail again every few seconds during an outage: one alert, not a pile.
+    showAlertWithMessageOnce(networkErrorText());
 }
 
 HttpBodySuccess HttpUtil::treeReply(HttpSuccess success)

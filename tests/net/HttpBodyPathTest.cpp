@@ -175,5 +175,6 @@ TEST_F(HttpBodyPathTest, BodyOverTheSizeCapFailsOnBothPaths)
     }
     EXPECT_EQ(successes, 0);
     EXPECT_EQ(failures, QList<HttpError::Kind>(3, HttpError::Kind::MalformedReply));
-    EXPECT_EQ(alerts->messages(), QStringList(3, HttpUtil::networkErrorText()));
+    // Three failures while the first network alert is still open: one alert.
+    EXPECT_EQ(alerts->messages(), QStringList{HttpUtil::networkErrorText()});
 }

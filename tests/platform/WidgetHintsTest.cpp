@@ -5,10 +5,12 @@
 #include <QTest>
 
 #include "WidgetTestSupport.h"
+#include "platform/Alerts.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/PhoneWindow.h"
 #include "platform/widgets/ProgressHud.h"
 #include "platform/widgets/WidgetAlertPresenter.h"
+#include "support/CriticalLog.h"
 
 namespace {
 
@@ -130,6 +132,37 @@ TEST_F(WidgetHintsTest, AlertReportsTheTappedButtonAndTheTypedTexts)
     EXPECT_EQ(tapped, 1);
     EXPECT_EQ(texts, QStringList{QStringLiteral("老王")});
     EXPECT_TRUE(WidgetAlertPresenter::openAlerts(window.get()).isEmpty());
+}
+
+// A polling screen during an outage: every failed poll raises the network alert. While one
+// is open no second is stacked on it; tapping OK closes it and the log counts the failures
+// once. Other alerts still show, and an alert lost with its window does not hold back the
+// next one.
+TEST_F(WidgetHintsTest, RepeatedNetworkAlertsShowOnceAndAreCountedOnce)
+{
+    Alerts::install(std::make_shared<WidgetAlertPresenter>());
+    const QString network = QStringLiteral("网络错误,请检查您的网络是否设置正确");
+    LogLines log;
+    for (int poll = 0; poll < 12; ++poll)
+        showAlertWithMessageOnce(network);
+    auto open = WidgetAlertPresenter::openAlerts(window.get());
+    ASSERT_EQ(open.size(), 1);
+    auto *ok = open.first()->findChild<QPushButton *>();
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->text(), QStringLiteral("OK"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_TRUE(WidgetAlertPresenter::openAlerts(window.get()).isEmpty());
+    EXPECT_EQ(log.count(QStringLiteral("stood for 12 failures")), 1);
+
+    showAlertWithMessageOnce(network); // the outage goes on after OK: shown again
+    showAlertWithMessage(QStringLiteral("名片已发送"));
+    EXPECT_EQ(WidgetAlertPresenter::openAlerts(window.get()).size(), 2);
+
+    window = std::make_unique<PhoneWindow>(); // the open alert goes with its window
+    window->show();
+    showAlertWithMessageOnce(network);
+    EXPECT_EQ(WidgetAlertPresenter::openAlerts(window.get()).size(), 1);
+    Alerts::install(std::make_shared<RecordingAlertPresenter>());
 }
 
 TEST(WidgetActionSheet, IndexesCountDestructiveFirstAndCancelLast)

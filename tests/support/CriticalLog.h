@@ -3,28 +3,45 @@
 #include <QStringList>
 #include <QtGlobal>
 
-// Collects the critical messages logged while it lives (one at a time).
-class CriticalLog
+#include <algorithm>
+#include <initializer_list>
+
+// Collects the messages of the given kinds logged while it lives (one at a time).
+class LogLines
 {
 public:
-    CriticalLog()
+    explicit LogLines(std::initializer_list<QtMsgType> kinds = {QtDebugMsg, QtInfoMsg, QtWarningMsg, QtCriticalMsg})
     {
         s_messages.clear();
-        m_previous = qInstallMessageHandler(&CriticalLog::handle);
+        s_kinds = kinds;
+        m_previous = qInstallMessageHandler(&LogLines::handle);
     }
-    ~CriticalLog() { qInstallMessageHandler(m_previous); }
-    CriticalLog(const CriticalLog &) = delete;
-    CriticalLog &operator=(const CriticalLog &) = delete;
+    ~LogLines() { qInstallMessageHandler(m_previous); }
+    LogLines(const LogLines &) = delete;
+    LogLines &operator=(const LogLines &) = delete;
 
     QStringList messages() const { return s_messages; }
     QString joined() const { return s_messages.join(QLatin1Char('\n')); }
+    // How many messages hold the text.
+    int count(const QString &text) const
+    {
+        return int(std::count_if(s_messages.cbegin(), s_messages.cend(), [&](const QString &m) { return m.contains(text); }));
+    }
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext &, const QString &message)
     {
-        if (type == QtCriticalMsg)
+        if (s_kinds.contains(type))
             s_messages << message;
     }
     static inline QStringList s_messages;
+    static inline QList<QtMsgType> s_kinds;
     QtMessageHandler m_previous = nullptr;
+};
+
+// Collects the critical messages logged while it lives.
+class CriticalLog : public LogLines
+{
+public:
+    CriticalLog() : LogLines({QtCriticalMsg}) {}
 };
