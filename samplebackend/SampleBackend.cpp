@@ -70,6 +70,7 @@ struct SampleBackend::Impl
     QHash<QString, qint64> sessions;
     QList<Account> accounts;
     QList<Seen> seen;
+    qint64 seenBytes = 0; // the kept fields' size
     mutable QHash<QString, QJsonValue> fixtureCache;
     QString smsCode = QStringLiteral("123456");
     std::function<qint64()> clock;
@@ -90,6 +91,21 @@ struct SampleBackend::Impl
         const BackendFaults::Fault fault = faults->pick(path, index, picture);
         qInfo("sample back end: %s #%d: %s", qPrintable(path), index, qPrintable(BackendFaults::name(fault)));
         return std::pair{fault, index};
+    }
+    // Keeps the request in the recent history, dropping the oldest beyond the bounds.
+    void remember(Seen request)
+    {
+        seenBytes += sizeOf(request);
+        seen.append(std::move(request));
+        while (seen.size() > 1 && (seen.size() > kKeptRequests || seenBytes > kKeptRequestBytes))
+            seenBytes -= sizeOf(seen.takeFirst());
+    }
+    static qint64 sizeOf(const Seen &request)
+    {
+        qint64 chars = request.path.size();
+        for (auto it = request.fields.cbegin(); it != request.fields.cend(); ++it)
+            chars += it.key().size() + it.value().size();
+        return chars * qint64(sizeof(QChar));
     }
     // Holds a "never answered" request until the back end stops or the hold time is up.
     void hold(std::unique_lock<std::recursive_mutex> &lock)
@@ -337,6 +353,38 @@ QString cookiePair(const std::string &header)
     return {};
 }
 
+// Why a request's body is not read, from its headers alone; nothing when it may be read. The
+// check runs before the server reads the body or any action runs, so a huge body costs
+// nothing but its headers.
+bool refuseBody(const httplib::Request &req, httplib::Response &res)
+{
+    auto refuse = [&res](int status, const std::string &why) {
+        res.status = status;
+        res.set_header("Connection", "close");
+        res.set_content(why + "\n", "text/plain; charset=utf-8");
+        return true;
+    };
+    const std::string coding = req.get_header_value("Content-Encoding");
+    if (!coding.empty() && coding != "identity")
+        return refuse(415, "compressed request bodies are not taken");
+    if (req.has_header("Transfer-Encoding"))
+        return refuse(411, "a request body needs a Content-Length");
+    if (!req.has_header("Content-Length"))
+        return false;
+    bool ok = false;
+    const qint64 length = QByteArray::fromStdString(req.get_header_value("Content-Length")).trimmed().toLongLong(&ok);
+    if (!ok || length < 0)
+        return refuse(400, "bad Content-Length");
+    const bool upload = QByteArray::fromStdString(req.get_header_value("Content-Type"))
+                            .trimmed()
+                            .startsWith("multipart/form-data");
+    const qint64 cap = upload ? SampleBackend::kMaxUploadBodyBytes : SampleBackend::kMaxFormBodyBytes;
+    if (length > cap)
+        return refuse(413, "request body of " + std::to_string(length) + " bytes; at most " + std::to_string(cap)
+                               + (upload ? " for an upload" : " for a form"));
+    return false;
+}
+
 void writeReply(httplib::Response &res, const BackendReply &reply, const BackendFaults *faults = nullptr,
                 BackendFaults::Fault fault = BackendFaults::Fault::None, int index = 0)
 {
@@ -402,7 +450,7 @@ void SampleBackend::installHandlers()
         const QString cookie = cookiePair(req.get_header_value("Cookie"));
         if (!cookie.isEmpty() && d->sessions.contains(cookie))
             request.userId = d->sessions.value(cookie);
-        d->seen.append({request.path, request.fields, !cookie.isEmpty()});
+        d->remember({request.path, request.fields, !cookie.isEmpty()});
 
         const auto it = d->actions.find(request.path);
         if (it == d->actions.end()) {
@@ -419,6 +467,16 @@ void SampleBackend::installHandlers()
         const BackendReply reply = it->second(*this, request);
         writeReply(res, reply, faults, faultKind, faultIndex);
     };
+    // Bodies past the caps are refused on their headers: before the server reads them, and
+    // before "Expect: 100-continue" lets a client send them.
+    d->server.set_pre_routing_handler([](const httplib::Request &req, httplib::Response &res) {
+        return refuseBody(req, res) ? httplib::Server::HandlerResponse::Handled
+                                    : httplib::Server::HandlerResponse::Unhandled;
+    });
+    d->server.set_expect_100_continue_handler([](const httplib::Request &req, httplib::Response &res) {
+        return refuseBody(req, res) ? res.status : 100;
+    });
+    d->server.set_payload_max_length(size_t(kMaxUploadBodyBytes));
     // One request per connection, so stopping never waits for an idle keep-alive.
     d->server.set_keep_alive_max_count(1);
     // A connection the client opened but never used holds stop() for this long.
@@ -451,7 +509,7 @@ void SampleBackend::installHandlers()
         const QString cookie = cookiePair(req.get_header_value("Cookie"));
         if (!cookie.isEmpty() && d->sessions.contains(cookie))
             request.userId = d->sessions.value(cookie);
-        d->seen.append({path, request.fields, !cookie.isEmpty()});
+        d->remember({path, request.fields, !cookie.isEmpty()});
         for (const auto &[prefix, action] : d->gets) {
             if (!path.startsWith(prefix))
                 continue;
@@ -490,6 +548,7 @@ void SampleBackend::clearRequests()
 {
     std::lock_guard lock(d->mutex);
     d->seen.clear();
+    d->seenBytes = 0;
 }
 
 int SampleBackend::start(int port)

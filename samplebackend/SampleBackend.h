@@ -133,7 +133,18 @@ public:
     // use it with the lock held (inside a handler or withLock).
     QJsonObject &areaState(const QString &area);
 
-    // Every request seen, for tests that count them.
+    // Request bodies are read only up to a cap, checked on the headers before any of the
+    // body is read or any action runs: forms up to kMaxFormBodyBytes, multipart uploads (a
+    // post's nine pictures) up to kMaxUploadBodyBytes. Longer ones get 413, bodies of no
+    // stated length 411, compressed ones 415.
+    static constexpr qint64 kMaxFormBodyBytes = 4 * 1024 * 1024;
+    static constexpr qint64 kMaxUploadBodyBytes = 24 * 1024 * 1024;
+
+    // The requests seen, oldest first, for tests that look at them and count them: only the
+    // most recent ones are kept, at most kKeptRequests of them and their fields within
+    // kKeptRequestBytes (a long-running back end does not grow with every request).
+    static constexpr int kKeptRequests = 2000;
+    static constexpr qint64 kKeptRequestBytes = 16 * 1024 * 1024;
     struct Seen
     {
         QString path;

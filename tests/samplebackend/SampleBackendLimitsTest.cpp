@@ -1,0 +1,154 @@
+// What the sample back end reads and keeps: bodies past the caps are refused on their
+// headers, and only a bounded recent history of requests is kept.
+#include "samplebackend/SampleBackend.h"
+
+#include <QDeadlineTimer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Answer
+{
+    QByteArray statusLine; // empty when nothing came back in time
+    QByteArray body;
+};
+
+// Sends the head and as much of a body as given over a real connection, and reads the answer
+// (or what came before the back end closed the connection).
+Answer exchange(int port, const QByteArray &head, const QByteArray &bodyPart, int deadlineMs = 5000)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+    Answer answer;
+    if (!socket.waitForConnected(deadlineMs))
+        return answer;
+    socket.write(head + "\r\n" + bodyPart);
+    QByteArray raw;
+    QDeadlineTimer deadline(deadlineMs);
+    while (!deadline.hasExpired()) {
+        socket.waitForReadyRead(50);
+        raw += socket.readAll();
+        const qsizetype end = raw.indexOf("\r\n\r\n");
+        if (end >= 0) {
+            const QByteArray headers = raw.left(end).toLower();
+            const qsizetype at = headers.indexOf("content-length:");
+            const qsizetype length = at < 0 ? 0 : headers.mid(at + 15, headers.indexOf('\n', at) - at - 15).trimmed().toLongLong();
+            if (raw.size() - end - 4 >= length)
+                break;
+        }
+        if (socket.state() == QAbstractSocket::UnconnectedState)
+            break;
+    }
+    const qsizetype end = raw.indexOf("\r\n\r\n");
+    if (end >= 0) {
+        answer.statusLine = raw.left(raw.indexOf("\r\n"));
+        answer.body = raw.mid(end + 4);
+    }
+    return answer;
+}
+
+QByteArray postHead(const QByteArray &path, const QByteArray &contentType, const QByteArray &extraHeaders)
+{
+    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + contentType + "\r\n" + extraHeaders;
+}
+
+QByteArray length(qint64 bytes)
+{
+    return "Content-Length: " + QByteArray::number(bytes) + "\r\n";
+}
+
+} // namespace
+
+// A 300 MB form to the application action (read whole before its login check, once) and the
+// other shapes of bodies the back end will not read: each is answered at once, on its
+// headers, while the client has sent only a sliver of the body, and no action sees it.
+TEST(SampleBackendLimits, BodiesPastTheCapsAreRefusedOnTheirHeaders)
+{
+    SampleBackend backend;
+    const int port = backend.start();
+    ASSERT_GT(port, 0);
+    const QByteArray form = "application/x-www-form-urlencoded";
+    const QByteArray upload = "multipart/form-data; boundary=xyz";
+    const QByteArray sliver(64 * 1024, 'a');
+    struct Case
+    {
+        const char *what;
+        QByteArray path;
+        QByteArray head;
+        QByteArray statusLine;
+    };
+    const Case cases[] = {
+        {"300 MB form", "/app/applyVisitor", postHead("/app/applyVisitor", form, length(300'000'000)),
+         "HTTP/1.1 413 Payload Too Large"},
+        {"form one byte past the cap", "/app/searchExhibition",
+         postHead("/app/searchExhibition", form, length(SampleBackend::kMaxFormBodyBytes + 1)),
+         "HTTP/1.1 413 Payload Too Large"},
+        {"upload one byte past its cap", "/app/updateAvatar",
+         postHead("/app/updateAvatar", upload, length(SampleBackend::kMaxUploadBodyBytes + 1)),
+         "HTTP/1.1 413 Payload Too Large"},
+        {"300 MB form waiting for 100-continue", "/app/applyVisitor",
+         postHead("/app/applyVisitor", form, length(300'000'000) + "Expect: 100-continue\r\n"),
+         "HTTP/1.1 413 Payload Too Large"},
+        {"body of no stated length", "/app/applyExhibitor",
+         postHead("/app/applyExhibitor", form, "Transfer-Encoding: chunked\r\n"), "HTTP/1.1 411 Length Required"},
+        {"compressed body", "/app/applyVisitor",
+         postHead("/app/applyVisitor", form, length(sliver.size()) + "Content-Encoding: gzip\r\n"),
+         "HTTP/1.1 415 Unsupported Media Type"},
+        {"length that is no number", "/app/applyVisitor", postHead("/app/applyVisitor", form, "Content-Length: lots\r\n"),
+         "HTTP/1.1 400 Bad Request"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Answer answer = exchange(port, c.head, c.head.contains("chunked") ? "10000\r\n" + sliver : sliver);
+        EXPECT_EQ(answer.statusLine, c.statusLine);
+        EXPECT_FALSE(answer.body.isEmpty()); // says why
+        EXPECT_EQ(backend.requestCount(QString::fromLatin1(c.path)), 0);
+    }
+
+    // A form below the cap is read whole and reaches its action (which wants a login).
+    const QByteArray big = "p.json=" + QByteArray(3 * 1024 * 1024, 'x');
+    const Answer answer = exchange(port, postHead("/app/applyVisitor", form, length(big.size())), big);
+    EXPECT_EQ(answer.statusLine, "HTTP/1.1 200 OK");
+    EXPECT_TRUE(answer.body.contains("100000")) << answer.body.left(200).constData();
+    const auto seen = backend.requests(QStringLiteral("/app/applyVisitor"));
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen.first().fields.value(QStringLiteral("p.json")).size(), 3 * 1024 * 1024);
+}
+
+// The history keeps the newest requests: at most kKeptRequests, and within kKeptRequestBytes
+// of fields, however long the back end runs.
+TEST(SampleBackendLimits, HistoryKeepsOnlyTheRecentRequests)
+{
+    SampleBackend backend;
+    auto post = [&](const QByteArray &path, const QByteArray &body) {
+        return backend.serveRaw("POST " + path + " HTTP/1.1\r\nHost: x\r\n"
+                                "Content-Type: application/x-www-form-urlencoded\r\n"
+                                + length(body.size()) + "\r\n" + body);
+    };
+    const int extra = 50;
+    for (int i = 0; i < SampleBackend::kKeptRequests + extra; ++i)
+        post("/app/getExhibition", "p.id=" + QByteArray::number(i));
+    const auto seen = backend.requests();
+    ASSERT_EQ(seen.size(), SampleBackend::kKeptRequests);
+    EXPECT_EQ(seen.first().fields.value(QStringLiteral("p.id")), QString::number(extra));
+    EXPECT_EQ(seen.last().fields.value(QStringLiteral("p.id")), QString::number(SampleBackend::kKeptRequests + extra - 1));
+    EXPECT_EQ(backend.requestCount(QStringLiteral("/app/getExhibition")), SampleBackend::kKeptRequests);
+
+    // Large forms: only as many as fit in the byte bound stay, the newest last.
+    backend.clearRequests();
+    const QByteArray filler(3 * 1024 * 1024, 'y');
+    for (int i = 0; i < 6; ++i)
+        post("/app/applyVisitor", "p.no=" + QByteArray::number(i) + "&p.json=" + filler);
+    const auto large = backend.requests();
+    qint64 bytes = 0;
+    for (const auto &s : large)
+        bytes += 2 * s.fields.value(QStringLiteral("p.json")).size();
+    EXPECT_LE(bytes, SampleBackend::kKeptRequestBytes);
+    ASSERT_GE(large.size(), 1);
+    EXPECT_LT(large.size(), 6);
+    EXPECT_EQ(large.last().fields.value(QStringLiteral("p.no")), QStringLiteral("5"));
+    backend.clearRequests();
+    EXPECT_TRUE(backend.requests().isEmpty());
+}
