@@ -101,8 +101,9 @@ TEST(SampleBackendLimits, BodiesPastTheCapsAreRefusedOnTheirHeaders)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const Answer answer = exchange(port, c.head, c.head.contains("chunked") ? "10000\r\n" + sliver : sliver);
-        EXPECT_EQ(answer.statusLine, c.statusLine);
+        // Answered at once: well before the back end would give up waiting for the rest.
+        const Answer answer = exchange(port, c.head, c.head.contains("chunked") ? "10000\r\n" + sliver : sliver, 3000);
+        EXPECT_EQ(answer.statusLine.toStdString(), c.statusLine.toStdString());
         EXPECT_FALSE(answer.body.isEmpty()); // says why
         EXPECT_EQ(backend.requestCount(QString::fromLatin1(c.path)), 0);
     }
@@ -110,7 +111,7 @@ TEST(SampleBackendLimits, BodiesPastTheCapsAreRefusedOnTheirHeaders)
     // A form below the cap is read whole and reaches its action (which wants a login).
     const QByteArray big = "p.json=" + QByteArray(3 * 1024 * 1024, 'x');
     const Answer answer = exchange(port, postHead("/app/applyVisitor", form, length(big.size())), big);
-    EXPECT_EQ(answer.statusLine, "HTTP/1.1 200 OK");
+    EXPECT_EQ(answer.statusLine.toStdString(), "HTTP/1.1 200 OK");
     EXPECT_TRUE(answer.body.contains("100000")) << answer.body.left(200).constData();
     const auto seen = backend.requests(QStringLiteral("/app/applyVisitor"));
     ASSERT_EQ(seen.size(), 1);

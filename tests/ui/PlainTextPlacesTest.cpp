@@ -253,7 +253,7 @@ TEST_F(PlainTextPlacesTest, OutsideTextShowsAsWrittenAndLoadsNoPicture)
         ASSERT_TRUE(opened.watching());
         QLabel guessing(QStringLiteral("<b>x</b><img src=\"%1\">").arg(picture));
         guessing.grab();
-        ASSERT_EQ(opened.take(), QStringList{QStringLiteral("control.png")});
+        ASSERT_EQ(opened.take().join(QStringLiteral(", ")).toStdString(), "control.png");
     }
 
     int index = 0;
@@ -272,7 +272,7 @@ TEST_F(PlainTextPlacesTest, OutsideTextShowsAsWrittenAndLoadsNoPicture)
         const QImage look = painted();
         EXPECT_TRUE(shown.startsWith(QStringLiteral("<b>x</b><img"))) << qPrintable(shown);
         EXPECT_TRUE(text.startsWith(shown.chopped(shown.endsWith(QChar(0x2026)) ? 1 : 0))) << qPrintable(shown);
-        EXPECT_EQ(opened.take(), QStringList());
+        EXPECT_EQ(opened.take().join(QStringLiteral(", ")).toStdString(), "") << "files read";
         EXPECT_EQ(pictureColouredPixels(look), 0);
         window.reset();
         flushDeletes();
