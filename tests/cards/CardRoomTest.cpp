@@ -199,3 +199,31 @@ TEST_F(CardRoomTest, AnUnknownKeyIsRefusedAndTheDigitsStay)
 }
 
 } // namespace
+
+namespace {
+
+// An outage while the room polls: every poll fails for a minute. The user sees one network
+// alert, not one per failed poll; after OK the next failure shows it again.
+TEST_F(CardRoomTest, AnOutageShowsOneNetworkAlertNotOnePerPoll)
+{
+    backend.registerAction(QStringLiteral("/app/listCardRoomer"), true, [](SampleBackend &, const BackendRequest &) {
+        BackendReply reply = BackendReply::error(1, QStringLiteral("down"));
+        reply.httpStatus = 503;
+        return reply;
+    });
+    openRoom();
+    for (int poll = 1; poll <= 12; ++poll) {
+        ASSERT_TRUE(waitForRequests(QStringLiteral("listCardRoomer"), poll));
+        settle(100);
+        clock->advance(5000);
+    }
+    ASSERT_EQ(alerts->messages().size(), 1);
+    EXPECT_EQ(alerts->messages().first(), HttpUtil::networkErrorText());
+    ASSERT_TRUE(alerts->answer(0)); // OK
+    ASSERT_TRUE(waitForRequests(QStringLiteral("listCardRoomer"), 13));
+    ASSERT_TRUE(waitUntil([&] { return alerts->messages().size() == 2; }));
+    settle(100);
+    EXPECT_EQ(alerts->messages().size(), 2);
+}
+
+} // namespace
