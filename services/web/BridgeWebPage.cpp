@@ -1,6 +1,6 @@
 #include "services/web/BridgeWebPage.h"
 
-#include "core/net/WebRequestHeaders.h"
+#include "core/net/BackendOrigin.h"
 #include "services/web/BridgeLink.h"
 #include "services/web/LinkBridgeChannel.h"
 #include "services/web/WebProfile.h"
@@ -119,7 +119,7 @@ void BridgeWebPage::reported(const QString &link, const QString &origin)
         return;
     }
     // Only the back end's own pages may ask the app for anything.
-    if (!WebRequestHeaders::isBackendAddress(url()) || !WebRequestHeaders::isBackendAddress(QUrl(origin))) {
+    if (!BackendOrigin::isBackendAddress(url()) || !BackendOrigin::isBackendAddress(QUrl(origin))) {
         qCInfo(lcBridge) << "ignored a bridge link of a page that is not the back end's";
         emit bridgeLinkDropped(link);
         return;

@@ -60,9 +60,9 @@ void WebScreenBase::loadUrlWithHeaders()
     const QUrl address(m_url);
     if (m_url.isEmpty() || !address.isValid())
         return;
+    // The cookie is not set here: the profile's interceptor adds it per request.
     QWebEngineHttpRequest request(address);
-    for (const auto &[name, value] : WebRequestHeaders::forUrl(address))
-        request.setHeader(name, value);
+    request.setHeader(QByteArrayLiteral("Exh-Agent"), WebRequestHeaders::agent());
     m_page->setScriptsEnabled(true);
     m_page->load(request);
 }
