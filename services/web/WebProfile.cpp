@@ -1,7 +1,5 @@
 #include "services/web/WebProfile.h"
 
-#include "services/web/BackendCookieInterceptor.h"
-
 #include <QCoreApplication>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
@@ -15,7 +13,6 @@ QWebEngineProfile *WebProfile::shared()
         p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
         p->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         p->cookieStore()->setCookieFilter([](const QWebEngineCookieStore::FilterRequest &) { return false; });
-        p->setUrlRequestInterceptor(new BackendCookieInterceptor(p));
         return p;
     }();
     return profile;

@@ -42,7 +42,7 @@ signals:
 protected:
     // Title, bar buttons, indicator and the web view at the frame; the caller loads.
     void setUpWebView(const QRect &frame);
-    // Requests `url` with "Exh-Agent"; the login cookie goes to the back end only (WebProfile).
+    // Requests `url` with "Exh-Agent" and, for the back end only, the login cookie.
     void loadUrlWithHeaders();
     // Shows `htmlString` with no base address, scripts off.
     void loadHtmlString();

@@ -73,16 +73,17 @@ TEST_F(WebCookieRedirectTest, BackEndPageRedirectingElsewhereHandsItNoCookie)
         EXPECT_EQ(front.requests().constFirst().header(QStringLiteral("Exh-Agent")), QStringLiteral("iOS|9.3|1.6.0|25|iPhone"));
         ASSERT_FALSE(other.requests().isEmpty());
         EXPECT_FALSE(anyWithCookie(other.requests()));
-        for (const auto &r : front.requests())
-            if (r.path == QStringLiteral("/pic.png"))
+        for (const auto &r : front.requests()) {
+            if (r.path == QStringLiteral("/pic.png")) {
                 EXPECT_FALSE(r.hasHeader(QStringLiteral("Cookie")));
+            }
+        }
         nav->popViewController(false);
     }
 }
 
-TEST_F(WebCookieRedirectTest, BackEndPageAndItsOwnRequestsCarryTheCookie)
+TEST_F(WebCookieRedirectTest, RedirectWithinTheBackEndKeepsTheCookieOnThePageOnly)
 {
-    // A redirect within the back end keeps it; the page's own picture asks with it too.
     front.setReplyForPath(QStringLiteral("/app/getExhNotice"), redirectTo(302, QStringLiteral("/p/notice.html")));
     front.setReplyForPath(QStringLiteral("/p/notice.html"),
                           htmlPage("<html><body><p id='where'>notice</p><img src='/pic.png'></body></html>"));
@@ -91,9 +92,11 @@ TEST_F(WebCookieRedirectTest, BackEndPageAndItsOwnRequestsCarryTheCookie)
     ASSERT_TRUE(page);
     ASSERT_TRUE(waitUntil([&] { return front.count(QStringLiteral("/pic.png")) > 0; }, 10000));
     EXPECT_EQ(runJs(page, QStringLiteral("document.getElementById('where').textContent")).toString(), QStringLiteral("notice"));
+    ASSERT_EQ(front.count(QStringLiteral("/p/notice.html")), 1);
+    // The page's own requests carry it; its picture, as before, does not.
     for (const auto &r : front.requests()) {
         SCOPED_TRACE(r.path.toStdString());
-        EXPECT_EQ(r.header(QStringLiteral("Cookie")), QStringLiteral("JSESSIONID=secret"));
+        const bool pageRequest = r.path.startsWith(QStringLiteral("/app/")) || r.path.startsWith(QStringLiteral("/p/"));
+        EXPECT_EQ(r.header(QStringLiteral("Cookie")), pageRequest ? QStringLiteral("JSESSIONID=secret") : QString());
     }
-    EXPECT_EQ(front.count(QStringLiteral("/p/notice.html")), 1);
 }
