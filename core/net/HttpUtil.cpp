@@ -1,5 +1,6 @@
 #include "core/net/HttpUtil.h"
 
+#include "core/net/BackendOrigin.h"
 #include "core/net/KIVAccountUtilBsn.h"
 #include "core/net/ReplyEnvelope.h"
 #include "core/net/SessionKeys.h"
@@ -23,6 +24,8 @@ Q_LOGGING_CATEGORY(lcHttp, "exh.http")
 namespace {
 // Set on a reply cut off for its length.
 constexpr char kTooLargeProperty[] = "exhTooLarge";
+// Set on a reply whose redirect was refused: the HTTP status of the redirect.
+constexpr char kRedirectRefusedProperty[] = "exhRedirectRefused";
 
 constexpr HttpUtil::Action kActions[] = {
 #define EXH_ACTION_ROW(name, group, path) {#name, HttpUtil::Group::group, path, false},
@@ -219,12 +222,15 @@ HttpOperation *HttpUtil::send(Method method, const QString &url, const HttpParam
     // The login cookie is ours to send; Qt's own cookie jar must neither add nor keep any.
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    // Qt would follow a redirect to any host, taking the form and the cookie along: each
+    // redirect is checked below.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setTransferTimeout(m_timeoutMs);
     if (method == Method::Post) {
         const QString agent = agentHeader(isUpload);
         request.setRawHeader("Exh-Agent", agent.toUtf8());
         const QString cookie = SecureStore::shared().value(SessionKeys::kCookie);
-        if (!cookie.isEmpty())
+        if (!cookie.isEmpty() && BackendOrigin::isBackendAddress(address))
             request.setRawHeader("Cookie", cookie.toUtf8());
         qCDebug(lcHttp) << "Exh-Agent:" << agent;
     }
@@ -263,6 +269,15 @@ HttpOperation *HttpUtil::send(Method method, const QString &url, const HttpParam
         QObject::connect(reply, &QNetworkReply::uploadProgress, operation, &HttpOperation::reportUploadProgress);
     }
     operation->setParent(reply);
+    // Only a redirect within the back end's own origin is followed; any other ends the request.
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, address](const QUrl &target) {
+        if (BackendOrigin::isBackendAddress(address) && BackendOrigin::sameOrigin(target, address)) {
+            emit reply->redirectAllowed();
+            return;
+        }
+        reply->setProperty(kRedirectRefusedProperty, reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
+        reply->abort();
+    });
 
     if (method == Method::Head) {
         QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
@@ -282,7 +297,11 @@ HttpOperation *HttpUtil::send(Method method, const QString &url, const HttpParam
         operation->takeReplyDetails(reply);
         const QString action = actionName(url);
         std::optional<HttpError> error;
-        if (reply->property(kTooLargeProperty).toBool()) {
+        if (const QVariant redirect = reply->property(kRedirectRefusedProperty); redirect.isValid()) {
+            // The target address is the server's text: left out of the log.
+            error = HttpError{HttpError::Kind::HttpStatus, redirect.toInt(),
+                              QStringLiteral("HTTP status %1, redirect to another origin not followed").arg(redirect.toInt())};
+        } else if (reply->property(kTooLargeProperty).toBool()) {
             error = HttpError{HttpError::Kind::MalformedReply, operation->httpStatus(),
                               QStringLiteral("reply longer than %1 bytes").arg(kMaxReplyBytes)};
         } else if (reply->error() != QNetworkReply::NoError && operation->httpStatus() == 0) {

@@ -1,6 +1,8 @@
 #include "services/web/BridgeWebPage.h"
 
+#include "core/net/BackendOrigin.h"
 #include "core/net/WebRequestHeaders.h"
+#include "services/web/BackendCookieInterceptor.h"
 #include "services/web/BridgeLink.h"
 #include "services/web/LinkBridgeChannel.h"
 #include "services/web/WebProfile.h"
@@ -9,6 +11,7 @@
 #include <QLoggingCategory>
 #include <QUrl>
 #include <QWebChannel>
+#include <QWebEngineHttpRequest>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
@@ -68,6 +71,11 @@ BridgeWebPage::BridgeWebPage(QObject *parent)
     m_channel->registerObject(QStringLiteral("linkBridge"), m_channelObject);
     setWebChannel(m_channel, QWebEngineScript::ApplicationWorld);
     connect(m_channelObject, &LinkBridgeChannel::reported, this, &BridgeWebPage::reported);
+
+    auto *cookies = new BackendCookieInterceptor(this);
+    setUrlRequestInterceptor(cookies);
+    // Queued: the interceptor reports from inside the request it stopped.
+    connect(cookies, &BackendCookieInterceptor::redirectedAway, this, &BridgeWebPage::loadWithAgent, Qt::QueuedConnection);
 }
 
 void BridgeWebPage::setScriptsEnabled(bool enabled)
@@ -119,7 +127,7 @@ void BridgeWebPage::reported(const QString &link, const QString &origin)
         return;
     }
     // Only the back end's own pages may ask the app for anything.
-    if (!WebRequestHeaders::isBackendAddress(url()) || !WebRequestHeaders::isBackendAddress(QUrl(origin))) {
+    if (!BackendOrigin::isBackendAddress(url()) || !BackendOrigin::isBackendAddress(QUrl(origin))) {
         qCInfo(lcBridge) << "ignored a bridge link of a page that is not the back end's";
         emit bridgeLinkDropped(link);
         return;
@@ -127,4 +135,11 @@ void BridgeWebPage::reported(const QString &link, const QString &origin)
     if (!BridgeLink::isBridgeScheme(link))
         return;
     emit bridgeLink(link);
+}
+
+void BridgeWebPage::loadWithAgent(const QUrl &url)
+{
+    QWebEngineHttpRequest request(url);
+    request.setHeader(QByteArrayLiteral("Exh-Agent"), WebRequestHeaders::agent());
+    load(request);
 }

@@ -19,6 +19,8 @@ public:
 
     // Scripts of the shown pages run (back-end pages) or not (HTML texts).
     void setScriptsEnabled(bool enabled);
+    // Requests the address with "Exh-Agent"; the login cookie is added for the back end only.
+    void loadWithAgent(const QUrl &url);
     // Shows HTML text with no base address and no cookie.
     void showHtml(const QString &html);
     // For HTML of other users: of all bridge links only height reports count, whatever

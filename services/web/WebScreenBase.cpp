@@ -1,6 +1,5 @@
 #include "services/web/WebScreenBase.h"
 
-#include "core/net/WebRequestHeaders.h"
 #include "platform/widgets/ActivityIndicator.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/PhoneScreen.h"
@@ -9,7 +8,6 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QWebEngineHistory>
-#include <QWebEngineHttpRequest>
 #include <QWebEngineView>
 
 Q_LOGGING_CATEGORY(lcWeb, "exh.web")
@@ -60,11 +58,8 @@ void WebScreenBase::loadUrlWithHeaders()
     const QUrl address(m_url);
     if (m_url.isEmpty() || !address.isValid())
         return;
-    QWebEngineHttpRequest request(address);
-    for (const auto &[name, value] : WebRequestHeaders::forUrl(address))
-        request.setHeader(name, value);
     m_page->setScriptsEnabled(true);
-    m_page->load(request);
+    m_page->loadWithAgent(address);
 }
 
 void WebScreenBase::loadHtmlString()

@@ -1,3 +1,4 @@
+#include "core/net/BackendOrigin.h"
 #include "core/net/SessionKeys.h"
 #include "core/net/WebRequestHeaders.h"
 #include "platform/DeviceInfo.h"
@@ -8,22 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QByteArray headerValue(const WebRequestHeaders::Headers &headers, const QByteArray &name)
-{
-    for (const auto &[key, value] : headers)
-        if (key == name)
-            return value;
-    return {};
-}
-
-bool hasHeader(const WebRequestHeaders::Headers &headers, const QByteArray &name)
-{
-    for (const auto &header : headers)
-        if (header.first == name)
-            return true;
-    return false;
-}
-
 class WebRequestHeadersTest : public ::testing::Test
 {
 protected:
@@ -64,26 +49,22 @@ TEST_F(WebRequestHeadersTest, CookieGoesOnlyToTheBackEndsSchemeHostAndPort)
         {"ftp://exh.example.com:8080/api/", false},
         {"not a url", false},
     };
-    for (const auto &c : cases) {
-        const auto headers = WebRequestHeaders::forUrl(QUrl(QString::fromLatin1(c.url)));
-        EXPECT_EQ(hasHeader(headers, "Cookie"), c.getsCookie) << c.url;
-        if (c.getsCookie) {
-            EXPECT_EQ(headerValue(headers, "Cookie"), "JSESSIONID=s1") << c.url;
-        }
-        EXPECT_EQ(headerValue(headers, "Exh-Agent"), "iOS|9.3|1.6.0|25|iPhone") << c.url;
-    }
+    for (const auto &c : cases)
+        EXPECT_EQ(WebRequestHeaders::cookieFor(QUrl(QString::fromLatin1(c.url))),
+                  c.getsCookie ? QByteArray("JSESSIONID=s1") : QByteArray())
+            << c.url;
+    EXPECT_EQ(WebRequestHeaders::agent(), "iOS|9.3|1.6.0|25|iPhone");
 }
 
 TEST_F(WebRequestHeadersTest, NoCookieWithoutALogin)
 {
-    const auto headers = WebRequestHeaders::forUrl(QUrl(QStringLiteral("http://exh.example.com:8080/api/app/x")));
-    EXPECT_FALSE(hasHeader(headers, "Cookie"));
-    EXPECT_TRUE(hasHeader(headers, "Exh-Agent"));
+    EXPECT_TRUE(WebRequestHeaders::cookieFor(QUrl(QStringLiteral("http://exh.example.com:8080/api/app/x"))).isEmpty());
+    EXPECT_FALSE(WebRequestHeaders::agent().isEmpty());
 }
 
 TEST_F(WebRequestHeadersTest, DefaultPortsMatchTheirSchemes)
 {
     qputenv("EXH_BASE_URL", "https://exh.example.com/");
-    EXPECT_TRUE(WebRequestHeaders::isBackendAddress(QUrl(QStringLiteral("https://exh.example.com:443/app/x"))));
-    EXPECT_FALSE(WebRequestHeaders::isBackendAddress(QUrl(QStringLiteral("http://exh.example.com/app/x"))));
+    EXPECT_TRUE(BackendOrigin::isBackendAddress(QUrl(QStringLiteral("https://exh.example.com:443/app/x"))));
+    EXPECT_FALSE(BackendOrigin::isBackendAddress(QUrl(QStringLiteral("http://exh.example.com/app/x"))));
 }
