@@ -117,12 +117,12 @@ TEST(CredentialsAtRestWalkTest, LoginAndQuitLeaveNoCredentialAndNothingOpenToOth
     const QString credential = CredentialCipher::encrypt(QStringLiteral("13800000000123456"));
     ASSERT_FALSE(token.isEmpty());
     EXPECT_TRUE(QFile::exists(home.filePath(".local/share/exhibition/exhibition/im/service/service.sqlite")));
-    EXPECT_EQ(filesHoldingSecret(home.path(), credential), QStringList());
-    EXPECT_EQ(filesHoldingSecret(home.path(), token), QStringList());
+    EXPECT_EQ(listed(filesHoldingSecret(home.path(), credential)), "");
+    EXPECT_EQ(listed(filesHoldingSecret(home.path(), token)), "");
     const QStringList appFolders = PrivateFiles::appFolders();
     ASSERT_EQ(appFolders.size(), 3);
     for (const QString &folder : appFolders) {
         EXPECT_TRUE(QFileInfo::exists(folder)) << folder.toStdString();
-        EXPECT_EQ(pathsOpenToOthers(folder), QStringList()) << folder.toStdString();
+        EXPECT_EQ(listed(pathsOpenToOthers(folder)), "") << folder.toStdString();
     }
 }

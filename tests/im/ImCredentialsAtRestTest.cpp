@@ -79,13 +79,13 @@ TEST(ImCredentialsAtRestTest, LoginLeavesNoPasswordOrTokenInAnyFile)
     EXPECT_EQ(world.secureStores[client.dataDir()]->value(LocalImClient::tokenKey()), token);
 
     // Running (the write-ahead log holds the latest rows) and after the app quit.
-    EXPECT_EQ(filesHoldingSecret(world.dir.path(), kCredential), QStringList());
-    EXPECT_EQ(filesHoldingSecret(world.dir.path(), token), QStringList());
+    EXPECT_EQ(listed(filesHoldingSecret(world.dir.path(), kCredential)), "");
+    EXPECT_EQ(listed(filesHoldingSecret(world.dir.path(), token)), "");
     world.devices.clear();
     world.listeners.clear();
     world.service.reset();
-    EXPECT_EQ(filesHoldingSecret(world.dir.path(), kCredential), QStringList());
-    EXPECT_EQ(filesHoldingSecret(world.dir.path(), token), QStringList());
+    EXPECT_EQ(listed(filesHoldingSecret(world.dir.path(), kCredential)), "");
+    EXPECT_EQ(listed(filesHoldingSecret(world.dir.path(), token)), "");
     EXPECT_TRUE(accountRow(world.dir.filePath("service"), "1024")["passwordHash"].toString().startsWith("pbkdf2-sha256$"));
 }
 
@@ -116,7 +116,7 @@ TEST(ImCredentialsAtRestTest, NextLaunchLogsInWithTheTokenOnlyWhileTheSecureStor
             EXPECT_TRUE(events.events.isEmpty()) << events.events.join(' ').toStdString();
             EXPECT_FALSE(restarted->chatManager().isLoggedIn());
         }
-        EXPECT_EQ(filesHoldingSecret(world.dir.path(), token), QStringList());
+        EXPECT_EQ(listed(filesHoldingSecret(world.dir.path(), token)), "");
     }
 }
 
@@ -177,11 +177,11 @@ TEST(ImCredentialsAtRestTest, AccountRowOfAnEarlierVersionLogsInAndIsRehashed)
     EXPECT_TRUE(ImWorld::login(client, QStringLiteral("2001"), QString()).is(ImErrorCode::AuthenticationFailed));
     ASSERT_FALSE(ImWorld::login(client, QStringLiteral("2001"), kCredential));
 
-    EXPECT_EQ(filesHoldingSecret(serviceDir, kCredential), QStringList());
+    EXPECT_EQ(listed(filesHoldingSecret(serviceDir, kCredential)), "");
     world.devices.clear();
     world.listeners.clear();
     world.service.reset();
-    EXPECT_EQ(filesHoldingSecret(serviceDir, kCredential), QStringList());
+    EXPECT_EQ(listed(filesHoldingSecret(serviceDir, kCredential)), "");
     const QJsonObject row = accountRow(serviceDir, QStringLiteral("2001"));
     EXPECT_FALSE(row.contains(QStringLiteral("password")));
     EXPECT_FALSE(row.contains(QStringLiteral("token")));

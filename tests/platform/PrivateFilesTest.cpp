@@ -78,8 +78,8 @@ protected:
 
 TEST_F(PrivateFilesTest, TheAppsFoldersAreItsOrganisationsFolders)
 {
-    EXPECT_EQ(PrivateFiles::appFolders(),
-              (QStringList{path(".local/share/exhibition"), path(".cache/exhibition"), path(".config/exhibition")}));
+    EXPECT_EQ(listed(PrivateFiles::appFolders()),
+              listed({path(".local/share/exhibition"), path(".cache/exhibition"), path(".config/exhibition")}));
 }
 
 TEST_F(PrivateFilesTest, FilesLeftOpenByEarlierRunsAreClosedAtTheNextStart)
@@ -104,7 +104,7 @@ TEST_F(PrivateFilesTest, FilesLeftOpenByEarlierRunsAreClosedAtTheNextStart)
     PrivateFiles::restrictAppFolders();
 
     for (const QString &folder : PrivateFiles::appFolders())
-        EXPECT_EQ(pathsOpenToOthers(folder), QStringList()) << folder.toStdString();
+        EXPECT_EQ(listed(pathsOpenToOthers(folder)), "") << folder.toStdString();
     for (const QString &file : appFiles)
         EXPECT_EQ(modeOf(path(file)), 0600) << file.toStdString();
     EXPECT_EQ(modeOf(path(".local/share/exhibition/exhibition/im")), 0700);
@@ -131,7 +131,7 @@ TEST_F(PrivateFilesTest, WhatTheProcessMakesAfterTheStartIsTheUsersAlone)
 
     for (const QString &folder : PrivateFiles::appFolders()) {
         if (QFileInfo::exists(folder)) {
-            EXPECT_EQ(pathsOpenToOthers(folder), QStringList()) << folder.toStdString();
+            EXPECT_EQ(listed(pathsOpenToOthers(folder)), "") << folder.toStdString();
         }
     }
     EXPECT_EQ(modeOf(data + "/im/client/session.json"), 0600);

@@ -7,7 +7,15 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <string>
+
 #include <sys/stat.h>
+
+// Paths one a line, for readable test failures.
+inline std::string listed(const QStringList &paths)
+{
+    return paths.join(QLatin1Char('\n')).toStdString();
+}
 
 // The forms a secret text may take in a file: as it is (UTF-8 and UTF-16), Base64,
 // percent-encoded and hexadecimal in either case.
