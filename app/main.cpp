@@ -3,6 +3,8 @@
 #include "app/ImBackend.h"
 #include "app/StartProbe.h"
 #include "core/net/SessionKeys.h"
+#include "im/local/LocalImClient.h"
+#include "platform/PrivateFiles.h"
 #include "platform/SecureStore.h"
 #include "platform/StartTrace.h"
 #include "platform/widgets/WidgetAlertPresenter.h"
@@ -14,6 +16,7 @@
 
 int main(int argc, char **argv)
 {
+    PrivateFiles::restrictNewFiles();
     StartTrace::markOnce("main");
     WebEngineSetup::beforeApplication();
     QApplication app(argc, argv);
@@ -22,7 +25,9 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("exhibition"));
     QApplication::setApplicationName(QStringLiteral("exhibition"));
     QApplication::setApplicationDisplayName(QStringLiteral("展会"));
-    SecureStore::install(std::make_unique<KeychainSecureStore>(QStringLiteral("exhibition"), SessionKeys::secureKeys()));
+    PrivateFiles::restrictAppFolders();
+    SecureStore::install(std::make_unique<KeychainSecureStore>(QStringLiteral("exhibition"),
+                                                               SessionKeys::secureKeys() << LocalImClient::tokenKey()));
     StartTrace::markOnce("secure-store-read");
     Alerts::install(std::make_shared<WidgetAlertPresenter>());
     ActionSheets::install(std::make_shared<WidgetActionSheetPresenter>());

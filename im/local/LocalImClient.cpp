@@ -12,6 +12,7 @@
 #include "im/ImClock.h"
 #include "im/local/ImJson.h"
 #include "im/local/LocalImStore.h"
+#include "platform/SecureStore.h"
 
 namespace {
 
@@ -19,11 +20,13 @@ const char kSessionFile[] = "/session.json";
 
 } // namespace
 
-LocalImClient::LocalImClient(LocalImService &service, const QString &dataDir)
+LocalImClient::LocalImClient(LocalImService &service, const QString &dataDir, SecureStore *secureStore)
     : m_service(service)
     , m_dataDir(dataDir)
+    , m_secureStore(secureStore)
 {
     QDir().mkpath(m_dataDir);
+    moveTokenOutOfSessionFile();
     m_options = loadSession()["options"].toObject();
 }
 
@@ -40,12 +43,25 @@ std::unique_ptr<ImClient> LocalImClient::createDefault()
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/im/client"));
 }
 
+QString LocalImClient::tokenKey()
+{
+    return QStringLiteral("imSessionToken");
+}
+
+SecureStore &LocalImClient::secureStore() const
+{
+    // Looked up at each use: the process-wide store may be replaced after construction.
+    return m_secureStore ? *m_secureStore : SecureStore::shared();
+}
+
 QString LocalImClient::sdkVersion() const
 {
     return QStringLiteral("embedded-1.0");
 }
 
-// ---- session file: the last login and the options, kept for the next launch
+// ---- session: the last login's user and the options in a file, its token in the secure
+// store; both kept for the next launch. Without a lasting secure store the token lives for
+// this run only and the next launch starts logged out.
 
 QJsonObject LocalImClient::loadSession() const
 {
@@ -55,16 +71,35 @@ QJsonObject LocalImClient::loadSession() const
     return ImJson::parseObject(file.readAll());
 }
 
-void LocalImClient::saveSession() const
+void LocalImClient::writeSession(const QJsonObject &session) const
 {
-    QJsonObject session{{"options", m_options}};
-    if (!m_username.isEmpty()) {
-        session["username"] = m_username;
-        session["token"] = m_token;
-    }
     QFile file(m_dataDir + QLatin1String(kSessionFile));
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(QJsonDocument(session).toJson());
+}
+
+void LocalImClient::saveSession() const
+{
+    QJsonObject session{{"options", m_options}};
+    if (!m_username.isEmpty())
+        session["username"] = m_username;
+    writeSession(session);
+    SecureStore &store = secureStore();
+    if (m_username.isEmpty() || m_token.isEmpty())
+        store.remove(tokenKey());
+    else if (store.value(tokenKey()) != m_token)
+        store.setValue(tokenKey(), m_token);
+}
+
+void LocalImClient::moveTokenOutOfSessionFile()
+{
+    QJsonObject session = loadSession();
+    if (!session.contains(QLatin1String("token")))
+        return;
+    const QString token = session.take(QLatin1String("token")).toString();
+    if (!token.isEmpty() && !session["username"].toString().isEmpty())
+        secureStore().setValue(tokenKey(), token);
+    writeSession(session);
 }
 
 // ---- start-up
@@ -86,7 +121,7 @@ void LocalImClient::startAutoLogin()
         return;
     const QJsonObject session = loadSession();
     const QString username = session["username"].toString();
-    const QString token = session["token"].toString();
+    const QString token = secureStore().value(tokenKey());
     if (!isAutoLoginEnabled() || username.isEmpty() || token.isEmpty())
         return;
     m_autoLoginStarted = true;

@@ -15,6 +15,7 @@
 class ImCallListener;
 class ImChatListener;
 class LocalImStore;
+class SecureStore;
 
 // The IM client over the embedded service. Each instance is one device: its data folder
 // holds the session (for automatic login) and one folder per user with that user's
@@ -24,11 +25,14 @@ class LocalImStore;
 class LocalImClient : public StoredImClient, public ImCallManager, public LocalImEndpoint
 {
 public:
-    LocalImClient(LocalImService &service, const QString &dataDir);
+    // The secure store is the process-wide one unless a device of its own is given.
+    LocalImClient(LocalImService &service, const QString &dataDir, SecureStore *secureStore = nullptr);
     ~LocalImClient() override;
 
     // The application's client: the shared service, data under the app data folder.
     static std::unique_ptr<ImClient> createDefault();
+    // The secure-store key of the token of the last login.
+    static QString tokenKey();
 
     QString dataDir() const { return m_dataDir; }
     LocalImService &service() const { return m_service; }
@@ -135,6 +139,10 @@ private:
     qint64 storeTimeMs() override;
     void refreshFromService();
     QJsonObject loadSession() const;
+    void writeSession(const QJsonObject &session) const;
+    // Sessions of earlier versions kept the token in the file: it moves to the secure store.
+    void moveTokenOutOfSessionFile();
+    SecureStore &secureStore() const;
     QString userDir(const QString &username) const;
 
     QString sessionUser() const override { return m_username; }
@@ -149,6 +157,7 @@ private:
 
     LocalImService &m_service;
     QString m_dataDir;
+    SecureStore *m_secureStore;
     QString m_appKey;
     QString m_apnsCertName;
     QString m_username;

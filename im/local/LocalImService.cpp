@@ -1,6 +1,7 @@
 #include "im/local/LocalImService.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,12 @@ QString filesDir(const QString &dataDir)
     return dataDir + QStringLiteral("/files");
 }
 
+// Tokens are long random values: a fast hash keeps them out of the file all the same.
+QString tokenDigest(const QString &token)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
 } // namespace
 
 LocalImService::LocalImService(const QString &dataDir, ImClock *clock)
@@ -30,6 +37,8 @@ LocalImService::LocalImService(const QString &dataDir, ImClock *clock)
 {
     QDir().mkpath(filesDir(m_dataDir));
     m_db = std::make_unique<ImSqlDatabase>(m_dataDir + QStringLiteral("/service.sqlite"));
+    // Removed and replaced rows are zeroed, so a replaced password leaves no copy behind.
+    m_db->exec(QStringLiteral("PRAGMA secure_delete=ON"));
     // One transaction for the schema: a first start writes it in one go.
     m_db->transaction();
     m_db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS state (kind TEXT NOT NULL, id TEXT NOT NULL, "
@@ -78,8 +87,12 @@ void LocalImService::load()
         const QJsonObject o = ImJson::parseObject(row.value(2).toByteArray());
         if (kind == QLatin1String("account")) {
             Account a;
-            a.password = o["password"].toString();
-            a.token = o["token"].toString();
+            a.passwordHash = o["passwordHash"].toString();
+            // Rows written before hashing: kept until the next login replaces them.
+            a.legacyPassword = o["password"].toString();
+            a.tokenHash = o["tokenHash"].toString();
+            if (a.tokenHash.isEmpty() && !o["token"].toString().isEmpty())
+                a.tokenHash = tokenDigest(o["token"].toString());
             a.buddies = ImJson::toStrings(o["buddies"].toArray());
             a.blocked = ImJson::toStrings(o["blocked"].toArray());
             a.buddyRequests = ImJson::toStrings(o["requests"].toArray());
@@ -109,13 +122,15 @@ void LocalImService::saveAccount(const QString &username)
     const Account *a = account(username);
     if (!a)
         return;
-    const QJsonObject o{{"password", a->password},
-                        {"token", a->token},
-                        {"buddies", ImJson::fromStrings(a->buddies)},
-                        {"blocked", ImJson::fromStrings(a->blocked)},
-                        {"requests", ImJson::fromStrings(a->buddyRequests)},
-                        {"robot", a->isRobot},
-                        {"nickname", a->nickname}};
+    QJsonObject o{{"passwordHash", a->passwordHash},
+                  {"tokenHash", a->tokenHash},
+                  {"buddies", ImJson::fromStrings(a->buddies)},
+                  {"blocked", ImJson::fromStrings(a->blocked)},
+                  {"requests", ImJson::fromStrings(a->buddyRequests)},
+                  {"robot", a->isRobot},
+                  {"nickname", a->nickname}};
+    if (!a->legacyPassword.isEmpty())
+        o["password"] = a->legacyPassword;
     m_db->exec(QStringLiteral("INSERT OR REPLACE INTO state (kind, id, json) VALUES ('account', ?, ?)"),
                {username, ImJson::toText(o)});
 }
@@ -145,7 +160,7 @@ ImError LocalImService::registerUser(const QString &username, const QString &pas
         return ImError(ImErrorCode::InvalidParameter);
     if (m_accounts.contains(username))
         return ImError(ImErrorCode::UserAlreadyExists);
-    m_accounts[username].password = password;
+    setPassword(m_accounts[username], password);
     saveAccount(username);
     return {};
 }
@@ -157,9 +172,32 @@ ImError LocalImService::changePassword(const QString &username, const QString &p
         return ImError(ImErrorCode::UserNotFound);
     if (password.isEmpty())
         return ImError(ImErrorCode::InvalidParameter);
-    a->password = password;
+    const bool hadLegacy = !a->legacyPassword.isEmpty();
+    setPassword(*a, password);
     saveAccount(username);
+    if (hadLegacy)
+        scrubFreedSpace();
     return {};
+}
+
+bool LocalImService::passwordMatches(const Account &a, const QString &password) const
+{
+    if (!a.passwordHash.isEmpty())
+        return PasswordHash::verify(password, a.passwordHash);
+    return !a.legacyPassword.isEmpty() && PasswordHash::equalInConstantTime(password, a.legacyPassword);
+}
+
+void LocalImService::setPassword(Account &a, const QString &password) const
+{
+    a.passwordHash = m_passwordHash.hash(password);
+    a.legacyPassword.clear();
+}
+
+void LocalImService::scrubFreedSpace()
+{
+    // Old versions of the file left earlier rows in free pages and in the log.
+    m_db->exec(QStringLiteral("VACUUM"));
+    m_db->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
 bool LocalImService::hasUser(const QString &username) const
@@ -386,14 +424,22 @@ ImError LocalImService::login(const QString &username, const QString &password, 
         a = account(username);
     if (!a || a->isRobot)
         return ImError(ImErrorCode::UserNotFound);
-    if (!password.isEmpty() && ((a->password.isEmpty() && m_autoRegister) || m_backEndOwnsPasswords))
-        a->password = password;
-    if (password.isEmpty() || a->password != password)
+    if (password.isEmpty())
         return ImError(ImErrorCode::AuthenticationFailed);
-    a->token = QUuid::createUuid().toString(QUuid::Id128);
+    const bool matches = passwordMatches(*a, password);
+    const bool takeNew = !matches && ((!hasPassword(*a) && m_autoRegister) || m_backEndOwnsPasswords);
+    if (!matches && !takeNew)
+        return ImError(ImErrorCode::AuthenticationFailed);
+    const bool hadLegacy = !a->legacyPassword.isEmpty();
+    if (takeNew || m_passwordHash.needsRehash(a->passwordHash))
+        setPassword(*a, password);
+    const QString newToken = QUuid::createUuid().toString(QUuid::Id128);
+    a->tokenHash = tokenDigest(newToken);
     saveAccount(username);
+    if (hadLegacy)
+        scrubFreedSpace();
     if (token)
-        *token = a->token;
+        *token = newToken;
     attach(username, endpoint);
     return {};
 }
@@ -405,7 +451,8 @@ ImError LocalImService::loginWithToken(const QString &username, const QString &t
     const Account *a = account(username);
     if (!a)
         return ImError(ImErrorCode::UserNotFound);
-    if (token.isEmpty() || a->token != token)
+    if (token.isEmpty() || a->tokenHash.isEmpty()
+        || !PasswordHash::equalInConstantTime(tokenDigest(token), a->tokenHash))
         return ImError(ImErrorCode::AuthenticationFailed);
     attach(username, endpoint);
     return {};
@@ -424,7 +471,7 @@ ImError LocalImService::logoff(const QString &username, LocalImEndpoint *endpoin
         return ImError(ImErrorCode::UserNotLoggedIn);
     dropPresence(username);
     if (Account *a = account(username)) {
-        a->token.clear();
+        a->tokenHash.clear();
         saveAccount(username);
     }
     return {};

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "im/ImTypes.h"
+#include "im/local/PasswordHash.h"
 
 class ImClock;
 class ImSqlDatabase;
@@ -66,6 +67,9 @@ public:
     // way because it cannot hear the back end; the app logs in here only after the back
     // end has checked the credentials.
     void setBackEndOwnsPasswords(bool enabled) { m_backEndOwnsPasswords = enabled; }
+    // The cost of the stored password hashes (tests make it small). Hashes of another count
+    // are checked with their own and replaced at the next login.
+    void setPasswordHashIterations(int iterations) { m_passwordHash = PasswordHash(iterations); }
     ImError registerUser(const QString &username, const QString &password);
     bool hasUser(const QString &username) const;
     // The back end changed the user's password (the IM password follows it).
@@ -147,8 +151,9 @@ public:
 private:
     struct Account
     {
-        QString password;
-        QString token;
+        QString passwordHash;   // PasswordHash text
+        QString legacyPassword; // the clear password of a row written before hashing
+        QString tokenHash;      // SHA-256 of the session token, hex
         QStringList buddies;
         QStringList blocked;
         QStringList buddyRequests; // users waiting for this user's answer
@@ -175,6 +180,11 @@ private:
     Account *account(const QString &username);
     const Account *account(const QString &username) const;
     bool ensureAccount(const QString &username);
+    bool hasPassword(const Account &a) const { return !a.passwordHash.isEmpty() || !a.legacyPassword.isEmpty(); }
+    bool passwordMatches(const Account &a, const QString &password) const;
+    void setPassword(Account &a, const QString &password) const;
+    // Rewrites the database file without the free space where removed rows may linger.
+    void scrubFreedSpace();
     void saveAccount(const QString &username);
     void saveGroup(const QString &groupId);
     void push(const QString &username, const QString &kind, const QJsonObject &payload, bool keepOffline = true);
@@ -199,6 +209,7 @@ private:
     std::unique_ptr<ImSqlDatabase> m_db;
     bool m_autoRegister = false;
     bool m_backEndOwnsPasswords = false;
+    PasswordHash m_passwordHash;
     QMap<QString, Account> m_accounts;
     QMap<QString, GroupState> m_groups;
     QMap<QString, ImChatroom> m_chatrooms;

@@ -128,7 +128,7 @@ TEST(ImSessionLocalTest, AutomaticLoginWithAStaleTokenReportsTheError)
     LocalImClient &other = world.device("other");
     ASSERT_FALSE(ImWorld::login(other, "2001", "2001-pw"));
 
-    LocalImClient restarted(*world.service, dir);
+    LocalImClient restarted(*world.service, dir, world.secureStores[dir].get());
     RecordingListener events;
     restarted.chatManager().addListener(&events);
     restarted.registerSdk("org#app", "exhibition_prod", {});

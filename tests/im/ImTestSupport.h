@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <climits>
+#include <map>
 #include <ostream>
 #include <memory>
 #include <stdexcept>
@@ -17,6 +18,7 @@
 #include "im/ImClock.h"
 #include "im/local/LocalImClient.h"
 #include "im/local/LocalImService.h"
+#include "platform/SecureStore.h"
 #include "tests/im/ImBackend.h"
 #include "support/TestUtil.h"
 
@@ -239,6 +241,8 @@ public:
     std::unique_ptr<LocalImService> service;
     // The test's account prefix (empty on the embedded service).
     QString prefix;
+    // Each embedded device's secure store, by data folder: it outlives a restart.
+    std::map<QString, std::unique_ptr<MemorySecureStore>> secureStores;
     // Devices go before their listeners.
     std::vector<std::unique_ptr<RecordingListener>> listeners;
     std::vector<std::unique_ptr<ImClient>> devices;

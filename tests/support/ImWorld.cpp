@@ -63,6 +63,8 @@ ImWorld::ImWorld(ImBackend backend)
 {
     if (backend == ImBackend::Local) {
         service = std::make_unique<LocalImService>(dir.filePath(QStringLiteral("service")), &clock);
+        // Logins by password are many here; the real cost is the service's own concern.
+        service->setPasswordHashIterations(1000);
         return;
     }
     QString error;
@@ -88,8 +90,12 @@ QStringList ImWorld::ids(const QStringList &names) const
 
 std::unique_ptr<ImClient> ImWorld::makeClient(const QString &dataDir, bool registerAccount)
 {
-    if (service)
-        return std::make_unique<LocalImClient>(*service, dataDir);
+    if (service) {
+        std::unique_ptr<MemorySecureStore> &store = secureStores[dataDir];
+        if (!store)
+            store = std::make_unique<MemorySecureStore>();
+        return std::make_unique<LocalImClient>(*service, dataDir, store.get());
+    }
     XmppImConfig config;
     config.host = m_server->host();
     config.port = m_server->c2sPort();
