@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include "baas/UserProfileManager.h"
 #include "chat/BubbleLongPress.h"
@@ -205,6 +206,10 @@ void ChatViewController::viewWillDisappear(bool animated)
 bool ChatViewController::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_tableView && watched == m_tableView->viewport()) {
+        if (event->type() == QEvent::Resize && m_stickToBottom)
+            showNewestRow();
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel)
+            m_stickToBottom = false;
         if (event->type() == QEvent::MouseButtonPress)
             m_chatToolBar->endEditing(true);
         if (event->type() == QEvent::ContextMenu) {
@@ -221,6 +226,19 @@ void ChatViewController::scrollToBottom()
 {
     if (!m_tableView)
         return;
+    // The list's size is often not final yet: a screen that is about to show, or one under
+    // another screen, gets its size when it is shown. The list stays at its newest row through
+    // every later resize until the user scrolls it, and once more after pending layout.
+    m_stickToBottom = true;
+    showNewestRow();
+    QTimer::singleShot(0, this, [this] {
+        if (m_stickToBottom)
+            showNewestRow();
+    });
+}
+
+void ChatViewController::showNewestRow()
+{
     const int visible = m_tableView->viewport()->height();
     if (m_tableView->contentHeight() > visible)
         m_tableView->setContentOffset(m_tableView->contentHeight() - visible);
@@ -272,8 +290,10 @@ void ChatViewController::loadMoreMessagesFrom(qint64 timestampMs, int count, boo
     }
     if (m_tableView) {
         m_tableView->reloadData();
-        if (append)
+        if (append) {
+            m_stickToBottom = false;
             m_tableView->setContentOffset(m_tableView->rectForRow({0, qMax(0, topRow)}).top());
+        }
         else
             scrollToBottom();
     }

@@ -149,6 +149,7 @@ private:
     QString loginUsername() const;
     void decorate(MessageModel &model) const;
     void scrollToBottom();
+    void showNewestRow();
     void replaceRows(const QList<ChatRow> &rows);
     void sendHasReadResponseForMessages(const QList<ImMessage> &messages);
     void markAllMessagesAsRead();
@@ -188,6 +189,8 @@ private:
     std::unique_ptr<ChatRowFormatter> m_formatter;
     TableView *m_tableView = nullptr;
     IMMessageToolBar *m_chatToolBar = nullptr;
+    // Whether the list keeps its newest row in sight when its size changes.
+    bool m_stickToBottom = false;
     IMChatBarMoreView *m_moreView = nullptr;
     QMenu *m_menu = nullptr;
     BubbleLongPress *m_longPress = nullptr;

@@ -1,6 +1,5 @@
 #include "chat/IMMessageToolBar.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTextBoundaryFinder>
@@ -233,9 +232,10 @@ void IMMessageToolBar::willShowBottomView(QWidget *view)
 
 double IMMessageToolBar::getTextViewContentH(XHMessageTextView *textView) const
 {
-    QTextDocument *document = textView->document();
-    document->setTextWidth(textView->viewport()->width() > 0 ? textView->viewport()->width() : width() - 148);
-    return std::ceil(document->size().height());
+    // A plain-text document measures its height in lines, not points: lay the text out at the
+    // field's width and count the lines it wraps into.
+    const int viewportWidth = textView->viewport()->width() > 0 ? textView->viewport()->width() : width() - 148;
+    return std::ceil(textView->contentHeightForWidth(viewportWidth));
 }
 
 void IMMessageToolBar::willShowInputTextViewToHeight(double height)

@@ -1,7 +1,13 @@
 #include "chat/XHMessageTextView.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
 
 XHMessageTextView::XHMessageTextView(QWidget *parent)
     : QPlainTextEdit(parent)
@@ -20,6 +26,36 @@ XHMessageTextView::XHMessageTextView(QWidget *parent)
 int XHMessageTextView::numberOfLinesForMessage(const QString &text)
 {
     return int(text.size()) / maxCharactersPerLine() + 1;
+}
+
+double XHMessageTextView::contentHeightForWidth(int viewportWidth) const
+{
+    const QTextDocument *doc = document();
+    const qreal margin = doc->documentMargin();
+    const qreal lineWidth = std::max<qreal>(1, viewportWidth - 2 * margin);
+    QTextOption option = doc->defaultTextOption();
+    option.setWrapMode(wordWrapMode());
+    const qreal emptyLine = QFontMetricsF(font()).height();
+    qreal height = 0;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        QTextLayout layout(block.text(), font());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        qreal blockHeight = 0;
+        // Lines as the field's own layout makes them: leading included.
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(lineWidth);
+            blockHeight += line.height();
+            if (line.leading() < 0)
+                blockHeight += std::ceil(line.leading());
+        }
+        layout.endLayout();
+        height += blockHeight > 0 ? blockHeight : emptyLine;
+    }
+    // The field shows its last line whole only with a point to spare below the bottom margin.
+    const QMargins frame = contentsMargins();
+    return height + 2 * margin + 1 + frame.top() + frame.bottom();
 }
 
 void XHMessageTextView::setPlaceHolder(const QString &placeHolder)

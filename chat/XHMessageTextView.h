@@ -14,6 +14,9 @@ public:
 
     static int maxCharactersPerLine() { return 33; }
     static int numberOfLinesForMessage(const QString &text);
+    // The height the whole text needs in a viewport of that width: its wrapped lines, the
+    // document's margins and the field's frame.
+    double contentHeightForWidth(int viewportWidth) const;
 
     void setPlaceHolder(const QString &placeHolder);
     QString placeHolder() const { return m_placeHolder; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QDir>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -26,6 +27,15 @@ inline QString galleryDir()
     const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../gallery"));
     QDir().mkpath(dir);
     return dir;
+}
+
+// Types text as an input method commits it (Chinese comes this way; QTest's key clicks take
+// ASCII only).
+inline void typeText(QWidget *field, const QString &text)
+{
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QCoreApplication::sendEvent(field, &commit);
 }
 
 inline void shoot(QWidget *widget, const QString &name)

@@ -1,5 +1,7 @@
 // The input toolbar, its emoji input, the keyboard and the more panel.
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
 
 #include "chat/IMChatBarMoreView.h"
 #include "chat/IMMessageToolBar.h"
@@ -8,6 +10,8 @@
 #include "platform/widgets/PhoneScreen.h"
 
 #include <gtest/gtest.h>
+
+#include "ChatTestSupport.h"
 
 namespace {
 class Heights : public IMMessageToolBarDelegate
@@ -54,6 +58,45 @@ TEST_F(ChatToolbarTest, HeightLimits)
     EXPECT_EQ(bar->height(), 46 + 200 - 36);
     EXPECT_EQ(bar->y() + bar->height(), bottom) << "the bottom edge stays";
     EXPECT_EQ(delegate.heights, QList<double>{210});
+}
+
+TEST_F(ChatToolbarTest, TheFieldGrowsWithWhatIsTypedUpToItsMaximumThenScrolls)
+{
+    XHMessageTextView *field = bar->inputTextView();
+    const int bottom = bar->y() + bar->height();
+    field->setFocus();
+    typeText(field, QStringLiteral("你好"));
+    EXPECT_EQ(bar->height(), 46) << "one line fits the first height";
+
+    // A long line wraps: the field grows to show every wrapped line.
+    typeText(field, QStringLiteral("展会明天上午九点开馆，请提前到达南门集合领取参展证件和资料"));
+    const int wrapped = bar->height();
+    EXPECT_GT(wrapped, 46);
+    EXPECT_EQ(field->verticalScrollBar()->maximum(), 0) << "nothing hidden below the maximum";
+    EXPECT_EQ(bar->y() + bar->height(), bottom) << "the bar grows upwards";
+
+    // Each Shift+Return line grows it again, up to the maximum; then the field scrolls.
+    int previous = wrapped;
+    for (int line = 0; line < 12; ++line) {
+        QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+        typeText(field, QStringLiteral("第%1行").arg(line));
+        if (bar->height() < 46 + 200 - 36) {
+            EXPECT_GT(bar->height(), previous) << line;
+            EXPECT_EQ(field->verticalScrollBar()->maximum(), 0) << line;
+        }
+        previous = bar->height();
+    }
+    EXPECT_EQ(bar->height(), 46 + 200 - 36);
+    EXPECT_EQ(field->height(), 200);
+    EXPECT_GT(field->verticalScrollBar()->maximum(), 0) << "past the maximum the field scrolls";
+    ASSERT_FALSE(delegate.heights.isEmpty());
+    EXPECT_EQ(delegate.heights.last(), 210);
+
+    // Sending empties the field and the bar returns to its first height.
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_EQ(delegate.sent.size(), 1);
+    EXPECT_TRUE(delegate.sent[0].endsWith(QStringLiteral("第11行")));
+    EXPECT_EQ(bar->height(), 46);
 }
 
 TEST_F(ChatToolbarTest, EmojiDeleteRemovesWholeCharacters)

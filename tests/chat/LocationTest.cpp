@@ -6,8 +6,12 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "chat/ChatViewController.h"
+#include "chat/IMChatBarMoreView.h"
+#include "chat/IMMessageToolBar.h"
+#include "chat/XHMessageTextView.h"
 #include "chat/DesktopReverseGeocoder.h"
 #include "chat/LocationMapView.h"
 #include "chat/LocationPickerModel.h"
@@ -527,4 +531,69 @@ TEST_F(ChatLocationTest, PickedLocationIsSentAndItsBubbleOpensTheViewer)
     EXPECT_FALSE(viewer->sendButton());
     EXPECT_EQ(viewer->mapView()->pinCount(), 1);
     EXPECT_EQ(viewer->mapView()->pin(), kPeople);
+}
+
+namespace {
+// Whether the newest row is wholly in sight: inside the list's visible part, and the list ends
+// where the toolbar begins.
+::testing::AssertionResult newestRowInSight(ChatViewController *chat)
+{
+    TableView *table = chat->tableView();
+    const int rows = table->numberOfRows(0);
+    if (rows == 0)
+        return ::testing::AssertionFailure() << "no rows";
+    const QRect newest = table->rectForRow({0, rows - 1});
+    const int top = table->contentOffset();
+    const int bottom = top + table->viewport()->height();
+    if (table->geometry().bottom() >= chat->chatToolBar()->y())
+        return ::testing::AssertionFailure() << "the list runs under the toolbar";
+    if (newest.top() < top || newest.bottom() > bottom)
+        return ::testing::AssertionFailure() << "newest row " << newest.top() << ".." << newest.bottom()
+                                             << " outside " << top << ".." << bottom;
+    return ::testing::AssertionSuccess();
+}
+} // namespace
+
+TEST_F(ChatLocationTest, TheNewestRowIsInSightOnOpeningAndAfterEverySend)
+{
+    LocalImClient &service = world.user(QStringLiteral("1"));
+    for (int i = 0; i < 30; ++i)
+        sendFrom(service, ImMessageBody::textBody(QStringLiteral("第%1条消息").arg(i)));
+    auto *root = new ViewController;
+    nav = std::make_unique<NavigationController>(root);
+    nav->resize(320, 568);
+    nav->show();
+    auto *chat = dynamic_cast<ChatViewController *>(
+        ScreenRegistry::push(root, QStringLiteral("ChatViewController"), {{QStringLiteral("chatter"), QStringLiteral("1")}}, false));
+    ASSERT_TRUE(chat);
+    drainEvents();
+    EXPECT_TRUE(newestRowInSight(chat)) << "on opening";
+
+    // A typed text, sent with the send key.
+    XHMessageTextView *field = chat->chatToolBar()->inputTextView();
+    QTest::mouseClick(field->viewport(), Qt::LeftButton);
+    typeText(field, QStringLiteral("我到南门了"));
+    QTest::keyClick(field, Qt::Key_Return);
+    drainEvents();
+    EXPECT_EQ(chat->messages().last().bodies.first().text, QStringLiteral("我到南门了"));
+    EXPECT_TRUE(newestRowInSight(chat)) << "after a text";
+
+    // A location, through the more panel and the picker.
+    QTest::mouseClick(chat->chatToolBar()->moreButton(), Qt::LeftButton);
+    drainEvents();
+    auto *more = dynamic_cast<IMChatBarMoreView *>(chat->chatToolBar()->moreView());
+    ASSERT_TRUE(more);
+    QTest::mouseClick(more->locationButton(), Qt::LeftButton);
+    drainEvents();
+    auto *picker = dynamic_cast<LocationViewController *>(nav->topViewController());
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(source);
+    source->report(kPeople.latitude(), kPeople.longitude());
+    ASSERT_EQ(requests.size(), 1u);
+    requests[0].done({QStringLiteral("上海市黄浦区人民大道")}, {});
+    QTest::mouseClick(picker->sendButton(), Qt::LeftButton);
+    drainEvents();
+    ASSERT_EQ(nav->topViewController(), chat);
+    EXPECT_EQ(chat->messages().last().bodies.first().type, ImBodyType::Location);
+    EXPECT_TRUE(newestRowInSight(chat)) << "after a location";
 }
