@@ -56,7 +56,7 @@ TEST_F(XmppImClientSessionTest, RefusedLoginLeavesNoSessionBehind)
     // The server comes up afterwards: nothing logs in behind the user's back.
     QTcpServer later;
     ASSERT_TRUE(later.listen(QHostAddress::LocalHost, port));
-    EXPECT_FALSE(later.waitForNewConnection(300));
+    EXPECT_FALSE(QTest::qWaitFor([&] { return later.hasPendingConnections(); }, 300));
     EXPECT_FALSE(client.isLoggedIn());
     EXPECT_EQ(client.stream().state(), XmppStream::State::Disconnected);
 }

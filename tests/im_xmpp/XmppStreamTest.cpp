@@ -379,7 +379,8 @@ TEST_F(XmppStreamTest, LoginThatNeverGotThroughDoesNotComeBack)
     EXPECT_EQ(lastError(), XmppStream::ConnectionFailed);
     QTcpServer later;
     ASSERT_TRUE(later.listen(QHostAddress::LocalHost, cfg.port));
-    EXPECT_FALSE(later.waitForNewConnection(300)) << "a failed login reconnected by itself";
+    EXPECT_FALSE(QTest::qWaitFor([&] { return later.hasPendingConnections(); }, 300))
+        << "a failed login reconnected by itself";
     EXPECT_EQ(stream.state(), XmppStream::State::Disconnected);
 
     // A session that was up and is closed by whoever hears of its loss stays closed.
