@@ -180,7 +180,7 @@ void XmppImClient::applicationEvent(ImAppEvent event, const QVariantMap &launchO
         // The server is told the session ends rather than keeping it for a device that is
         // gone; nothing of the session changes on this side (it logs in again at the next start).
         const QSignalBlocker quiet(m_stream.get());
-        m_stream->disconnectFromServer();
+        m_stream->disconnectFromServer(1000);
         m_connected = false;
     }
     StoredImClient::applicationEvent(event, launchOptions);

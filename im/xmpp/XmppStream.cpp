@@ -219,7 +219,7 @@ void XmppStream::connectToServer(const XmppStreamConfig &config)
     d->start();
 }
 
-void XmppStream::disconnectFromServer()
+void XmppStream::disconnectFromServer(int waitMs)
 {
     d->reconnectTimer.stop();
     d->wasReady = false;
@@ -230,7 +230,22 @@ void XmppStream::disconnectFromServer()
             d->writeElement(a);
         }
         d->writeRaw("</stream:stream>");
-        d->socket->flush();
+        // Closed gracefully (TLS close_notify, then FIN once everything is out), apart from
+        // the stream, which goes on with a new socket at the next login.
+        QSslSocket *s = std::exchange(d->socket, nullptr);
+        s->disconnect(this);
+        s->disconnectFromHost();
+        if (waitMs > 0 && s->state() != QAbstractSocket::UnconnectedState)
+            s->waitForDisconnected(waitMs);
+        if (s->state() == QAbstractSocket::UnconnectedState) {
+            s->deleteLater();
+        } else {
+            connect(s, &QAbstractSocket::disconnected, s, &QObject::deleteLater);
+            QTimer::singleShot(5000, s, [s] {
+                s->abort();
+                s->deleteLater();
+            });
+        }
     }
     d->teardown(NoError, QStringLiteral("closed"), false, false);
 }
