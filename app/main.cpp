@@ -2,6 +2,7 @@
 #include "app/FontWarmUp.h"
 #include "app/ImBackend.h"
 #include "app/StartProbe.h"
+#include "app/TerminationSignals.h"
 #include "core/net/SessionKeys.h"
 #include "im/local/LocalImClient.h"
 #include "platform/PrivateFiles.h"
@@ -33,6 +34,7 @@ int main(int argc, char **argv)
     ActionSheets::install(std::make_shared<WidgetActionSheetPresenter>());
     LocalNotifications::install(std::make_shared<TrayNotificationPresenter>());
 
+    TerminationSignals::install();
     StartProbe::installIfAsked();
     ImBackend::install();
     FeatureScreens::registerAll();

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -171,6 +172,18 @@ ImError XmppImClient::registerSdk(const QString &appKey, const QString &apnsCert
     m_appKey = appKey;
     startAutoLogin();
     return {};
+}
+
+void XmppImClient::applicationEvent(ImAppEvent event, const QVariantMap &launchOptions)
+{
+    if (event == ImAppEvent::WillTerminate) {
+        // The server is told the session ends rather than keeping it for a device that is
+        // gone; nothing of the session changes on this side (it logs in again at the next start).
+        const QSignalBlocker quiet(m_stream.get());
+        m_stream->disconnectFromServer(1000);
+        m_connected = false;
+    }
+    StoredImClient::applicationEvent(event, launchOptions);
 }
 
 void XmppImClient::setAutoLoginEnabled(bool enabled)

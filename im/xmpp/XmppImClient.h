@@ -69,6 +69,9 @@ public:
 
     // ImClient
     ImError registerSdk(const QString &appKey, const QString &apnsCertName, const QVariantMap &options) override;
+    // On WillTerminate the stream is closed (stream management acknowledged) and the login kept
+    // for the next start.
+    void applicationEvent(ImAppEvent event, const QVariantMap &launchOptions = {}) override;
     QString appKey() const override { return m_appKey; }
     QString sdkVersion() const override;
     ImChatManager &chatManager() override { return *this; }

@@ -9,6 +9,7 @@
 #include <QSslSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 
@@ -96,6 +97,7 @@ public:
     std::unique_ptr<XmppStanzaReader> reader;
     QList<Target> targets;
     QString lastConnectError;
+    QString server; // "host:port" of the link being made, for the logs
     quint64 epoch = 0; // changes whenever a link is torn down
     quint64 idCounter = 0;
     QString idPrefix;
@@ -117,6 +119,11 @@ public:
     std::deque<Outbound> unacked; // sent since enable, not acked yet
     QList<Outbound> waiting;  // queued while not connected (including to resend)
     bool resuming = false;
+    // Became ready since connectToServer: only such a session reconnects by itself, a login
+    // that never got through is over at its first failure.
+    bool wasReady = false;
+    // A stream error is being sent: whatever the socket still delivers is not read.
+    bool closing = false;
 
     QHash<QString, PendingIq> pending;
 
@@ -139,6 +146,9 @@ public:
     void connectNextTarget();
     void openStream();
     void onReadyRead();
+    // Hands out what the reader has; false when the link went down meanwhile.
+    bool readEvents(quint64 myEpoch);
+    void noteAlive();
     void handleElement(XmlElement e);
     void handleFeatures(const XmlElement &f);
     void startAuth();
@@ -160,6 +170,7 @@ public:
     void sendPing();
     bool replyFromMatches(const PendingIq &p, const QString &from) const;
     void scheduleReconnect();
+    void logFailure(int code, const QString &reason) const;
 };
 
 XmppStream::XmppStream(QObject *parent)
@@ -204,20 +215,37 @@ void XmppStream::connectToServer(const XmppStreamConfig &config)
         d->teardown(NoError, QStringLiteral("reconnecting"), sameAccount, false);
     d->config = config;
     d->reconnectDelay = config.reconnectDelayMs;
+    d->wasReady = false;
     d->start();
 }
 
-void XmppStream::disconnectFromServer()
+void XmppStream::disconnectFromServer(int waitMs)
 {
     d->reconnectTimer.stop();
-    if (d->socket && d->socket->state() == QAbstractSocket::ConnectedState) {
+    d->wasReady = false;
+    if (d->socket && d->socket->state() == QAbstractSocket::ConnectedState && !d->closing) {
         if (d->smEnabled && d->phase == Phase::Ready) {
             XmlElement a(QStringLiteral("a"), XmppNs::sm);
             a.setAttribute(QStringLiteral("h"), QString::number(d->inCount));
             d->writeElement(a);
         }
         d->writeRaw("</stream:stream>");
-        d->socket->flush();
+        // Closed gracefully (TLS close_notify, then FIN once everything is out), apart from
+        // the stream, which goes on with a new socket at the next login.
+        QSslSocket *s = std::exchange(d->socket, nullptr);
+        s->disconnect(this);
+        s->disconnectFromHost();
+        if (waitMs > 0 && s->state() != QAbstractSocket::UnconnectedState)
+            s->waitForDisconnected(waitMs);
+        if (s->state() == QAbstractSocket::UnconnectedState) {
+            s->deleteLater();
+        } else {
+            connect(s, &QAbstractSocket::disconnected, s, &QObject::deleteLater);
+            QTimer::singleShot(5000, s, [s] {
+                s->abort();
+                s->deleteLater();
+            });
+        }
     }
     d->teardown(NoError, QStringLiteral("closed"), false, false);
 }
@@ -400,6 +428,7 @@ void XmppStream::Private::connectNextTarget()
         return;
     }
     const Target target = targets.takeFirst();
+    server = target.host + QLatin1Char(':') + QString::number(target.port);
     phase = Phase::TcpConnecting;
     tls = false;
     authenticated = false;
@@ -440,7 +469,12 @@ void XmppStream::Private::connectNextTarget()
             return;
         }
         if (error == QAbstractSocket::SslHandshakeFailedError || phase == Phase::TlsHandshake) {
-            teardown(TlsFailed, QStringLiteral("TLS: ") + s->errorString(), true, false);
+            QStringList problems;
+            for (const QSslError &e : s->sslHandshakeErrors())
+                problems << e.errorString();
+            if (problems.isEmpty())
+                problems << s->errorString();
+            teardown(TlsFailed, problems.join(QStringLiteral("; ")), true, false);
             return;
         }
         teardown(ConnectionFailed, s->errorString(), true, true);
@@ -465,23 +499,36 @@ void XmppStream::Private::writeRaw(const QByteArray &data)
         socket->write(data);
 }
 
+void XmppStream::Private::noteAlive()
+{
+    // Only whole elements prove the link: bytes that never make one do not keep it up.
+    if (phase == Phase::Ready && config.pingIntervalMs > 0)
+        pingTimer.start(config.pingIntervalMs);
+    pingTimeout.stop();
+}
+
 void XmppStream::Private::onReadyRead()
 {
-    if (!socket)
-        return;
-    reader->feed(socket->readAll());
-    if (phase == Phase::Ready && config.pingIntervalMs > 0) {
-        pingTimer.start(config.pingIntervalMs);
-    }
-    pingTimeout.stop();
+    // In pieces the reader takes whole, each read out before the next: what is held stays
+    // within the reader's caps however much the server sends.
+    const qint64 piece = std::clamp<qint64>(config.maxStanzaBytes, 1, 64 * 1024);
     const quint64 myEpoch = epoch;
+    while (myEpoch == epoch && socket && reader && !closing && socket->bytesAvailable() > 0) {
+        reader->feed(socket->read(piece));
+        if (!readEvents(myEpoch))
+            return;
+    }
+}
+
+bool XmppStream::Private::readEvents(quint64 myEpoch)
+{
     while (myEpoch == epoch && reader) {
         const XmppStanzaReader::Event event = reader->next();
         if (myEpoch != epoch)
-            return;
+            return false;
         switch (event) {
         case XmppStanzaReader::Event::None:
-            return;
+            return true;
         case XmppStanzaReader::Event::StreamOpened:
             if (phase == Phase::WaitHeader)
                 phase = Phase::WaitFeatures;
@@ -489,23 +536,31 @@ void XmppStream::Private::onReadyRead()
         case XmppStanzaReader::Event::StreamClosed:
             writeRaw("</stream:stream>");
             teardown(ConnectionFailed, QStringLiteral("stream closed by server"), true, true);
-            return;
+            return false;
         case XmppStanzaReader::Event::Error: {
             const QString condition = reader->errorCondition();
             const int code = condition == QLatin1String("policy-violation") ? StanzaTooLarge : ProtocolError;
-            qCWarning(lcXmpp) << "refusing server data:" << condition;
+            qCWarning(lcXmpp).noquote() << "refusing server data:" << condition << "-" << reader->errorString();
             streamError(condition, code, reader->errorString());
-            return;
+            return false;
         }
         case XmppStanzaReader::Event::Element:
+            noteAlive();
             handleElement(reader->takeElement());
             continue;
         }
     }
+    return false;
 }
 
 void XmppStream::Private::streamError(QString condition, int code, QString reason)
 {
+    // Once per stream: flushing a TLS socket can hand out more data, and that must not come
+    // back here.
+    if (closing || !socket)
+        return;
+    closing = true;
+    socket->disconnect(q);
     XmlElement error(QStringLiteral("error"), XmppNs::streams);
     error.addChild(XmlElement(condition, XmppNs::streamErrors));
     // Written with the stream prefix the header declared.
@@ -513,8 +568,7 @@ void XmppStream::Private::streamError(QString condition, int code, QString reaso
     xml.replace(QStringLiteral("<error xmlns=\"%1\">").arg(XmppNs::streams), QStringLiteral("<stream:error>"));
     xml.replace(QStringLiteral("</error>"), QStringLiteral("</stream:error>"));
     writeRaw(xml.toUtf8() + "</stream:stream>");
-    if (socket)
-        socket->flush();
+    socket->flush();
     // The session cannot go on: what broke it would come back on resumption.
     teardown(code, reason, false, true);
 }
@@ -831,6 +885,7 @@ void XmppStream::Private::afterBind()
 void XmppStream::Private::becomeReady(bool resumed)
 {
     phase = Phase::Ready;
+    wasReady = true;
     connectTimer.stop();
     reconnectDelay = config.reconnectDelayMs;
     qCInfo(lcXmpp) << (resumed ? "session resumed" : "session ready");
@@ -958,7 +1013,10 @@ void XmppStream::Private::teardown(int code, QString reason, bool keepSession, b
 {
     ++epoch;
     const bool wasActive = state != State::Disconnected;
+    reconnect = reconnect && wasReady;
     qCInfo(lcXmpp) << "link down:" << code << reason;
+    if (wasActive)
+        logFailure(code, reason);
     connectTimer.stop();
     pingTimer.stop();
     pingTimeout.stop();
@@ -977,6 +1035,7 @@ void XmppStream::Private::teardown(int code, QString reason, bool keepSession, b
     }
     reader.reset();
     phase = Phase::Idle;
+    closing = false;
     tls = false;
     authenticated = false;
     scram.reset();
@@ -1007,15 +1066,43 @@ void XmppStream::Private::teardown(int code, QString reason, bool keepSession, b
         unacked.clear();
         failPending();
     }
+    // Armed before the listeners hear of it, so that one closing the stream stops it.
+    if (reconnect && config.reconnectDelayMs > 0)
+        scheduleReconnect();
     setState(State::Disconnected);
     if (wasActive)
         emit q->disconnected(code, reason);
-    if (reconnect && config.reconnectDelayMs > 0)
-        scheduleReconnect();
 }
 
 void XmppStream::Private::scheduleReconnect()
 {
     reconnectTimer.start(reconnectDelay);
     reconnectDelay = qMin(reconnectDelay * 2, qMax(config.reconnectMaxDelayMs, config.reconnectDelayMs));
+}
+
+void XmppStream::Private::logFailure(int code, const QString &reason) const
+{
+    // At the default level, one line a deployment can tell apart: never credentials.
+    const char *what = nullptr;
+    switch (code) {
+    case TlsFailed:
+    case TlsRequired:
+        what = "TLS with the chat server failed";
+        break;
+    case AuthenticationFailed:
+    case NoMechanism:
+    case RegistrationFailed:
+        what = "the chat server refused the login";
+        break;
+    case HostNotFound:
+    case ConnectionFailed:
+    case Timeout:
+        what = "no connection to the chat server";
+        break;
+    default:
+        return;
+    }
+    qCWarning(lcXmpp).noquote() << QStringLiteral("%1 (domain %2, server %3): %4")
+                                       .arg(QLatin1String(what), config.domain,
+                                            server.isEmpty() ? QStringLiteral("-") : server, reason);
 }

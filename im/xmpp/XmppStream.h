@@ -56,8 +56,9 @@ public:
     // the same account and the server allows it. Progress: connected() or disconnected().
     void connectToServer(const XmppStreamConfig &config);
     // Closes the stream cleanly (the session is not resumable afterwards). Unacked stanzas are
-    // reported by stanzaFailed().
-    void disconnectFromServer();
+    // reported by stanzaFailed(). waitMs > 0: waits that long at most for the close to go out
+    // (when no event loop will run any more, as at quit).
+    void disconnectFromServer(int waitMs = 0);
     // Drops the TCP link without closing the stream (a network loss): a later
     // connectToServer/automatic reconnect resumes. For tests and for app suspension.
     void abortConnection();

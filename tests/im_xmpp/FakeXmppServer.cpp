@@ -4,6 +4,8 @@
 #include <QMessageAuthenticationCode>
 #include <QPasswordDigestor>
 #include <QRegularExpression>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTest>
 
 namespace {
@@ -18,19 +20,36 @@ QByteArray between(const QByteArray &data, const QByteArray &open, const QByteAr
     return end < 0 ? QByteArray() : data.mid(from, end - from);
 }
 
+// Connections as TLS-capable sockets, in plain mode until STARTTLS.
+class TlsCapableServer : public QTcpServer
+{
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new QSslSocket(this);
+        if (socket->setSocketDescriptor(descriptor))
+            addPendingConnection(socket);
+        else
+            delete socket;
+    }
+};
+
 } // namespace
 
 FakeXmppServer::FakeXmppServer()
+    : m_server(std::make_unique<TlsCapableServer>())
 {
-    m_server.listen(QHostAddress::LocalHost, 0);
+    m_server->listen(QHostAddress::LocalHost, 0);
 }
+
+FakeXmppServer::~FakeXmppServer() = default;
 
 bool FakeXmppServer::accept(int timeoutMs)
 {
     drop();
-    if (!m_server.hasPendingConnections() && !QTest::qWaitFor([&] { return m_server.hasPendingConnections(); }, timeoutMs))
+    if (!m_server->hasPendingConnections() && !QTest::qWaitFor([&] { return m_server->hasPendingConnections(); }, timeoutMs))
         return false;
-    m_client = m_server.nextPendingConnection();
+    m_client = m_server->nextPendingConnection();
     m_buffer.clear();
     QObject::connect(m_client, &QTcpSocket::readyRead, m_client, [this] {
         const QByteArray data = m_client->readAll();
@@ -90,6 +109,18 @@ bool FakeXmppServer::openStream(const QByteArray &features)
         return false;
     write(header() + "<stream:features>" + features + "</stream:features>");
     return true;
+}
+
+bool FakeXmppServer::startTls(const QString &certDir)
+{
+    auto *tls = qobject_cast<QSslSocket *>(m_client.data());
+    if (!tls || waitFor("xmpp-tls\"/>").isEmpty())
+        return false;
+    write("<proceed xmlns='urn:ietf:params:xml:ns:xmpp-tls'/>");
+    tls->setLocalCertificate(certDir + QStringLiteral("/server.crt"));
+    tls->setPrivateKey(certDir + QStringLiteral("/server.key"), QSsl::Ec);
+    tls->startServerEncryption();
+    return QTest::qWaitFor([&] { return tls->isEncrypted() || !clientConnected(); }, 5000) && tls->isEncrypted();
 }
 
 bool FakeXmppServer::scramLogin(const QString &password, bool serverSignatureOk)

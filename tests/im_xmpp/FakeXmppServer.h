@@ -5,15 +5,18 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-// A scripted XMPP server on a loopback port (plain TCP): the test reads what the client wrote
+#include <memory>
+
+// A scripted XMPP server on a loopback port (plain TCP, STARTTLS on request): the test reads what the client wrote
 // and writes the server's side by hand. Passwords are checked the way a server does: from the
 // salted password it stores, never by running the client's own code.
 class FakeXmppServer
 {
 public:
     FakeXmppServer();
+    ~FakeXmppServer();
 
-    quint16 port() const { return m_server.serverPort(); }
+    quint16 port() const { return m_server->serverPort(); }
     // Waits for the next client connection (the previous one is dropped).
     bool accept(int timeoutMs = 5000);
     // Waits until the client has written needle; returns everything up to and including it and
@@ -27,6 +30,9 @@ public:
 
     // Opens the server side of a stream after the client's header, with these features.
     bool openStream(const QByteArray &features);
+    // Answers the client's <starttls/> and runs the handshake with server.crt and server.key
+    // of certDir (TestServerTools::makeCertificates); false when the client gives up on it.
+    bool startTls(const QString &certDir);
     // The SCRAM exchange for user/password with the mechanism the client chose.
     // serverSignatureOk = false sends a wrong server signature.
     bool scramLogin(const QString &password, bool serverSignatureOk = true);
@@ -38,7 +44,7 @@ public:
     QByteArray everything() const { return m_all; }
 
 private:
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
     QPointer<QTcpSocket> m_client;
     QByteArray m_buffer;
     QByteArray m_all; // everything the client wrote over all connections

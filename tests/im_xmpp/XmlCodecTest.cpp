@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "im/xmpp/XmlElement.h"
 #include "im/xmpp/XmppStanzaReader.h"
 
@@ -126,4 +128,85 @@ TEST(XmppStanzaReaderTest, ResetStartsAFreshStream)
     const QList<XmlElement> elements = readAll(reader, kHeader + "<stream:features/>", 5);
     ASSERT_EQ(elements.size(), 1);
     EXPECT_EQ(elements[0].name(), QStringLiteral("features"));
+}
+
+TEST(XmppStanzaReaderTest, EveryByteCountsTowardsACap)
+{
+    // Endless shapes fed in pieces as a socket delivers them: each ends in a policy-violation
+    // while the reader holds little more than its cap, wherever the bytes sit in the stream.
+    const qint64 cap = 64 * 1024;
+    const qint64 tagCap = 4 * 1024;
+    const struct
+    {
+        const char *what;
+        QByteArray start;
+        char filler;
+    } cases[] = {
+        {"stream header that never ends", "<?xml version='1.0'?><stream:stream xmlns='jabber:client' "
+                                          "xmlns:stream='http://etherx.jabber.org/streams' x='",
+         'a'},
+        {"start tag that never ends", kHeader + "<message from='a@x/r' x='", 'a'},
+        {"text between stanzas", kHeader + "<iq id='1'/>", 'a'},
+        {"blanks between stanzas", kHeader + "<iq id='1'/>", ' '},
+        {"stanza that never ends", kHeader + "<message><body>", 'a'},
+    };
+    const QByteArray piece(16 * 1024, 'a');
+    for (const auto &c : cases) {
+        XmppStanzaReader reader(cap, 64, tagCap);
+        qint64 held = 0;
+        qint64 fed = 0;
+        XmppStanzaReader::Event event = XmppStanzaReader::Event::None;
+        reader.feed(c.start);
+        while (fed < 8 * 1024 * 1024 && event != XmppStanzaReader::Event::Error) {
+            while ((event = reader.next()) != XmppStanzaReader::Event::None && event != XmppStanzaReader::Event::Error)
+                held = std::max(held, reader.bufferedBytes());
+            held = std::max(held, reader.bufferedBytes());
+            if (event != XmppStanzaReader::Event::Error) {
+                reader.feed(QByteArray(piece.size(), c.filler));
+                fed += piece.size();
+            }
+        }
+        EXPECT_EQ(event, XmppStanzaReader::Event::Error) << c.what;
+        EXPECT_EQ(reader.errorCondition(), QStringLiteral("policy-violation")) << c.what;
+        EXPECT_LE(held, cap + piece.size()) << c.what;
+        EXPECT_LE(fed, cap + 2 * piece.size()) << c.what << ": refused as soon as the cap is passed";
+    }
+}
+
+TEST(XmppStanzaReaderTest, LargeStartTagIsRefusedEvenWhenItCloses)
+{
+    const QByteArray bigAttribute = "<message x='" + QByteArray(20000, 'a') + "'><body>x</body></message>";
+    const QByteArray bigBody = "<message><body>" + QByteArray(20000, 'a') + "</body></message>";
+    for (int chunk : {97, 4096, 65536}) {
+        XmppStanzaReader reader(64 * 1024, 64, 4096);
+        XmppStanzaReader::Event last;
+        // A big body within the stanza cap is a stanza; a big start tag is not.
+        EXPECT_EQ(readAll(reader, kHeader + bigBody + bigAttribute, chunk, &last).size(), 1) << chunk;
+        EXPECT_EQ(last, XmppStanzaReader::Event::Error) << chunk;
+        EXPECT_EQ(reader.errorCondition(), QStringLiteral("policy-violation")) << chunk;
+    }
+}
+
+TEST(XmppStanzaReaderTest, MalformedUtf8IsAnErrorWhateverTheChunking)
+{
+    // Cut at some places, a bad byte left the XML reader waiting for more for ever.
+    const QList<QByteArray> bad = {"X\xffY", "\xc0\x80", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xe4\xb8"};
+    for (const QByteArray &sequence : bad) {
+        const QByteArray stream = kHeader + "<message><body>a</body></message><message><body>" + sequence
+            + "</body></message><message><body>ok</body></message>";
+        for (int chunk = 1; chunk <= 64; ++chunk) {
+            XmppStanzaReader reader;
+            XmppStanzaReader::Event last;
+            const QList<XmlElement> elements = readAll(reader, stream, chunk, &last);
+            ASSERT_EQ(last, XmppStanzaReader::Event::Error) << sequence.toHex().constData() << " chunk " << chunk;
+            EXPECT_EQ(reader.errorCondition(), QStringLiteral("not-well-formed"));
+            EXPECT_EQ(elements.size(), 1);
+        }
+    }
+    // Characters split between pieces are fine.
+    XmppStanzaReader reader;
+    XmppStanzaReader::Event last;
+    const QList<XmlElement> elements = readAll(reader, kHeader + "<message><body>中文😀</body></message>", 1, &last);
+    ASSERT_EQ(elements.size(), 1);
+    EXPECT_EQ(elements[0].childText(QStringLiteral("body")), QStringLiteral("中文😀"));
 }

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QSslCertificate>
+#include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "FakeXmppServer.h"
 #include "im/xmpp/XmppStream.h"
+#include "support/CriticalLog.h"
+#include "support/TestServerTools.h"
 
 namespace {
 
@@ -147,6 +153,13 @@ TEST_F(XmppStreamTest, HostileServerDataClosesTheStreamWithAnError)
          XmppStream::StanzaTooLarge},
         {"entity reference", "<message><body>&xxe;</body></message>", "not-well-formed", XmppStream::ProtocolError},
         {"processing instruction", "<?evil?>", "restricted-xml", XmppStream::ProtocolError},
+        {"invalid UTF-8", "<message from='bob@exh.test/x'><body>X\xffY</body></message>", "not-well-formed",
+         XmppStream::ProtocolError},
+        {"start tag that never ends", "<message from='bob@exh.test/x' x='" + QByteArray(1 << 20, 'a'),
+         "policy-violation", XmppStream::StanzaTooLarge},
+        {"large start tag", "<message x='" + QByteArray(64 * 1024, 'a') + "'><body>x</body></message>",
+         "policy-violation", XmppStream::StanzaTooLarge},
+        {"text between stanzas", QByteArray(1 << 20, 'a'), "policy-violation", XmppStream::StanzaTooLarge},
     };
     for (const auto &c : cases) {
         connected.clear();
@@ -311,15 +324,154 @@ TEST_F(XmppStreamTest, SilentServerIsDroppedByTheKeepalive)
     EXPECT_EQ(lastError(), XmppStream::Timeout);
 }
 
-TEST_F(XmppStreamTest, DocumentTypeDeclarationIsRefused)
+TEST_F(XmppStreamTest, HostileStreamHeaderIsRefused)
 {
-    stream.connectToServer(config());
-    ASSERT_TRUE(server.accept());
-    ASSERT_FALSE(server.waitFor("xml:lang='en'>").isEmpty());
-    server.write("<?xml version='1.0'?><!DOCTYPE stream:stream [<!ENTITY boom 'boom'>]>" + FakeXmppServer::header().mid(21)
-                 + "<stream:features/>");
+    const struct
+    {
+        const char *what;
+        QByteArray data;
+        const char *condition;
+        int error;
+    } cases[] = {
+        {"document type declaration",
+         "<?xml version='1.0'?><!DOCTYPE stream:stream [<!ENTITY boom 'boom'>]>" + FakeXmppServer::header().mid(21)
+             + "<stream:features/>",
+         "<restricted-xml", XmppStream::ProtocolError},
+        {"header that never ends", FakeXmppServer::header().chopped(1) + " x='" + QByteArray(8 << 20, 'a'),
+         "<policy-violation", XmppStream::StanzaTooLarge},
+    };
+    for (const auto &c : cases) {
+        disconnected.clear();
+        stream.connectToServer(config());
+        ASSERT_TRUE(server.accept()) << c.what;
+        ASSERT_FALSE(server.waitFor("xml:lang='en'>").isEmpty()) << c.what;
+        server.write(c.data);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !disconnected.isEmpty(); }, 5000)) << c.what;
+        EXPECT_EQ(lastError(), c.error) << c.what;
+        EXPECT_TRUE(server.waitFor("</stream:stream>").contains(c.condition)) << c.what;
+        EXPECT_TRUE(connected.isEmpty()) << c.what;
+    }
+}
+
+TEST_F(XmppStreamTest, BytesWithoutAStanzaDoNotKeepTheLinkUp)
+{
+    XmppStreamConfig cfg = config();
+    cfg.pingIntervalMs = 100;
+    cfg.pingTimeoutMs = 100;
+    loginWith(cfg, false);
+    // A stanza that trickles in and never ends, one byte at a time.
+    server.write("<message from='bob@exh.test/x'><body>");
+    QTimer trickle;
+    QObject::connect(&trickle, &QTimer::timeout, [&] { server.write("a"); });
+    trickle.start(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !disconnected.isEmpty(); }, 3000));
+    EXPECT_EQ(lastError(), XmppStream::Timeout);
+}
+
+TEST_F(XmppStreamTest, LoginThatNeverGotThroughDoesNotComeBack)
+{
+    // Nothing listens there at first; a server that starts later must not get a login.
+    XmppStreamConfig cfg = config();
+    cfg.port = TestServerTools::freePort();
+    cfg.reconnectDelayMs = 10;
+    stream.connectToServer(cfg);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !disconnected.isEmpty(); }, 5000));
+    EXPECT_EQ(lastError(), XmppStream::ConnectionFailed);
+    QTcpServer later;
+    ASSERT_TRUE(later.listen(QHostAddress::LocalHost, cfg.port));
+    EXPECT_FALSE(QTest::qWaitFor([&] { return later.hasPendingConnections(); }, 300))
+        << "a failed login reconnected by itself";
+    EXPECT_EQ(stream.state(), XmppStream::State::Disconnected);
+
+    // A session that was up and is closed by whoever hears of its loss stays closed.
+    XmppStream logged;
+    QSignalSpy up(&logged, &XmppStream::connected);
+    QObject::connect(&logged, &XmppStream::disconnected, &logged, [&] { logged.disconnectFromServer(); });
+    cfg.port = server.port();
+    logged.connectToServer(cfg);
+    ASSERT_TRUE(server.accept());
+    ASSERT_TRUE(server.login(kPassword, true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return up.size() == 1; }, 5000));
+    server.drop();
+    EXPECT_FALSE(server.accept(300)) << "closed on its loss, yet it reconnected";
+    EXPECT_EQ(logged.state(), XmppStream::State::Disconnected);
+}
+
+TEST_F(XmppStreamTest, StreamErrorOverTlsEndsTheStreamOnce)
+{
+    QTemporaryDir certs;
+    QString error;
+    ASSERT_TRUE(TestServerTools::makeCertificates(certs.path(), QStringLiteral("exh.test"), &error)) << qPrintable(error);
+    XmppStreamConfig cfg = config();
+    cfg.allowPlaintext = false;
+    cfg.extraCaCertificates = QSslCertificate::fromPath(certs.filePath(QStringLiteral("ca.crt")));
+    cfg.reconnectDelayMs = 10;
+    stream.connectToServer(cfg);
+    ASSERT_TRUE(server.accept());
+    ASSERT_TRUE(server.openStream("<starttls xmlns='urn:ietf:params:xml:ns:xmpp-tls'/>"));
+    ASSERT_TRUE(server.startTls(certs.path()));
+    ASSERT_TRUE(server.login(kPassword, true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connected.size() == 1; }, 5000));
+
+    // A malformed stanza with plenty behind it, still arriving while the error goes out.
+    QByteArray more;
+    while (more.size() < 256 * 1024)
+        more += "<message from='bob@exh.test/x'><body>more</body></message>";
+    server.write("<message><body>x</message>" + more);
+    for (int i = 0; i < 8; ++i)
+        server.write(more);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !disconnected.isEmpty(); }, 5000));
+    EXPECT_FALSE(server.waitFor("</stream:stream>").isEmpty());
+    EXPECT_FALSE(server.unread().contains("</stream:stream>")) << "the stream was closed more than once";
+    EXPECT_EQ(disconnected.size(), 1);
     EXPECT_EQ(lastError(), XmppStream::ProtocolError);
-    EXPECT_TRUE(server.waitFor("</stream:stream>").contains("<restricted-xml"));
-    EXPECT_TRUE(connected.isEmpty());
+    // The first back-off step, not its cap.
+    EXPECT_TRUE(server.accept(2000));
+}
+
+TEST_F(XmppStreamTest, FailuresAreLoggedPlainlyAtTheDefaultLevel)
+{
+    QTemporaryDir certs;
+    QString error;
+    ASSERT_TRUE(TestServerTools::makeCertificates(certs.path(), QStringLiteral("exh.test"), &error)) << qPrintable(error);
+    enum class Script { Nothing, UntrustedCertificate, WrongPassword };
+    const struct
+    {
+        const char *what;
+        Script script;
+        const char *line;
+        const char *detail;
+    } cases[] = {
+        {"nobody listening", Script::Nothing, "no connection to the chat server", "refused"},
+        {"certificate of an unknown CA", Script::UntrustedCertificate, "TLS with the chat server failed", "certificate"},
+        {"password refused", Script::WrongPassword, "the chat server refused the login", "authentication failed"},
+    };
+    for (const auto &c : cases) {
+        CriticalLog log(QtWarningMsg);
+        disconnected.clear();
+        XmppStreamConfig cfg = config();
+        if (c.script == Script::Nothing)
+            cfg.port = TestServerTools::freePort();
+        if (c.script == Script::UntrustedCertificate)
+            cfg.allowPlaintext = false;
+        stream.connectToServer(cfg);
+        if (c.script == Script::UntrustedCertificate) {
+            ASSERT_TRUE(server.accept()) << c.what;
+            ASSERT_TRUE(server.openStream("<starttls xmlns='urn:ietf:params:xml:ns:xmpp-tls'/>")) << c.what;
+            EXPECT_FALSE(server.startTls(certs.path())) << c.what;
+        } else if (c.script == Script::WrongPassword) {
+            ASSERT_TRUE(server.accept()) << c.what;
+            ASSERT_TRUE(server.openStream("<mechanisms xmlns='urn:ietf:params:xml:ns:xmpp-sasl'>"
+                                          "<mechanism>SCRAM-SHA-1</mechanism></mechanisms>")) << c.what;
+            EXPECT_FALSE(server.scramLogin(QStringLiteral("another password"))) << c.what;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !disconnected.isEmpty(); }, 5000)) << c.what;
+        const QString logged = log.joined();
+        const QStringList lines = log.messages().filter(QString::fromLatin1(c.line));
+        ASSERT_EQ(lines.size(), 1) << c.what << "\n" << qPrintable(logged);
+        EXPECT_TRUE(lines.first().startsWith(QStringLiteral("exh.im.xmpp: "))) << qPrintable(lines.first());
+        EXPECT_TRUE(lines.first().contains(QString::fromLatin1(c.detail), Qt::CaseInsensitive)) << qPrintable(lines.first());
+        EXPECT_TRUE(lines.first().contains(QStringLiteral("exh.test"))) << qPrintable(lines.first());
+        EXPECT_FALSE(logged.contains(kPassword)) << c.what;
+    }
 }

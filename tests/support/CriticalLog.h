@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <initializer_list>
 
-// Collects the messages of the given kinds logged while it lives (one at a time).
+// Collects the messages of the given kinds logged while it lives (one at a time). Messages of
+// a logging category carry its name in front ("exh.im.xmpp: ...").
 class LogLines
 {
 public:
@@ -29,19 +30,25 @@ public:
     }
 
 private:
-    static void handle(QtMsgType type, const QMessageLogContext &, const QString &message)
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
     {
-        if (s_kinds.contains(type))
-            s_messages << message;
+        if (!s_kinds.contains(type))
+            return;
+        const QLatin1String category(context.category ? context.category : "");
+        s_messages << (category.isEmpty() || category == QLatin1String("default") ? message
+                                                                                   : category + QLatin1String(": ") + message);
     }
     static inline QStringList s_messages;
     static inline QList<QtMsgType> s_kinds;
     QtMessageHandler m_previous = nullptr;
 };
 
-// Collects the critical messages logged while it lives.
+// Collects the critical messages (or those of another level) logged while it lives.
 class CriticalLog : public LogLines
 {
 public:
-    CriticalLog() : LogLines({QtCriticalMsg}) {}
+    explicit CriticalLog(QtMsgType type = QtCriticalMsg)
+        : LogLines({type})
+    {
+    }
 };
