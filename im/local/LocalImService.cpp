@@ -594,11 +594,12 @@ ImError LocalImService::submitMessage(const QString &sender, const ImMessage &in
 
     const Account *target = account(message.to);
     if (message.messageType == ImConversationType::Chat && target && target->isRobot) {
-        for (const ImMessageBody &body : std::as_const(message.bodies)) {
-            const auto answer = m_robotAnswers.value(message.to);
-            if (body.type == ImBodyType::Text && answer)
-                robotSays(message.to, sender, answer(body.text));
-        }
+        // Every message gets an answer: a voice, picture or location is answered as a text
+        // the robot does not know.
+        const auto answer = m_robotAnswers.value(message.to);
+        for (const ImMessageBody &body : std::as_const(message.bodies))
+            if (answer)
+                robotSays(message.to, sender, answer(body.type == ImBodyType::Text ? body.text : QString()));
     }
     return {};
 }
@@ -606,7 +607,7 @@ ImError LocalImService::submitMessage(const QString &sender, const ImMessage &in
 void LocalImService::robotSays(const QString &robot, const QString &user, const LocalRobotReply &said)
 {
     const Account *a = account(robot);
-    if (!a || !a->isRobot || !isValidName(user))
+    if (!a || !a->isRobot || !isValidName(user) || said.text.isEmpty())
         return;
     ImMessage reply = ImMessage::make(user, ImConversationType::Chat, ImMessageBody::textBody(said.text), said.ext);
     reply.messageId = QUuid::createUuid().toString(QUuid::Id128);

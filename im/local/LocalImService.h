@@ -74,11 +74,12 @@ public:
     bool hasUser(const QString &username) const;
     // The back end changed the user's password (the IM password follows it).
     ImError changePassword(const QString &username, const QString &password);
-    // Robots answer single-chat text with the answer function (an echo by default). The
-    // function lives as long as the service: register it again after each start.
+    // Robots answer every single-chat message with the answer function, called with the text
+    // (empty for a voice, picture or location); the default echoes text and leaves the rest
+    // unanswered. The function lives as long as the service: register it again after each start.
     using RobotAnswer = std::function<LocalRobotReply(const QString &)>;
     void registerRobot(const QString &username, const QString &nickname, RobotAnswer answer = {});
-    // A robot's message to a user, kept until the user comes online.
+    // A robot's message to a user, kept until the user comes online; an empty text says nothing.
     void robotSays(const QString &robot, const QString &user, const LocalRobotReply &reply);
     ImError createChatroom(const ImChatroom &room);
     // Stores a group as given, owner and members included, under the next free id (the

@@ -132,14 +132,11 @@ CardsState &stateOf(SampleBackend &backend)
 // A user's business card: a sample person's, or an account's from its profile.
 QJsonObject cardOf(SampleBackend &backend, qint64 userId)
 {
-    for (const QJsonValue &v : cardsFixture(backend).value(QStringLiteral("people")).toArray()) {
-        const QJsonObject p = v.toObject();
-        if (p.value(QStringLiteral("id")).toInteger() == userId) {
-            QJsonObject card = p;
-            card.insert(QStringLiteral("id"), 7000 + userId);
-            card.remove(QStringLiteral("enterprise_id"));
-            return card;
-        }
+    QJsonObject card = samplePerson(backend, userId);
+    if (!card.isEmpty()) {
+        card.insert(QStringLiteral("id"), 7000 + userId);
+        card.remove(QStringLiteral("enterprise_id"));
+        return card;
     }
     SampleBackend::Account *account = backend.findAccount(userId);
     if (!account)
@@ -158,9 +155,9 @@ QJsonObject cardOf(SampleBackend &backend, qint64 userId)
 
 int enterpriseOf(SampleBackend &backend, qint64 userId)
 {
-    for (const QJsonValue &v : cardsFixture(backend).value(QStringLiteral("people")).toArray())
-        if (v.toObject().value(QStringLiteral("id")).toInteger() == userId)
-            return v.toObject().value(QStringLiteral("enterprise_id")).toInt();
+    const QJsonObject person = samplePerson(backend, userId);
+    if (!person.isEmpty())
+        return person.value(QStringLiteral("enterprise_id")).toInt();
     return backend.fixture(QStringLiteral("me")).toObject().value(QStringLiteral("profiles")).toObject()
         .value(QString::number(userId)).toObject().value(QStringLiteral("enterprise_id")).toInt();
 }

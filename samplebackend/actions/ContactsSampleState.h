@@ -16,6 +16,12 @@ QList<int> sampleAcceptedPending(SampleBackend &backend, qint64 userId);
 // returns the relation that `owner` now holds for `other`, in reply form.
 QJsonObject sampleFileCardsBothWays(SampleBackend &backend, qint64 owner, qint64 other);
 
+// The one list of sample people (fixtures/people.json "people"): every action that names a
+// person who is not an account takes the name, organisation and picture from here.
+QJsonArray samplePeople(SampleBackend &backend);
+// A sample person by id, or an empty object.
+QJsonObject samplePerson(SampleBackend &backend, qint64 userId);
+
 // Run inside a handler (the back end's lock held).
 // The card of a user: a sample person's or an account's; empty for an unknown id.
 QJsonObject sampleUserCard(SampleBackend &backend, qint64 userId);

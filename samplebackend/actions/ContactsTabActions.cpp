@@ -1,6 +1,7 @@
 // The contacts tab: user search and the IM friend list.
 #include "samplebackend/SampleBackend.h"
 #include "samplebackend/actions/ActionModules.h"
+#include "samplebackend/actions/ContactsSampleState.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -26,11 +27,10 @@ QJsonArray everyone(SampleBackend &backend)
             add(id, profile.value(QStringLiteral("realname")), profile.value(QStringLiteral("avatar")));
         }
     }
-    for (const QString &fixture : {QStringLiteral("cards"), QStringLiteral("imcontacts")})
-        for (const QJsonValue &v : backend.fixture(fixture).toObject().value(QStringLiteral("people")).toArray()) {
-            const QJsonObject p = v.toObject();
-            add(p.value(QStringLiteral("id")).toInteger(), p.value(QStringLiteral("name")), p.value(QStringLiteral("avatar")));
-        }
+    for (const QJsonValue &v : samplePeople(backend)) {
+        const QJsonObject p = v.toObject();
+        add(p.value(QStringLiteral("id")).toInteger(), p.value(QStringLiteral("name")), p.value(QStringLiteral("avatar")));
+    }
     return users;
 }
 

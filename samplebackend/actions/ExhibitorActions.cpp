@@ -90,15 +90,43 @@ BackendReply followExhibitor(SampleBackend &backend, const BackendRequest &reque
 }
 } // namespace
 
-QJsonObject findExhibitor(SampleBackend &backend, qint64 eeId, qint64 enterpriseId)
+namespace {
+QJsonObject exhibitorMatching(const QJsonArray &exhibitors, qint64 eeId, qint64 enterpriseId)
 {
-    for (const QJsonValue &v : backend.fixture(QStringLiteral("exhibitor")).toObject().value(QStringLiteral("exhibitors")).toArray()) {
+    for (const QJsonValue &v : exhibitors) {
         const QJsonObject e = v.toObject();
         if (eeId != 0 ? e.value(QStringLiteral("id")).toInteger() == eeId
                       : e.value(QStringLiteral("enterprise_id")).toInteger() == enterpriseId)
             return e;
     }
     return {};
+}
+
+// An exhibitor the booth and category lists name but the detail fixture does not describe:
+// its detail is grown from the list entry, so every listed exhibitor opens.
+QJsonObject exhibitorDetailFromListEntry(const QJsonObject &entry)
+{
+    QJsonObject e = entry;
+    e.remove(QStringLiteral("type_id"));
+    e.insert(QStringLiteral("type"), entry.value(QStringLiteral("type_id")).toInt(1));
+    e.insert(QStringLiteral("user_id"), 0);
+    for (const char *key : {"tel", "fax", "email", "web", "postcode", "province", "city", "area", "biz_info", "booth_no"})
+        e.insert(QLatin1String(key), QString());
+    e.insert(QStringLiteral("brief"), QStringLiteral("%1位于%2。").arg(entry.value(QStringLiteral("name")).toString(),
+                                                                   entry.value(QStringLiteral("address")).toString()));
+    return e;
+}
+} // namespace
+
+QJsonObject findExhibitor(SampleBackend &backend, qint64 eeId, qint64 enterpriseId)
+{
+    const QJsonObject described =
+        exhibitorMatching(backend.fixture(QStringLiteral("exhibitor")).toObject().value(QStringLiteral("exhibitors")).toArray(), eeId, enterpriseId);
+    if (!described.isEmpty())
+        return described;
+    const QJsonObject listed =
+        exhibitorMatching(backend.fixture(QStringLiteral("services")).toObject().value(QStringLiteral("exhibitors")).toArray(), eeId, enterpriseId);
+    return listed.isEmpty() ? listed : exhibitorDetailFromListEntry(listed);
 }
 
 QJsonArray exhibitorProducts(SampleBackend &backend, qint64 eeId, qint64 enterpriseId)
@@ -108,9 +136,14 @@ QJsonArray exhibitorProducts(SampleBackend &backend, qint64 eeId, qint64 enterpr
     if (e.isEmpty())
         return found;
     const qint64 id = e.value(QStringLiteral("id")).toInteger();
-    for (const QJsonValue &v : backend.fixture(QStringLiteral("exhibitor")).toObject().value(QStringLiteral("products")).toArray())
-        if (v.toObject().value(QStringLiteral("exhibitor_id")).toInteger() == id)
-            found.append(v);
+    // The detail fixture's products where it has them, else the exhibition-wide list's.
+    for (const char *area : {"exhibitor", "services"}) {
+        for (const QJsonValue &v : backend.fixture(QLatin1String(area)).toObject().value(QStringLiteral("products")).toArray())
+            if (v.toObject().value(QStringLiteral("exhibitor_id")).toInteger() == id)
+                found.append(v);
+        if (!found.isEmpty())
+            break;
+    }
     return found;
 }
 

@@ -2,6 +2,7 @@
 // changed by the requests. An anonymous post or reply never gives out its author's id or name.
 #include "samplebackend/SampleBackend.h"
 #include "samplebackend/actions/ActionModules.h"
+#include "samplebackend/actions/ContactsSampleState.h"
 #include "samplebackend/actions/ForumPictures.h"
 #include "samplebackend/actions/ForumSampleState.h"
 
@@ -41,12 +42,15 @@ ForumSample::ForumState &ForumSample::stateOf(SampleBackend &backend)
     const QJsonObject fixture = backend.fixture(QStringLiteral("forum")).toObject();
     state.types = fixture.value(QStringLiteral("types")).toArray();
     state.orgs = fixture.value(QStringLiteral("orgs")).toArray();
-    for (const QJsonValue &v : fixture.value(QStringLiteral("people")).toArray()) {
+    // Authors are the sample people and the accounts, named as every other action names them.
+    for (const QJsonValue &v : samplePeople(backend)) {
         const QJsonObject o = v.toObject();
         state.people.insert(o.value(QStringLiteral("id")).toInteger(),
                             Person{o.value(QStringLiteral("name")).toString(), o.value(QStringLiteral("org")).toString(),
-                                   o.value(QStringLiteral("avatar")).toString(), o.value(QStringLiteral("org_id")).toInt()});
+                                   o.value(QStringLiteral("avatar")).toString(), o.value(QStringLiteral("enterprise_id")).toInt()});
     }
+    for (const QJsonValue &v : backend.fixture(QStringLiteral("accounts")).toArray())
+        state.people.insert(v.toObject().value(QStringLiteral("id")).toInteger(), Person{});
     const QJsonObject follows = fixture.value(QStringLiteral("follows")).toObject();
     for (auto it = follows.begin(); it != follows.end(); ++it)
         for (const QJsonValue &id : it.value().toArray())
@@ -86,12 +90,15 @@ ForumSample::ForumState &ForumSample::stateOf(SampleBackend &backend)
 
 ForumSample::Person ForumSample::personOf(SampleBackend &backend, const ForumState &state, qint64 id)
 {
-    if (state.people.contains(id))
-        return state.people.value(id);
-    Person person;
-    if (const SampleBackend::Account *account = backend.findAccount(id))
-        person.name = account->record.value(QStringLiteral("realname")).toString();
-    return person;
+    // An account's name and organisation are read live: the user may have changed them.
+    if (const SampleBackend::Account *account = backend.findAccount(id)) {
+        const QJsonObject enterprise = account->record.value(QStringLiteral("enterprise")).toObject();
+        return Person{account->record.value(QStringLiteral("realname")).toString(),
+                      enterprise.value(QStringLiteral("name")).toString(),
+                      account->record.value(QStringLiteral("avatar")).toString(),
+                      enterprise.value(QStringLiteral("id")).toInt()};
+    }
+    return state.people.value(id);
 }
 
 // What an anonymous author is called: the first character and two stars.
@@ -223,7 +230,7 @@ BackendReply searchForum(SampleBackend &backend, const BackendRequest &request)
         const ForumState &state = stateOf(backend);
         QSet<qint64> authors;
         for (auto it = state.people.begin(); it != state.people.end(); ++it)
-            if (it->name.contains(key, Qt::CaseInsensitive))
+            if (personOf(backend, state, it.key()).name.contains(key, Qt::CaseInsensitive))
                 authors.insert(it.key());
         keep = [authors](const Post &post) { return !post.hidden && authors.contains(post.creatorId); };
         break;

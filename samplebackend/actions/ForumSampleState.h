@@ -54,6 +54,8 @@ struct ForumState
 {
     bool seeded = false;
     QJsonArray types;
+    // Who can write: the sample people, and the accounts (their entries are empty: personOf
+    // reads an account live).
     QHash<qint64, Person> people;
     QHash<qint64, QSet<qint64>> follows;
     QList<Post> posts;

@@ -30,18 +30,10 @@ std::optional<QJsonObject> person(SampleBackend &backend, qint64 id)
                            {QStringLiteral("mobile"), record.value(QStringLiteral("mobile"))},
                            {QStringLiteral("enterprise_id"), enterprise.value(QStringLiteral("id")).toInteger()}};
     }
-    const QJsonArray people =
-        backend.fixture(QStringLiteral("imcontacts")).toObject().value(QStringLiteral("people")).toArray();
-    for (const QJsonValue &p : people)
-        if (p.toObject().value(QStringLiteral("id")).toInteger() == id)
-            return p.toObject();
-    // Every person of the card fixtures is a user too.
-    QJsonObject card = sampleUserCard(backend, id);
-    if (card.isEmpty())
+    const QJsonObject sample = samplePerson(backend, id);
+    if (sample.isEmpty())
         return std::nullopt;
-    card.insert(QStringLiteral("id"), id);
-    card.insert(QStringLiteral("enterprise_id"), sampleEnterpriseOf(backend, id));
-    return card;
+    return sample;
 }
 
 // The relation id of one user's card-exchange request to another, made on first use.
@@ -74,6 +66,31 @@ void addPending(QJsonObject &state, qint64 receiver, const QJsonObject &applicat
     state.insert(QStringLiteral("pending"), pending);
 }
 
+// The fixture's applications waiting for `me` (those not accepted yet are still pending).
+QJsonArray fixturePendingOf(SampleBackend &backend, qint64 me)
+{
+    return backend.fixture(QStringLiteral("cards")).toObject().value(QStringLiteral("owners")).toObject()
+        .value(QString::number(me)).toObject().value(QStringLiteral("pending")).toArray();
+}
+
+// Whether `applicant` has an application waiting for `me`, made live or in the fixture.
+bool hasApplied(SampleBackend &backend, qint64 me, qint64 applicant)
+{
+    const QJsonObject &state = backend.areaState(kArea);
+    const QString key = QString::number(me);
+    for (const QJsonValue &v : state.value(QStringLiteral("pending")).toObject().value(key).toArray())
+        if (v.toObject().value(QStringLiteral("user_id")).toInteger() == applicant)
+            return true;
+    const QJsonArray accepted = state.value(QStringLiteral("accepted")).toObject().value(key).toArray();
+    for (const QJsonValue &v : fixturePendingOf(backend, me)) {
+        const QJsonObject application = v.toObject();
+        if (application.value(QStringLiteral("user_id")).toInteger() == applicant
+            && !accepted.contains(application.value(QStringLiteral("id"))))
+            return true;
+    }
+    return false;
+}
+
 // Accepting the application of `applicant`: it leaves the pending list and each user's card
 // goes into the other's holder.
 BackendReply acceptContacts(SampleBackend &backend, qint64 me, qint64 applicant)
@@ -93,9 +110,7 @@ BackendReply acceptContacts(SampleBackend &backend, qint64 me, qint64 applicant)
     state.insert(QStringLiteral("pending"), pending);
     QJsonObject accepted = state.value(QStringLiteral("accepted")).toObject();
     QJsonArray acceptedIds = accepted.value(key).toArray();
-    const QJsonArray fixturePending = backend.fixture(QStringLiteral("cards")).toObject().value(QStringLiteral("owners"))
-                                          .toObject().value(key).toObject().value(QStringLiteral("pending")).toArray();
-    for (const QJsonValue &v : fixturePending) {
+    for (const QJsonValue &v : fixturePendingOf(backend, me)) {
         const QJsonObject application = v.toObject();
         if (application.value(QStringLiteral("user_id")).toInteger() == applicant
             && !acceptedIds.contains(application.value(QStringLiteral("id")))) {
@@ -128,25 +143,13 @@ BackendReply addContacts(SampleBackend &backend, const BackendRequest &request)
     if (!target || !sender)
         return BackendReply::error(kNoSuchUser, QStringLiteral("用户不存在"));
 
-    // The other side asked first: the exchange is done and both hold the cards.
-    if (sampleTakeApplication(backend, other, me))
-        return BackendReply::ok(sampleFileCardsBothWays(backend, me, other));
+    // The other side asked first: asking back accepts, and both hold the cards.
+    if (hasApplied(backend, me, other))
+        return acceptContacts(backend, me, other);
+    // Otherwise the request waits for the other side; no relation exists yet, so the reply
+    // carries none.
     sampleApplyForCard(backend, me, other, request.field(QStringLiteral("p.str1")));
-    const int id = relationId(backend, backend.areaState(kArea), me, other);
-    const QJsonObject card{{QStringLiteral("id"), other},
-                           {QStringLiteral("org"), target->value(QStringLiteral("org"))},
-                           {QStringLiteral("name"), target->value(QStringLiteral("name"))},
-                           {QStringLiteral("title"), target->value(QStringLiteral("title"))},
-                           {QStringLiteral("avatar"), target->value(QStringLiteral("avatar"))},
-                           {QStringLiteral("mobile"), target->value(QStringLiteral("mobile"))}};
-    BackendReply reply = BackendReply::ok(QJsonObject{{QStringLiteral("id"), id},
-                                                      {QStringLiteral("user_id"), other},
-                                                      {QStringLiteral("enterprise_id"), target->value(QStringLiteral("enterprise_id"))},
-                                                      {QStringLiteral("memo"), QString()},
-                                                      {QStringLiteral("usercard"), card},
-                                                      {QStringLiteral("del"), 0},
-                                                      {QStringLiteral("group_ids"), QStringLiteral("[]")},
-                                                      {QStringLiteral("inviteFlag"), 0}});
+    BackendReply reply = BackendReply::ok();
     reply.ts = backend.nowMs();
     return reply;
 }

@@ -1,6 +1,6 @@
-// People: person detail, follows and one's own cards. State ("people"): "follows" maps a
-// user id to the ids that user follows, "cards" a user id to that user's own cards,
-// "nextCard" the next card id; both seeded from fixtures/people.json.
+// People: who the sample people are, person detail, follows and one's own cards. State
+// ("people"): "follows" maps a user id to the ids that user follows, "cards" a user id to that
+// user's own cards, "nextCard" the next card id; both seeded from fixtures/people.json.
 #include "samplebackend/SampleBackend.h"
 #include "samplebackend/actions/ActionModules.h"
 #include "samplebackend/actions/ContactsSampleState.h"
@@ -229,6 +229,19 @@ BackendReply sendContacts(SampleBackend &backend, const BackendRequest &request)
 }
 
 } // namespace
+
+QJsonArray samplePeople(SampleBackend &backend)
+{
+    return backend.fixture(kArea).toObject().value(QStringLiteral("people")).toArray();
+}
+
+QJsonObject samplePerson(SampleBackend &backend, qint64 userId)
+{
+    for (const QJsonValue &v : samplePeople(backend))
+        if (v.toObject().value(QStringLiteral("id")).toInteger() == userId)
+            return v.toObject();
+    return {};
+}
 
 void registerPeopleActions(SampleBackend &backend)
 {

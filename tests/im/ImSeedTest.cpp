@@ -68,6 +68,47 @@ TEST(ImSeedTest, TheSampleRobotGreetsOnceAndAnswersAnyTextWithItsMenu)
     EXPECT_EQ(events.offline.size(), 1);
 }
 
+TEST(ImSeedTest, TheSampleRobotAnswersVoicePictureAndLocationWithItsMenu)
+{
+    ImWorld world;
+    ASSERT_EQ(LocalImSeed::seedRobots(*world.service, LocalImSeed::robotFixturePath()), 1);
+    const QString robot = world.service->robots().first().username;
+    LocalImClient &zhang = world.user("1024");
+    RecordingListener &events = world.listenerOf(zhang);
+    ASSERT_TRUE(waitUntil([&] { return events.offline.size() == 1; }));
+    const QStringList choices = choiceOf(events.offline[0]).value("list").toStringList();
+
+    const QList<ImMessageBody> bodies{ImMessageBody::voiceBody(world.writeImage("v.amr", 4, 4), "v.amr", 3),
+                                      ImMessageBody::imageBody(world.writeImage("p.png", 8, 8), "p.png"),
+                                      ImMessageBody::locationBody(31.2, 121.5, QStringLiteral("上海市浦东新区"))};
+    for (const ImMessageBody &body : bodies) {
+        const int before = int(events.received.size());
+        zhang.sendMessage(ImMessage::make(robot, ImConversationType::Chat, body, {{"im_robot_message", true}}));
+        ASSERT_TRUE(waitUntil([&] { return events.received.size() == before + 1; })) << int(body.type);
+        const ImMessage answer = events.received.last();
+        EXPECT_EQ(answer.from, robot);
+        ASSERT_EQ(answer.bodies.size(), 1);
+        EXPECT_EQ(answer.bodies.first().type, ImBodyType::Text);
+        EXPECT_FALSE(answer.bodies.first().text.isEmpty());
+        EXPECT_EQ(choiceOf(answer).value("list").toStringList(), choices);
+    }
+}
+
+TEST(ImSeedTest, AnEchoRobotAnswersTextOnly)
+{
+    ImWorld world;
+    world.service->registerRobot(QStringLiteral("echo_robot"), QStringLiteral("回声"));
+    LocalImClient &zhang = world.user("1024");
+    RecordingListener &events = world.listenerOf(zhang);
+    zhang.sendMessage(ImMessage::make(QStringLiteral("echo_robot"), ImConversationType::Chat,
+                                      ImMessageBody::locationBody(31.2, 121.5, QStringLiteral("上海")), {}));
+    zhang.sendMessage(ImMessage::make(QStringLiteral("echo_robot"), ImConversationType::Chat,
+                                      ImMessageBody::textBody(QStringLiteral("你好")), {}));
+    ASSERT_TRUE(waitUntil([&] { return !events.received.isEmpty(); }));
+    ASSERT_EQ(events.received.size(), 1) << "the location gets no empty echo";
+    EXPECT_EQ(events.received[0].bodies.first().text, QStringLiteral("你好"));
+}
+
 TEST(ImSeedTest, BrokenRobotFixturesSeedNothing)
 {
     ImWorld world;

@@ -21,24 +21,59 @@ protected:
     }
 };
 
-TEST_F(SampleBackendContactsTest, RequestReturnsTheContactAndLeavesOnePendingApplication)
+TEST_F(SampleBackendContactsTest, ARequestWaitsForTheOtherSideAndAnswersWithoutARecord)
 {
-    const QJsonObject first = request(QStringLiteral("2003"), 1, QStringLiteral("第一次"));
+    // 陈三 never asked and holds no card of 张三: the request waits for him and no relation exists yet, so the app
+    // tells the user that the application was sent.
+    const QJsonObject first = request(QStringLiteral("2010"), 1, QStringLiteral("第一次"));
     ASSERT_EQ(replyCode(first), 0);
-    const QJsonObject contact = first[QStringLiteral("data")].toObject();
-    EXPECT_EQ(contact[QStringLiteral("user_id")].toInt(), 2003);
-    EXPECT_EQ(contact[QStringLiteral("usercard")][QStringLiteral("name")].toString(), QStringLiteral("钱多多"));
+    EXPECT_FALSE(first.contains(QStringLiteral("data")));
+    ASSERT_EQ(sampleContactsPending(backend, 2010).size(), 1);
+    const QJsonValue applicationId = sampleContactsPending(backend, 2010)[0][QStringLiteral("id")];
 
-    // Asking again keeps the relation and refreshes the waiting application.
-    const QJsonObject again = request(QStringLiteral("2003"), 1, QStringLiteral("第二次"));
-    EXPECT_EQ(again[QStringLiteral("data")][QStringLiteral("id")], contact[QStringLiteral("id")]);
-    const QJsonArray pending = sampleContactsPending(backend, 2003);
+    // Asking again refreshes the waiting application under the same id.
+    const QJsonObject again = request(QStringLiteral("2010"), 1, QStringLiteral("第二次"));
+    EXPECT_FALSE(again.contains(QStringLiteral("data")));
+    const QJsonArray pending = sampleContactsPending(backend, 2010);
     ASSERT_EQ(pending.size(), 1);
-    EXPECT_EQ(pending[0][QStringLiteral("id")], contact[QStringLiteral("id")]);
+    EXPECT_EQ(pending[0][QStringLiteral("id")], applicationId);
     EXPECT_EQ(pending[0][QStringLiteral("user_id")].toInt(), 1024);
     EXPECT_EQ(pending[0][QStringLiteral("name")].toString(), QStringLiteral("张三"));
     EXPECT_EQ(pending[0][QStringLiteral("memo")].toString(), QStringLiteral("第二次"));
     EXPECT_TRUE(sampleContactsPending(backend, 1024).isEmpty());
+    const QJsonObject detail = call("getUserInfo", {{QStringLiteral("p.id"), QStringLiteral("2010")}, {QStringLiteral("p.opt"), 1}});
+    EXPECT_FALSE(detail[QStringLiteral("data")].toObject().contains(QStringLiteral("contacts"))) << "no card filed yet";
+}
+
+TEST_F(SampleBackendContactsTest, AskingSomeoneWhoAppliedFirstAcceptsTheApplication)
+{
+    // 郑一 (2008) waits in 张三's pending applications from the start.
+    auto pendingIds = [&] {
+        QList<int> ids;
+        const QJsonObject ex = call("getContactsEx", {{QStringLiteral("p.ts"), QStringLiteral("0")}})[QStringLiteral("data")].toObject();
+        for (const QJsonValue &v : ex[QStringLiteral("plist")].toArray())
+            ids << v[QStringLiteral("user_id")].toInt();
+        return ids;
+    };
+    ASSERT_TRUE(pendingIds().contains(2008));
+
+    const QJsonObject reply = request(QStringLiteral("2008"), 1, QString());
+    ASSERT_EQ(replyCode(reply), 0);
+    const QJsonObject contact = reply[QStringLiteral("data")].toObject();
+    EXPECT_EQ(contact[QStringLiteral("user_id")].toInt(), 2008);
+    EXPECT_EQ(contact[QStringLiteral("usercard")][QStringLiteral("name")].toString(), QStringLiteral("郑一"));
+    EXPECT_NE(contact[QStringLiteral("group_ids")].toString(), QStringLiteral("[]"));
+    EXPECT_FALSE(pendingIds().contains(2008)) << "the application is taken up";
+    EXPECT_TRUE(sampleContactsPending(backend, 2008).isEmpty()) << "no new application the other way";
+
+    // Both hold each other's card now.
+    auto relation = [&](qint64 owner, qint64 other) {
+        QJsonObject held;
+        backend.withLock([&] { held = sampleContactRelation(backend, owner, other); });
+        return held;
+    };
+    EXPECT_EQ(relation(1024, 2008)[QStringLiteral("id")], contact[QStringLiteral("id")]);
+    EXPECT_EQ(relation(2008, 1024)[QStringLiteral("user_id")].toInt(), 1024);
 }
 
 TEST_F(SampleBackendContactsTest, RefusedRequestsLeaveNothingPending)
@@ -49,7 +84,7 @@ TEST_F(SampleBackendContactsTest, RefusedRequestsLeaveNothingPending)
         int option;
         int code;
     };
-    const Case cases[] = {{"1024", 1, 108001}, {"4242", 1, 104001}, {"abc", 1, 104001}, {"2003", 2, 108001}};
+    const Case cases[] = {{"1024", 1, 108001}, {"4242", 1, 104001}, {"abc", 1, 104001}, {"2003", 2, 108001}, {"2003", 3, 108001}};
     for (const Case &c : cases) {
         const QJsonObject reply = request(QString::fromLatin1(c.id), c.option, QStringLiteral("hi"));
         EXPECT_EQ(replyCode(reply), c.code) << c.id << " option " << c.option;

@@ -70,6 +70,36 @@ TEST_F(SampleBackendPeopleTest, ProfileTellsFollowRelationAndPostsAndRefusesUnkn
         EXPECT_NE(replyCode(profile(id)), 0) << id;
 }
 
+TEST_F(SampleBackendPeopleTest, APersonHasOneNameAndCompanyInEveryAction)
+{
+    // Whoever a forum post names opens as the same person, with the same company, that the
+    // card and contact actions know.
+    int checked = 0;
+    for (const QJsonValue &v : backend.fixture(QStringLiteral("forum")).toObject().value(QStringLiteral("posts")).toArray()) {
+        const QJsonObject post = v.toObject();
+        if (post.value(QStringLiteral("is_hide")).toInt() == 1)
+            continue;
+        const int author = post.value(QStringLiteral("creator_id")).toInt();
+        const QJsonObject detail = call("getForumDetail", {{QStringLiteral("p.id"), QString::number(post.value(QStringLiteral("id")).toInt())}})
+                                       [QStringLiteral("data")].toObject();
+        ASSERT_EQ(detail[QStringLiteral("creator_id")].toInt(), author);
+        const QJsonObject person = profile(author)[QStringLiteral("data")].toObject();
+        EXPECT_EQ(detail[QStringLiteral("creator")], person[QStringLiteral("name")]) << author;
+        EXPECT_EQ(detail[QStringLiteral("org_id")], person[QStringLiteral("org_id")]) << author;
+        EXPECT_EQ(detail[QStringLiteral("org")], person[QStringLiteral("org")]) << author;
+        if (author >= 2001) {
+            const QJsonArray found = call("searchUser", {{QStringLiteral("p.q.k"), person[QStringLiteral("name")].toString()}})
+                                         [QStringLiteral("data")].toArray();
+            ASSERT_EQ(found.size(), 1) << author;
+            EXPECT_EQ(found[0][QStringLiteral("id")].toInt(), author);
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 20);
+    // 郑一 is 郑一 in the pending applications too.
+    EXPECT_EQ(profile(2008)[QStringLiteral("data")][QStringLiteral("name")].toString(), QStringLiteral("郑一"));
+}
+
 TEST_F(SampleBackendPeopleTest, FollowAndUnfollowChangeTheListsButNotForOneself)
 {
     auto follow = [&](int id, const char *opt) {

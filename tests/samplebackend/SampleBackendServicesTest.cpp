@@ -74,6 +74,28 @@ TEST_F(SampleBackendServicesTest, BoothsPageByCategoryAndKeyword)
     EXPECT_EQ(ids("3"), (QList<int>{5}));
 }
 
+TEST_F(SampleBackendServicesTest, EveryListedExhibitorOpens)
+{
+    const QJsonArray booths = data(call("searchBoothByExhibitionId",
+                                        {{"p.id", "101"}, {"p.int1", "0"}, {"p.q.k", ""}, {"p.q.no", "1"}, {"p.q.size", "100"}}))
+                                  .value("list").toArray();
+    ASSERT_GT(booths.size(), 10);
+    for (const QJsonValue &v : booths) {
+        const QJsonObject booth = v.toObject();
+        const QString eeId = QString::number(booth.value("ee_id").toInteger());
+        const QJsonObject reply = call("getExhibitor", {{"p.id1", eeId}, {"p.id2", "0"}});
+        ASSERT_EQ(reply.value("code").toInt(), 0) << eeId.toStdString();
+        const QJsonObject exhibitor = data(reply);
+        EXPECT_EQ(exhibitor.value("name"), booth.value("exhibitor")) << eeId.toStdString();
+        EXPECT_EQ(exhibitor.value("id").toInteger(), booth.value("ee_id").toInteger());
+        EXPECT_FALSE(exhibitor.value("brief").toString().isEmpty());
+        // By the company too, as a product's page opens it.
+        const QString enterprise = QString::number(exhibitor.value("enterprise_id").toInteger());
+        EXPECT_EQ(data(call("getExhibitor", {{"p.id1", "0"}, {"p.id2", enterprise}})).value("id"), exhibitor.value("id"));
+    }
+    EXPECT_EQ(call("getExhibitor", {{"p.id1", "4999"}, {"p.id2", "0"}}).value("code").toInt(), 109001);
+}
+
 TEST_F(SampleBackendServicesTest, LayoutsAndSearches)
 {
     EXPECT_EQ(call("getListExhibitionLayout", {{"p.id", "101"}}).value("data").toArray().size(), 3);
