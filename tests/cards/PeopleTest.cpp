@@ -10,6 +10,7 @@
 #include "cards/KIVPersonFollowedListViewController.h"
 #include "cards/KIVUserDetailWithEntireActionViewController.h"
 #include "platform/widgets/ImageView.h"
+#include "samplebackend/actions/ContactsSampleState.h"
 #include "ui/IMSearchBar.h"
 #include "ui/KIVContactsTableViewCell.h"
 
@@ -269,6 +270,8 @@ TEST_F(PeopleTest, FollowChangesFlagAndTitleTogetherOnlyWhenTaken)
 
 TEST_F(PeopleTest, TheCardButtonExchangesThenOpensTheCard)
 {
+    // 陈三 asked first, so asking back completes the exchange and the reply holds the card.
+    backend.withLock([&] { sampleApplyForCard(backend, 2010, 1024, QStringLiteral("你好")); });
     Person *person = showPerson(2010);
     ASSERT_TRUE(profileLoaded(person));
     ASSERT_EQ(cardButton(person)->text(), QStringLiteral("交 换 名 片"));

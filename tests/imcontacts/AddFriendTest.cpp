@@ -5,6 +5,7 @@
 
 #include "imcontacts/AddFriendCell.h"
 #include "imcontacts/AddFriendViewController.h"
+#include "samplebackend/actions/ContactsSampleState.h"
 
 class AddFriendTest : public ContactsTabFixture
 {
@@ -47,6 +48,8 @@ TEST_F(AddFriendTest, KeywordFindsUsersAndAnEmptyOneSendsNothing)
 
 TEST_F(AddFriendTest, OkWithoutTextSendsTheDefaultMessageAndMarksTheContactInvited)
 {
+    // 吴十 asked first: the exchange completes and the reply holds the contact.
+    backend.withLock([&] { sampleApplyForCard(backend, 2006, 1024, QString()); });
     search(QStringLiteral("吴"));
     screen->tableView()->tapRow({0, 0});
     ASSERT_EQ(alerts->shown().size(), 1u);

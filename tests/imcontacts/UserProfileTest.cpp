@@ -113,34 +113,42 @@ TEST_F(UserProfileTest, CardExchangeSendsTheMessageAndStoresTheContactAsInvited)
         EXPECT_EQ(sent.value(QStringLiteral("p.id")), QStringLiteral("2003"));
         EXPECT_EQ(sent.value(QStringLiteral("p.option")), QStringLiteral("1"));
         EXPECT_EQ(sent.value(QStringLiteral("p.str1")), c.sent);
-        // 钱多多 has the application waiting with the message.
+        // 钱七 has the application waiting with the message; no relation exists yet, so
+        // nothing is stored.
         const QJsonArray pending = sampleContactsPending(backend, 2003);
         ASSERT_EQ(pending.size(), 1);
         EXPECT_EQ(pending.first()[QStringLiteral("user_id")].toInt(), 1024);
         EXPECT_EQ(pending.first()[QStringLiteral("memo")].toString(), c.sent);
-
-        const int lId = 5000; // the sample back end's first relation id
-        ASSERT_TRUE(waitUntil([&] { return storedContact(lId).has_value(); }));
-        EXPECT_EQ(storedContact(lId)->inviteFlag, 1);
-        EXPECT_EQ(storedContact(lId)->user_id, 2003);
-        ASSERT_TRUE(TableStore::shared().remove(*storedContact(lId)));
+        drainEvents();
+        EXPECT_EQ(TableStore::shared().count<ContactsDetail>(), 0);
     }
+
+    // Once 钱七 has asked too, the exchange completes: the reply's contact is stored as invited.
+    backend.withLock([&] { sampleApplyForCard(backend, 2003, 1024, QString()); });
+    alerts->clear();
+    exchange(openProfile(2003), 1, QString());
+    const int lId = 3003; // 张三's card-holder entry of 钱七
+    ASSERT_TRUE(waitUntil([&] { return storedContact(lId).has_value(); }));
+    EXPECT_EQ(storedContact(lId)->inviteFlag, 1);
+    EXPECT_EQ(storedContact(lId)->user_id, 2003);
+    EXPECT_TRUE(sampleContactsPending(backend, 1024).isEmpty());
 }
 
 TEST_F(UserProfileTest, AcceptedRequestReplacesTheStoredRowOfTheSameContact)
 {
     ContactsDetail old;
-    old.lId = 5000;
+    old.lId = 3003; // 张三's card-holder entry of 钱七
     old.user_id = 2003;
     old.memo = QStringLiteral("old row");
     ASSERT_TRUE(TableStore::shared().insert(old));
+    backend.withLock([&] { sampleApplyForCard(backend, 2003, 1024, QString()); });
     auto *profile = openProfile(2003);
     exchange(profile, 1, QString());
-    ASSERT_TRUE(waitUntil([&] { return storedContact(5000) && storedContact(5000)->inviteFlag == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return storedContact(3003) && storedContact(3003)->inviteFlag == 1; }));
     EXPECT_EQ(TableStore::shared().count<ContactsDetail>(), 1);
-    EXPECT_EQ(storedContact(5000)->memo, QString());
-    ASSERT_TRUE(storedContact(5000)->usercard.has_value());
-    EXPECT_EQ(storedContact(5000)->usercard->name, QStringLiteral("钱多多"));
+    EXPECT_EQ(storedContact(3003)->memo, QString());
+    ASSERT_TRUE(storedContact(3003)->usercard.has_value());
+    EXPECT_EQ(storedContact(3003)->usercard->name, QStringLiteral("钱七"));
 }
 
 TEST_F(UserProfileTest, CancelSendsNothingAndABusinessErrorStoresNothing)
