@@ -31,6 +31,10 @@ public:
     // network-error alert must not follow the one that explains the loss.
     static void endSession(bool unbindDeviceToken);
 
+    // Empties what a user leaves on the device: the pending applications, the ten local
+    // tables and the six sync time stamps (a logout, or another user's login over kept data).
+    static void clearLocalData();
+
 private:
     static void finishSession(bool tellBackEnd, BackendDone backendDone);
 };
