@@ -151,6 +151,10 @@ protected:
         UserDefaults::standard().synchronize();
     }
 
+    // The time stamps as the last run left them (its own syncs may have moved the seeded
+    // ones); looked at only while no sync can have run since.
+    QHash<QString, qint64> stampsAtQuit;
+
     // The time stamps are looked at only while no sync can have run.
     void expectSyncedDataKept(const char *when, bool withStamps)
     {
@@ -163,7 +167,8 @@ protected:
         EXPECT_EQ(tables.count<FriendDetail>(one(9004)), 1);
         EXPECT_EQ(tables.count<UserMini4List>(one(9005)), 1);
         for (const QString &key : SyncTimeStamps::allKeys())
-            EXPECT_TRUE(!withStamps || UserDefaults::standard().value(key).toLongLong() == kStamp) << key.toStdString();
+            EXPECT_TRUE(!withStamps || UserDefaults::standard().value(key).toLongLong() == stampsAtQuit.value(key))
+                << key.toStdString() << " = " << UserDefaults::standard().value(key).toLongLong();
         EXPECT_EQ(UserDefaults::standard().stringForKey(SessionKeys::kLoginUserId), QStringLiteral("1024"));
     }
 
@@ -210,7 +215,10 @@ TEST_F(AutoLoginStartTest, AStartThatCannotLogInKeepsTheUsersDataAndLogsOutBothS
             return;
         seedSyncedData();
         const QString storedName = SecureStore::shared().value(SessionKeys::kLoginUserName);
+        waitUntil([] { return false; }, 300); // the logged-in tabs' first requests
         quit();
+        for (const QString &key : SyncTimeStamps::allKeys())
+            stampsAtQuit.insert(key, UserDefaults::standard().value(key).toLongLong());
         // 李四 writes meanwhile: the messages wait for 张三's next IM login.
         auto lisi = std::make_unique<LocalImClient>(*service, dir->filePath(QStringLiteral("lisi")));
         ASSERT_FALSE(ImWorld::login(*lisi, QStringLiteral("1025"), QStringLiteral("1025-pw")));
