@@ -33,7 +33,6 @@
 #include "shell/FeatureWiring.h"
 #include "shell/MainViewController.h"
 #include "shell/PendingApplyList.h"
-#include "shell/account/KIVLogoutUtilBsn.h"
 #include "shell/ShellTexts.h"
 
 Q_LOGGING_CATEGORY(lcApp, "exh.app")
@@ -293,20 +292,23 @@ void AppDelegate::applicationEvent(ImAppEvent event)
 void AppDelegate::willAutoLogin(const QVariantMap &, const ImError &error)
 {
     if (error) {
+        m_imAutoLogin = AutoLoginHalf::Failed;
         autoLoginFailed();
         return;
     }
+    m_imAutoLogin = AutoLoginHalf::Running;
     const SecureStore &store = SecureStore::shared();
     const QString username = store.value(SessionKeys::kLoginUserName);
     const QString password = store.value(SessionKeys::kLoginUserPassword);
     if (username.isEmpty() || password.isEmpty()) {
         // The credentials are gone (a keyring-less desktop forgets them at exit): the back
-        // end cannot be logged in, so the IM session must not go on alone behind
-        // logged-out screens.
+        // end cannot be logged in, so the IM session ends as soon as it is in. The user's
+        // data stays for the next login.
         qCInfo(lcApp) << "no stored credentials; automatic login ended";
-        KIVLogoutUtilBsn::endSession(false);
+        m_backEndAutoLogin = AutoLoginHalf::Failed;
         return;
     }
+    m_backEndAutoLogin = AutoLoginHalf::Running;
     loginWithUsername(username, password);
     chat().importDataToNewDatabase();
     chat().loadDataFromDatabase();
@@ -315,7 +317,13 @@ void AppDelegate::willAutoLogin(const QVariantMap &, const ImError &error)
 void AppDelegate::didAutoLogin(const QVariantMap &, const ImError &error)
 {
     if (error) {
+        m_imAutoLogin = AutoLoginHalf::Failed;
         autoLoginFailed();
+        return;
+    }
+    m_imAutoLogin = AutoLoginHalf::Succeeded;
+    if (m_backEndAutoLogin == AutoLoginHalf::Failed) {
+        endImSessionBehindLoggedOutApp();
         return;
     }
     chat().fetchMyGroups([](const QList<ImGroup> &, const ImError &) {});
@@ -323,10 +331,30 @@ void AppDelegate::didAutoLogin(const QVariantMap &, const ImError &error)
                            [](const ImError &) {});
 }
 
+// The user is logged out for this run, nothing more: the tables, time stamps and session
+// values stay, and the next login of the same user finds them. Only a logout empties them.
 void AppDelegate::autoLoginFailed()
 {
-    KIVLogoutUtilBsn::endSession(false);
+    KIVAccountUtilBsn::sharedAccountUtilBsn().setIsLoginFlag(0);
+    endImSessionBehindLoggedOutApp();
+    NotificationCenter::defaultCenter().post(QStringLiteral("loginStateChange"), false);
     alert(QStringLiteral("prompt"), ShellTexts::text(QStringLiteral("login.errorAutoLogin")));
+}
+
+// The app shows logged out: an IM session must not go on behind it (messages, calls and
+// badges of a user who is not there). The IM logoff alone; the user's data stays.
+void AppDelegate::endImSessionBehindLoggedOutApp()
+{
+    if (KIVAccountUtilBsn::sharedAccountUtilBsn().isLoginFlag() == 1 || !chat().isLoggedIn())
+        return;
+    qCInfo(lcApp) << "app logged out: the IM session ends too";
+    QPointer<QObject> alive(m_lifeline.get());
+    chat().logoff(true, [this, alive](const ImError &error) {
+        if (error)
+            qCInfo(lcApp) << "IM logoff answered" << error.code;
+        if (alive)
+            keepLoginState();
+    });
 }
 
 void AppDelegate::loginWithUsername(const QString &username, const QString &password)
@@ -345,24 +373,38 @@ void AppDelegate::loginWithUsername(const QString &username, const QString &pass
     HttpUtil::sharedManager().accountVerify(
         params,
         [this, alive, username, password, &account](HttpOperation *operation, const QJsonObject &reply) {
+            if (!alive)
+                return;
             const int code = replyCode(reply);
             if (code != kReplyCodeSuccess) {
                 account.showAlertWhenGotWrongResultWithCode(code, replyDesc(reply));
-                account.setIsLoginFlag(0);
+                silentLoginFailed();
             } else {
                 const QString cookie = KIVAccountUtilBsn::cookieFromSetCookieHeader(operation->responseHeader("Set-Cookie"));
                 const auto user = UtilBsn::sharedUtilBsn().accountVertifyWithResponseObject(reply);
                 qCInfo(lcApp) << "KIVH自动登录成功";
                 LoginSession::store(user.value_or(LoginUserInfo{}), username, password, cookie);
-                account.setIsLoginFlag(1);
+                m_backEndAutoLogin = AutoLoginHalf::Succeeded;
+                // After the IM half failed the user was told to log in again: the app stays
+                // logged out rather than run without its IM session.
+                account.setIsLoginFlag(m_imAutoLogin == AutoLoginHalf::Failed ? 0 : 1);
             }
             QTimer::singleShot(10, alive, [this] { keepLoginState(); });
         },
-        [this, alive, &account](HttpOperation *, const HttpError &error) {
+        [this, alive](HttpOperation *, const HttpError &error) {
+            if (!alive)
+                return;
             qCInfo(lcApp).noquote() << QStringLiteral("KIVH登录失败->%1").arg(error.message);
-            account.setIsLoginFlag(0);
+            silentLoginFailed();
             QTimer::singleShot(10, alive, [this] { keepLoginState(); });
         });
+}
+
+void AppDelegate::silentLoginFailed()
+{
+    m_backEndAutoLogin = AutoLoginHalf::Failed;
+    KIVAccountUtilBsn::sharedAccountUtilBsn().setIsLoginFlag(0);
+    endImSessionBehindLoggedOutApp();
 }
 
 void AppDelegate::keepLoginState()

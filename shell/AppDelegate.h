@@ -67,6 +67,14 @@ private:
     void unRegisterIMNotification();
     void setupNotifiers();
     void autoLoginFailed();
+    void silentLoginFailed();
+    void endImSessionBehindLoggedOutApp();
+
+    // The two halves of the launch's automatic login: the IM client's own and the silent
+    // back-end login it starts. The app counts as logged in only when both succeed.
+    enum class AutoLoginHalf { Idle, Running, Succeeded, Failed };
+    AutoLoginHalf m_imAutoLogin = AutoLoginHalf::Idle;
+    AutoLoginHalf m_backEndAutoLogin = AutoLoginHalf::Idle;
 
     std::unique_ptr<PhoneWindow> m_window;
     QPointer<NavigationController> m_navigation;

@@ -247,6 +247,8 @@ void MainViewController::checkAndSetupSubviews()
         if (auto *screen = screenAs<LoginDependentScreen>(tab))
             screen->checkAndSetupSubviews();
     }
+    // A logoff tells no conversation change: the badge follows the session here.
+    setupUnreadMessageCount();
 }
 
 void MainViewController::checkAndSetupSubviewsAtLaunch()

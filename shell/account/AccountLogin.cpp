@@ -24,6 +24,7 @@
 #include "platform/widgets/StringTable.h"
 #include "platform/widgets/ViewController.h"
 #include "shell/account/AccountHooks.h"
+#include "shell/account/KIVLogoutUtilBsn.h"
 
 Q_LOGGING_CATEGORY(lcLogin, "exh.account.login")
 
@@ -80,6 +81,10 @@ void AccountLogin::loginWithUsername(const QString &encryptedName, const QString
                 finish(options, std::nullopt);
                 return;
             }
+            // The tables may hold the last user's data (kept when a session ended without a
+            // logout): only that same user gets them back.
+            if (UserDefaults::standard().stringForKey(SessionKeys::kLoginUserId) != QString::number(user->lId))
+                KIVLogoutUtilBsn::clearLocalData();
             LoginSession::store(*user, encryptedName, encryptedPair, cookie);
             if (options.removeMissingRole && user->eetype.isEmpty()) {
                 UserDefaults::standard().removeObjectForKey(SessionKeys::kLoginUserEEType);

@@ -47,6 +47,16 @@ void KIVLogoutUtilBsn::endSession(bool unbindDeviceToken)
     finishSession(false, {});
 }
 
+void KIVLogoutUtilBsn::clearLocalData()
+{
+    if (const auto &clear = AccountHooksRegistry::hooks().clearPendingApplies)
+        clear();
+    if (!KIVDBUtilBsn::sharedDBUtilBsn().clearDBData())
+        qCWarning(lcLogout) << "local tables could not all be emptied";
+    SyncTimeStamps::resetAll();
+    UserDefaults::standard().synchronize();
+}
+
 void KIVLogoutUtilBsn::finishSession(bool tellBackEnd, BackendDone backendDone)
 {
     KIVAccountUtilBsn::sharedAccountUtilBsn().setIsLoginFlag(0);
@@ -68,13 +78,8 @@ void KIVLogoutUtilBsn::finishSession(bool tellBackEnd, BackendDone backendDone)
                     backendDone(false, -1);
             });
     }
-    if (const auto &clear = AccountHooksRegistry::hooks().clearPendingApplies)
-        clear();
     // Wiped whatever the back end answers: the next user must not see this one's data.
-    if (!KIVDBUtilBsn::sharedDBUtilBsn().clearDBData())
-        qCWarning(lcLogout) << "local tables could not all be emptied";
-    SyncTimeStamps::resetAll();
-    UserDefaults::standard().synchronize();
+    clearLocalData();
     KIVAccountUtilBsn::removeStoredCredentials();
     ImClient::shared().chatManager().setAutoLoginEnabled(false);
     baasClient().setCurrentUser(QString());

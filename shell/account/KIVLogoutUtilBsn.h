@@ -25,11 +25,16 @@ public:
     // "not logged in" (1002) counts as logged off.
     static void logout(bool notLoggedInCounts, ImDone imDone, BackendDone backendDone);
 
-    // A session lost without the user (logged in elsewhere, removed from the server, a
-    // failed automatic login): ends it at once; the IM logoff runs without being waited for.
+    // A session lost (logged in elsewhere, removed from the server, or the logout offered
+    // after a failed IM login): ends it at once; the IM logoff runs without being waited for.
+    // A failed automatic login does not come here: it keeps the user's data.
     // The back end is not told: its session is gone or out of reach already, and a
     // network-error alert must not follow the one that explains the loss.
     static void endSession(bool unbindDeviceToken);
+
+    // Empties what a user leaves on the device: the pending applications, the ten local
+    // tables and the six sync time stamps (a logout, or another user's login over kept data).
+    static void clearLocalData();
 
 private:
     static void finishSession(bool tellBackEnd, BackendDone backendDone);

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 
 #include "core/model/TableRecords.h"
+#include "core/store/SyncTimeStamps.h"
 #include "platform/widgets/StringTable.h"
 #include "shell/account/AccountLogin.h"
 
@@ -132,6 +133,45 @@ TEST_F(AccountLoginTest, LeftoverImSessionDoesNotBlockTheNextLogin)
     EXPECT_TRUE(alerts->shown().empty()) << alerts->messages().join('|').toStdString();
     EXPECT_EQ(app->loginInfo().value(QStringLiteral("username")).toString(), QStringLiteral("1025"));
     EXPECT_EQ(loginFlag(), 1);
+}
+
+// A session can end without a logout (an automatic login that failed) and leave the user's
+// tables behind: the same user's next login finds them, another user's empties them first.
+TEST_F(AccountLoginTest, KeptDataGoesBackOnlyToItsOwnUser)
+{
+    const struct
+    {
+        const char *name;
+        QString loginname;
+        QString password;
+        bool kept;
+    } cases[] = {
+        {"the same user", QStringLiteral("13800000000"), QStringLiteral("123456"), true},
+        {"another user", QStringLiteral("13900000000"), QStringLiteral("654321"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(logIn(QStringLiteral("13800000000"), QStringLiteral("123456")));
+        ASSERT_TRUE(TableStore::shared().insert(UserMini4List{7, QStringLiteral("某人"), QString()}));
+        UserDefaults::standard().setValue(SyncTimeStamps::contactsEx, QVariant(qint64(1700000000000)));
+        // Logged out on both sides without a logout, as after a failed automatic login.
+        ASSERT_FALSE(ImWorld::logoff(*app));
+        KIVAccountUtilBsn::sharedAccountUtilBsn().setIsLoginFlag(0);
+        nav->popToRootViewController(false);
+        pendingCleared = 0;
+
+        ASSERT_TRUE(logIn(c.loginname, c.password)) << alerts->messages().join('|').toStdString();
+        EXPECT_EQ(TableStore::shared().count<UserMini4List>(), c.kept ? 1 : 0);
+        EXPECT_EQ(SyncTimeStamps::value(SyncTimeStamps::contactsEx), c.kept ? 1700000000000 : 0);
+        EXPECT_EQ(pendingCleared, c.kept ? 0 : 1);
+
+        // Back to an empty device for the next case.
+        ASSERT_FALSE(ImWorld::logoff(*app));
+        KIVAccountUtilBsn::sharedAccountUtilBsn().setIsLoginFlag(0);
+        TableStore::shared().clear<UserMini4List>();
+        UserDefaults::standard().clear();
+        nav->popToRootViewController(false);
+    }
 }
 
 TEST_F(AccountLoginTest, GroupMembersAreAskedOneRequestPerAnsweredGroup)

@@ -24,6 +24,7 @@ protected:
             UserDefaults::standard().setValue(key, QVariant(qint64(1700000000000)));
         loginStates.clear();
         refreshed.clear();
+        pendingCleared = 0;
     }
 
     void expectWiped()

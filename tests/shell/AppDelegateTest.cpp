@@ -63,15 +63,32 @@ TEST_F(AppDelegateTest, GroupApplicationsJoinThePendingListOnlyWithAnApplicant)
     EXPECT_EQ(main()->contactsVC()->tabBarItem()->badgeValue(), "1");
 }
 
-TEST_F(AppDelegateTest, FailedAutomaticLoginEndsTheSession)
+// An automatic login that fails logs the user out for the run: the alert, the logged-out
+// faces, no IM session, and the session values stay for the next login.
+TEST_F(AppDelegateTest, FailedAutomaticLoginLogsOutAndKeepsTheSessionValues)
 {
-    logIn();
-    delegate->didAutoLogin({}, ImError{ImErrorCode::AuthenticationFailed, "bad"});
-    EXPECT_EQ(KIVAccountUtilBsn::sharedAccountUtilBsn().isLoginFlag(), 0);
-    EXPECT_TRUE(SecureStore::shared().value("loginUserName").isEmpty());
-    ASSERT_FALSE(alerts->shown().empty());
-    EXPECT_EQ(alerts->shown().back().message, "自动登录失败,请重新登录");
-    EXPECT_FALSE(placeholder(main()->contactsVC())->showsLoggedInFace());
+    const struct
+    {
+        const char *name;
+        bool beforeTheLogin; // reported as about to start, or as finished
+    } cases[] = {{"about to start", true}, {"finished", false}};
+    for (const auto &c : cases) {
+        logIn();
+        alerts->clear();
+        const ImError error{ImErrorCode::ServerNotReachable, "unreachable"};
+        if (c.beforeTheLogin)
+            delegate->willAutoLogin({}, error);
+        else
+            delegate->didAutoLogin({}, error);
+        ASSERT_TRUE(waitUntil([&] { return !app->isLoggedIn(); })) << c.name;
+        drainEvents();
+        EXPECT_EQ(KIVAccountUtilBsn::sharedAccountUtilBsn().isLoginFlag(), 0) << c.name;
+        EXPECT_EQ(SecureStore::shared().value("loginUserName"), "enc-name") << c.name;
+        EXPECT_EQ(SecureStore::shared().value("Cookie"), "JSESSIONID=1") << c.name;
+        ASSERT_FALSE(alerts->shown().empty()) << c.name;
+        EXPECT_EQ(alerts->shown().back().message, "自动登录失败,请重新登录") << c.name;
+        EXPECT_FALSE(placeholder(main()->contactsVC())->showsLoggedInFace()) << c.name;
+    }
 }
 
 TEST_F(AppDelegateTest, AutomaticLoginRenewsTheBackEndSessionWithTheStoredCredentials)
@@ -84,11 +101,14 @@ TEST_F(AppDelegateTest, AutomaticLoginRenewsTheBackEndSessionWithTheStoredCreden
     const auto refreshes = [&] { return placeholder(main()->profileVC())->calls().count("checkAndSetupSubviews"); };
 
     // Nothing stored: nothing sent, and the IM session that logged in by itself ends
-    // instead of going on behind logged-out screens.
+    // instead of going on behind logged-out screens; its automatic login stays on.
     ImClient::shared().chatManager().setAutoLoginEnabled(true);
     delegate->willAutoLogin({}, {});
+    ASSERT_FALSE(ImWorld::login(*app, QStringLiteral("12"), QStringLiteral("12-pw")));
+    delegate->didAutoLogin({{"username", "12"}}, {});
+    ASSERT_TRUE(waitUntil([&] { return !app->isLoggedIn(); }));
     EXPECT_EQ(backend.requestCount("/auth/verify"), 0);
-    EXPECT_FALSE(ImClient::shared().chatManager().isAutoLoginEnabled());
+    EXPECT_TRUE(ImClient::shared().chatManager().isAutoLoginEnabled());
     EXPECT_EQ(account.isLoginFlag(), 0);
 
     const struct
