@@ -81,9 +81,7 @@ void KIVCreateMyBBSViewController::viewDidLoad()
     m_progressView->setTextVisible(false);
     m_progressView->hide();
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setGeometry(0, 0, W, H - 114);
-    scroll->setFrameShape(QFrame::NoFrame);
+    QScrollArea *scroll = ForumStyle::makeScrollArea(this, {0, 0, W, H - 114});
     m_form = new QWidget;
     ForumStyle::setBackground(m_form, ForumStyle::kPageBackground);
     scroll->setWidget(m_form);
