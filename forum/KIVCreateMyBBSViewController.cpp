@@ -130,11 +130,13 @@ void KIVCreateMyBBSViewController::viewDidLoad()
     m_cameraBtn = new QPushButton(bar);
     m_cameraBtn->setGeometry(10, 10, 35, 30);
     m_cameraBtn->setIcon(QPixmap::fromImage(ForumStyle::image(QStringLiteral("icon_cemera_photos_pick"))));
+    m_cameraBtn->setIconSize(m_cameraBtn->size());
     m_cameraBtn->setFlat(true);
     connect(m_cameraBtn, &QPushButton::clicked, this, [this] { cemeraBtnClicked(); });
     m_albumBtn = new QPushButton(bar);
     m_albumBtn->setGeometry(100, 10, 35, 30);
     m_albumBtn->setIcon(QPixmap::fromImage(ForumStyle::image(QStringLiteral("icon_pictures_pick"))));
+    m_albumBtn->setIconSize(m_albumBtn->size());
     m_albumBtn->setFlat(true);
     connect(m_albumBtn, &QPushButton::clicked, this, [this] { albumBtnClicked(); });
     bar->show();
@@ -314,6 +316,7 @@ QWidget *KIVCreateMyBBSViewController::addTile(const PostComposerForm::MediaEntr
     remove->setGeometry(90 - s * 3 / 4, s / 8, s * 3 / 4, s * 3 / 4);
     remove->setFlat(true);
     remove->setIcon(QPixmap::fromImage(ForumStyle::image(QStringLiteral("icon_delete_media"))));
+    remove->setIconSize(remove->size());
     connect(remove, &QPushButton::clicked, this, [this, tile] { removeTile(int(m_tiles.indexOf(tile))); });
     tile->show();
 

@@ -676,7 +676,7 @@ void callArt()
 }
 
 // The post composer's attachment bar (camera, album), a tile's delete mark and video
-// flag; the "me" tab's menu rows; the sex marks of one's own details.
+// flag; the "me" tab's menu rows; the scanner's line; the sex marks of one's own details.
 void composerAndMenuArt()
 {
     const QColor grey(110, 110, 110), accent(254, 88, 43);
@@ -751,6 +751,14 @@ void composerAndMenuArt()
         p.drawEllipse(QPointF(12, 12), 9, 9);
         p.drawLine(QPointF(12, 11), QPointF(12, 17));
         p.drawPoint(QPointF(12, 7.5));
+    });
+    // The scanner's moving line: orange, fading out towards both ends.
+    icon("line", 220, 2, [](QPainter &p) {
+        QLinearGradient fade(0, 0, 220, 0);
+        fade.setColorAt(0, QColor(255, 87, 26, 0));
+        fade.setColorAt(0.5, QColor(255, 87, 26));
+        fade.setColorAt(1, QColor(255, 87, 26, 0));
+        p.fillRect(QRectF(0, 0, 220, 2), fade);
     });
     // Sex marks, 20 x 20: Venus in pink, Mars in blue.
     icon("icon_sex_female", 20, 20, [](QPainter &p) {

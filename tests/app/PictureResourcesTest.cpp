@@ -54,6 +54,8 @@ QMap<QString, QString> requestedPictures()
         QStringLiteral(R"re(\b(?:Resources|[A-Za-z]+Style)::(?:image|path)\s*\(|\bresizeWithImageName\s*\(|\bdeviceImageNamed\s*\()re"));
     static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\\n]|\\.)*)")re"));
     static const QRegularExpression pictureShaped(QStringLiteral(R"re(^(?:icon_[A-Za-z0-9_]+|(?:images|PB|music)\.bundle/\S+)$)re"));
+    static const QRegularExpression fragmentAfter(QStringLiteral(R"re(^\)?\s*(?:\+|\.arg\())re"));
+    static const QRegularExpression fragmentBefore(QStringLiteral(R"re(\+\s*(?:QStringLiteral|QLatin1String|QString)?\(?\s*$)re"));
     static const QRegularExpression charLiteral(QStringLiteral(R"re('(?:\\.|[^'\\\n])')re"));
     QMap<QString, QString> names; // name -> first file asking
     auto note = [&](const QString &name, const QString &path) {
@@ -66,9 +68,15 @@ QMap<QString, QString> requestedPictures()
         auto calls = loaderCall.globalMatch(text);
         while (calls.hasNext()) {
             const QRegularExpressionMatch call = calls.next();
-            auto literals = literal.globalMatch(callArguments(text, call.capturedEnd() - 1));
-            while (literals.hasNext())
-                note(literals.next().captured(1), path);
+            const QString arguments = callArguments(text, call.capturedEnd() - 1);
+            auto literals = literal.globalMatch(arguments);
+            while (literals.hasNext()) {
+                const QRegularExpressionMatch m = literals.next();
+                // A piece of a name made at run time (name + "Selected", "frame%1".arg(i)) is no name.
+                if (!fragmentAfter.match(arguments.mid(m.capturedEnd())).hasMatch()
+                    && !fragmentBefore.match(arguments.left(m.capturedStart())).hasMatch())
+                    note(m.captured(1), path);
+            }
         }
         auto literals = literal.globalMatch(text);
         while (literals.hasNext()) {

@@ -227,8 +227,11 @@ TEST_F(ForumComposerTest, BarAndTilesShowTheirPicturesAndNoScreenShowsDesktopScr
         }
     };
     KIVCreateMyBBSViewController *c = composer();
-    EXPECT_FALSE(c->cameraButton()->icon().isNull());
-    EXPECT_FALSE(c->albumButton()->icon().isNull());
+    // Each picture fills its button.
+    for (QPushButton *button : {c->cameraButton(), c->albumButton()}) {
+        EXPECT_FALSE(button->icon().isNull());
+        EXPECT_EQ(button->iconSize(), button->size());
+    }
     albumCount = 4;
     QTest::mouseClick(c->albumButton(), Qt::LeftButton);
     QCoreApplication::processEvents();
@@ -237,6 +240,7 @@ TEST_F(ForumComposerTest, BarAndTilesShowTheirPicturesAndNoScreenShowsDesktopScr
         auto *remove = tile->findChild<QPushButton *>(QStringLiteral("attachmentDeleteBtn"));
         ASSERT_NE(remove, nullptr);
         EXPECT_FALSE(remove->icon().isNull());
+        EXPECT_EQ(remove->iconSize(), remove->size());
     }
     expectNoBars(c);
     // Taller than its screen now, the form still scrolls.
