@@ -1,5 +1,7 @@
 #include "cards/ContactCard.h"
 
+#include "cards/PersonText.h"
+
 #include <QJsonArray>
 
 #include <optional>
@@ -93,5 +95,5 @@ int ContactCard::rowCount() const
 
 QString ContactCard::headerText() const
 {
-    return title.isEmpty() ? name : name + QStringLiteral(" | ") + title;
+    return personNameLine(name, title);
 }

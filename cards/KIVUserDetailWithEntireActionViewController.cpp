@@ -269,7 +269,10 @@ void KIVUserDetailWithEntireActionViewController::fillProfile(TableViewCell *cel
     auto *avatar = new ImageView(avatarButton);
     avatar->setGeometry(0, 0, 50, 50);
     avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
-    avatar->setImageWithUrl(CardStyle::imageUrl(info.avatar), Resources::image(QStringLiteral("icon_user_default")));
+    // The default picture shows until a picture arrives, and stays when there is none.
+    const QImage placeholder = Resources::image(QStringLiteral("icon_user_default"));
+    avatar->setImage(placeholder);
+    avatar->setImageWithUrl(CardStyle::imageUrl(info.avatar), placeholder);
     QObject::connect(avatarButton, &QPushButton::clicked, avatarButton, [avatar] {
         qDebug() << "showAvatar";
         SJAvatarBrowser::showImage(avatar);

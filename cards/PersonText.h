@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// The name line of a person: name and job title joined by " | " (a missing one stays empty).
+// The name line of a person: the name, then " | " and the job title when there is one.
 inline QString personNameLine(const QString &name, const QString &title)
 {
-    return QStringLiteral("%1 | %2").arg(name, title);
+    return title.isEmpty() ? name : name + QStringLiteral(" | ") + title;
 }

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QScrollArea>
 
 #include <algorithm>
 
@@ -73,6 +74,16 @@ QPushButton *ForumStyle::textButton(QWidget *parent, const QString &title, const
                               .arg(colour.name(), align));
     button->show();
     return button;
+}
+
+QScrollArea *ForumStyle::makeScrollArea(QWidget *parent, const QRect &frame)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setGeometry(frame);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return scroll;
 }
 
 QWidget *ForumStyle::freshRowView(TableViewCell *cell)

@@ -8,6 +8,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QWidget;
 class TableView;
 class TableViewCell;
@@ -43,6 +44,9 @@ void setUpScreen(ViewController *screen, const QString &title, const QColor &bac
 void setBackground(QWidget *widget, const QColor &colour);
 // The grouped list filling a screen under its navigation bar, on the page background.
 TableView *makeTable(ViewController *screen, TableViewDataSource *dataSource, TableViewDelegate *delegate);
+// A frameless scroll area at the frame without the desktop's scroll bars: a phone shows none,
+// and a vertical bar would narrow the content and bring a horizontal one with it.
+QScrollArea *makeScrollArea(QWidget *parent, const QRect &frame);
 // A new, empty view over the cell's content for a row that is built anew each time it is
 // shown; the one an earlier build left is removed (the cell's own labels stay).
 QWidget *freshRowView(TableViewCell *cell);

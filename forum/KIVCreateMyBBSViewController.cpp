@@ -81,9 +81,7 @@ void KIVCreateMyBBSViewController::viewDidLoad()
     m_progressView->setTextVisible(false);
     m_progressView->hide();
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setGeometry(0, 0, W, H - 114);
-    scroll->setFrameShape(QFrame::NoFrame);
+    QScrollArea *scroll = ForumStyle::makeScrollArea(this, {0, 0, W, H - 114});
     m_form = new QWidget;
     ForumStyle::setBackground(m_form, ForumStyle::kPageBackground);
     scroll->setWidget(m_form);
@@ -132,11 +130,13 @@ void KIVCreateMyBBSViewController::viewDidLoad()
     m_cameraBtn = new QPushButton(bar);
     m_cameraBtn->setGeometry(10, 10, 35, 30);
     m_cameraBtn->setIcon(QPixmap::fromImage(ForumStyle::image(QStringLiteral("icon_cemera_photos_pick"))));
+    m_cameraBtn->setIconSize(m_cameraBtn->size());
     m_cameraBtn->setFlat(true);
     connect(m_cameraBtn, &QPushButton::clicked, this, [this] { cemeraBtnClicked(); });
     m_albumBtn = new QPushButton(bar);
     m_albumBtn->setGeometry(100, 10, 35, 30);
     m_albumBtn->setIcon(QPixmap::fromImage(ForumStyle::image(QStringLiteral("icon_pictures_pick"))));
+    m_albumBtn->setIconSize(m_albumBtn->size());
     m_albumBtn->setFlat(true);
     connect(m_albumBtn, &QPushButton::clicked, this, [this] { albumBtnClicked(); });
     bar->show();
@@ -316,6 +316,7 @@ QWidget *KIVCreateMyBBSViewController::addTile(const PostComposerForm::MediaEntr
     remove->setGeometry(90 - s * 3 / 4, s / 8, s * 3 / 4, s * 3 / 4);
     remove->setFlat(true);
     remove->setIcon(QPixmap::fromImage(ForumStyle::image(QStringLiteral("icon_delete_media"))));
+    remove->setIconSize(remove->size());
     connect(remove, &QPushButton::clicked, this, [this, tile] { removeTile(int(m_tiles.indexOf(tile))); });
     tile->show();
 

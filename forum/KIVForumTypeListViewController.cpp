@@ -19,9 +19,7 @@ void KIVForumTypeListViewController::viewDidLoad()
 {
     ForumStyle::setUpScreen(this, QStringLiteral("类别选择"));
     const int W = PhoneScreen::width();
-    auto *scroll = new QScrollArea(this);
-    scroll->setGeometry(0, 0, W, PhoneScreen::height() - 64);
-    scroll->setFrameShape(QFrame::NoFrame);
+    QScrollArea *scroll = ForumStyle::makeScrollArea(this, {0, 0, W, PhoneScreen::height() - 64});
     scroll->setWidgetResizable(true);
     m_rows = new QWidget;
     ForumStyle::setBackground(m_rows, ForumStyle::kPageBackground);

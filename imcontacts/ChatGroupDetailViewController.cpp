@@ -152,7 +152,7 @@ void ChatGroupDetailViewController::refreshFooterView()
 void ChatGroupDetailViewController::fillTile(ContactView *tile, const QString &username)
 {
     const GroupMemberDirectory::Entry entry = GroupMemberDirectory::entryFor(username);
-    tile->remarkLabel()->setText(entry.caption);
+    tile->setCaption(entry.caption);
     const QImage placeholder = Resources::image(QStringLiteral("icon_user_default"));
     // Someone known without an avatar of their own keeps the placeholder.
     if (!entry.avatarUrl.isEmpty())

@@ -30,6 +30,13 @@ void IMRemarkImageView::setRemark(const QString &remark)
 {
     m_remark = remark;
     ChatProfileViews::setTextWithUsername(m_remarkLabel, remark);
+    m_remarkLabel->setVisible(!m_remarkLabel->text().isEmpty());
+}
+
+void IMRemarkImageView::setCaption(const QString &text)
+{
+    m_remarkLabel->setText(text);
+    m_remarkLabel->setVisible(!text.isEmpty());
 }
 
 void IMRemarkImageView::setImage(const QImage &image)

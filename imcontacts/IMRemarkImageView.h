@@ -24,6 +24,8 @@ public:
     QString remark() const { return m_remark; }
     // Shows the cached chat nickname of the text when there is a non-empty one, else the text.
     void setRemark(const QString &remark);
+    // Shows the text as it is; an empty caption hides its strip rather than leave it grey.
+    void setCaption(const QString &text);
     QImage image() const { return m_image; }
     void setImage(const QImage &image);
     bool isEditing() const { return m_editing; }

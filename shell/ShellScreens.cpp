@@ -11,6 +11,7 @@
 #include "shell/account/KIVMyRelationsViewController.h"
 #include "shell/account/KIVSettingsViewController.h"
 #include "shell/account/KIVVerifyPhoneNumberViewController.h"
+#include "shell/account/KIVVerifyUserCompanyViewController.h"
 #include "shell/account/LoginViewController.h"
 #include "shell/me/KIVProfileViewController.h"
 #include "shell/me/MeScreens.h"
@@ -80,6 +81,15 @@ void ShellScreens::registerScreens()
                             auto *relations = new KIVMyRelationsViewController;
                             relations->setOperationFlag(properties.value(QStringLiteral("operationFlag")).toInt());
                             return relations;
+                        });
+    // A chat invitation opens it by name with the proposed enterprise; its own title stands.
+    ScreenRegistry::add(QStringLiteral("KIVVerifyUserCompanyViewController"),
+                        [](const QVariantMap &properties) -> ViewController * {
+                            auto *verify = new KIVVerifyUserCompanyViewController;
+                            verify->setType(properties.value(QStringLiteral("type")).toInt());
+                            verify->setCompanyName(properties.value(QStringLiteral("companyName")).toString());
+                            verify->setOperationFlag(properties.value(QStringLiteral("operationFlag")).toInt());
+                            return verify;
                         });
     ScreenRegistry::add(QStringLiteral("KIVSettingsViewController"),
                         [](const QVariantMap &) -> ViewController * { return new KIVSettingsViewController; });

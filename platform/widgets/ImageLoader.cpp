@@ -140,9 +140,17 @@ QNetworkAccessManager *ImageLoader::network() const
     return &d->network;
 }
 
+bool ImageLoader::namesAPicture(const QUrl &url)
+{
+    if (!url.isValid() || url.isEmpty())
+        return false;
+    const QString path = url.path();
+    return !path.isEmpty() && path != QLatin1String("/");
+}
+
 int ImageLoader::load(const QUrl &url, int options, Progress progress, Completion completion)
 {
-    if (!url.isValid() || url.isEmpty()) {
+    if (!namesAPicture(url)) {
         if (completion)
             completion({}, QStringLiteral("invalid address"), url);
         return 0;

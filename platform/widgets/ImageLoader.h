@@ -23,7 +23,10 @@ public:
     ImageLoader();
     ~ImageLoader();
 
-    // Returns a request id (0 when it completed at once from memory).
+    // Whether the address can name a picture: a valid one with a file part. An address
+    // made of the back end's base and an empty path names only the server's root.
+    static bool namesAPicture(const QUrl &url);
+    // Returns a request id (0 when it completed at once from memory, or refused the address).
     int load(const QUrl &url, int options, Progress progress, Completion completion);
     void cancel(int requestId);
 

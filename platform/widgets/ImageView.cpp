@@ -59,6 +59,9 @@ void ImageView::setImageWithUrl(const QString &url, const QImage &placeholder, i
     if (url.isNull())
         return;
     setImage(placeholder);
+    // An empty path loads nothing: the placeholder stays.
+    if (!ImageLoader::namesAPicture(QUrl(url)))
+        return;
     m_url = url;
     const int generation = m_generation;
     QPointer<ImageView> self(this);

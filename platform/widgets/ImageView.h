@@ -28,7 +28,8 @@ public:
     void sizeToFit();
 
     // Shows the placeholder and loads the address; a later call or setImage() wins over a
-    // reply still on its way. An empty address does nothing at all.
+    // reply still on its way. A null address does nothing at all; one that names no picture
+    // (empty, or a server's root) shows the placeholder and loads nothing.
     void setImageWithUrl(const QString &url, const QImage &placeholder, int options = ImageLoader::NoOptions,
                          ImageLoader::Progress progress = {}, ImageLoader::Completion completed = {});
     QString loadingUrl() const { return m_url; }

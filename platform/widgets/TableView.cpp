@@ -87,6 +87,7 @@ TableView::TableView(Style style, QWidget *parent)
     setBackgroundColor(style == Style::Grouped ? QColor(239, 239, 244) : Qt::white);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { scrolled(); });
     m_indexBar = new IndexBar(this, [this](int i) { tapSectionIndex(i); });
+    m_indexBar->setObjectName(QStringLiteral("sectionIndexBar"));
     m_indexBar->hide();
     m_deleteButton = new QPushButton(m_content);
     m_deleteButton->setStyleSheet(QStringLiteral("QPushButton { background: #ff3b30; color: white; border: none; font-size: 16px; }"));
@@ -388,8 +389,13 @@ void TableView::layoutVisible()
         if (!cell)
             continue;
         const Section &sec = m_sections[ip.section];
-        const int shift = m_deleteRow && *m_deleteRow == ip ? -kDeleteWidth : 0;
+        // A swiped row slides left for its delete button; in editing mode the row stays
+        // beside its delete control and only gives up its right end to the button.
+        const bool confirming = m_deleteRow && *m_deleteRow == ip;
+        const int shift = confirming && !m_editing ? -kDeleteWidth : 0;
         cell->setEditingIndent(m_editing && isEditable(ip) ? kEditIndent : 0);
+        // Rows keep their ticks and text clear of the section index along the right edge.
+        cell->setTrailingInset(confirming && m_editing ? kDeleteWidth : m_indexTitles.isEmpty() ? 0 : kIndexWidth);
         cell->setGeometry(shift, sec.rowY[ip.row], width, sec.rowH[ip.row]);
         cell->show();
         m_visible[ip] = cell;
@@ -404,6 +410,7 @@ void TableView::layoutVisible()
             if (!isEditable(ip))
                 continue;
             auto *b = new QPushButton(QStringLiteral("−"), m_content);
+            b->setObjectName(QStringLiteral("editingDeleteControl"));
             b->setStyleSheet(QStringLiteral("QPushButton { background: #ff3b30; color: white; border-radius: 11px; font-weight: bold; }"));
             const QRect r = rectForRow(ip);
             b->setGeometry(8, r.center().y() - 11, 22, 22);

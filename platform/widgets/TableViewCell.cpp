@@ -1,10 +1,11 @@
 #include "platform/widgets/TableViewCell.h"
 
+#include "platform/widgets/ElidedLabel.h"
+
 #include <QLabel>
 #include <QPainter>
 
 #include "platform/widgets/ImageView.h"
-#include "platform/widgets/PlainLabel.h"
 
 namespace {
 constexpr int kAccessoryWidth = 33;
@@ -24,7 +25,8 @@ TableViewCell::~TableViewCell() = default;
 QLabel *TableViewCell::textLabel()
 {
     if (!m_text) {
-        m_text = plainLabel(m_content);
+        m_text = new ElidedLabel(m_content);
+        m_text->setTextFormat(Qt::PlainText);
         QFont f = m_text->font();
         f.setPixelSize(m_style == Style::Subtitle ? 16 : 17);
         m_text->setFont(f);
@@ -37,7 +39,8 @@ QLabel *TableViewCell::textLabel()
 QLabel *TableViewCell::detailTextLabel()
 {
     if (!m_detail) {
-        m_detail = plainLabel(m_content);
+        m_detail = new ElidedLabel(m_content);
+        m_detail->setTextFormat(Qt::PlainText);
         QFont f = m_detail->font();
         f.setPixelSize(m_style == Style::Subtitle ? 12 : 17);
         m_detail->setFont(f);
@@ -118,12 +121,29 @@ void TableViewCell::setEditingIndent(int indent)
     layoutSubviews();
 }
 
+void TableViewCell::setTrailingInset(int inset)
+{
+    if (m_trailingInset == inset)
+        return;
+    m_trailingInset = inset;
+    layoutSubviews();
+    update();
+}
+
+QRect TableViewCell::accessoryRect() const
+{
+    if (m_accessoryView || m_accessory == Accessory::None)
+        return {};
+    // Centred 21 points in from the right, 16 wide and high.
+    return QRect(width() - m_trailingInset - 15 - 6 - 8, height() / 2 - 8, 16, 16);
+}
+
 void TableViewCell::layoutSubviews()
 {
-    int right = width();
+    int right = width() - m_trailingInset;
     if (m_accessoryView) {
         const QSize s = m_accessoryView->size();
-        m_accessoryView->move(width() - 15 - s.width(), (height() - s.height()) / 2);
+        m_accessoryView->move(right - 15 - s.width(), (height() - s.height()) / 2);
         right = m_accessoryView->x();
     } else if (m_accessory != Accessory::None) {
         right -= kAccessoryWidth;
@@ -171,7 +191,7 @@ void TableViewCell::paintEvent(QPaintEvent *)
     }
     if (!m_accessoryView && m_accessory != Accessory::None) {
         p.setRenderHint(QPainter::Antialiasing);
-        const QPointF c(width() - 15 - 6, height() / 2.0);
+        const QPointF c = QRectF(accessoryRect()).center();
         if (m_accessory == Accessory::DisclosureIndicator) {
             p.setPen(QPen(QColor(199, 199, 204), 2));
             p.drawPolyline(QPolygonF({c + QPointF(-4, -7), c + QPointF(3, 0), c + QPointF(-4, 7)}));

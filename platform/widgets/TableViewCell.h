@@ -44,6 +44,10 @@ public:
     virtual void prepareForReuse() {}
     // Shifts the content right for the editing control (table use).
     void setEditingIndent(int indent);
+    // Keeps the content and accessory this far from the right edge (the table's section index).
+    void setTrailingInset(int inset);
+    // Where the standard accessory (tick or disclosure mark) is drawn; empty without one.
+    QRect accessoryRect() const;
 
 protected:
     // Lays the standard subviews out; subclasses may add to it.
@@ -67,4 +71,5 @@ private:
     bool m_selected = false;
     bool m_highlighted = false;
     int m_editingIndent = 0;
+    int m_trailingInset = 0;
 };

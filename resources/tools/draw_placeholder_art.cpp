@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -590,9 +591,13 @@ void chatInputArt()
             p.setBrush(Qt::NoBrush);
             p.drawArc(QRectF(20, 36, 42, 44), 180 * 16, 180 * 16);
             p.drawLine(QPointF(41, 80), QPointF(41, 96));
+            // Seven bars light up from the bottom in twenty steps: the topmost lit bar grows
+            // from the left, so every level shows more than the one before.
             p.setPen(Qt::NoPen);
-            for (int bar = 0; bar < level * 7 / 20; ++bar)
-                p.drawRect(QRectF(72, 88 - bar * 10, 14 + bar * 3, 5));
+            p.setBrush(Qt::white);
+            const double lit = level * 7 / 20.0;
+            for (int bar = 0; bar < 7 && bar < lit; ++bar)
+                p.drawRect(QRectF(72, 88 - bar * 10, (14 + bar * 3) * std::min(1.0, lit - bar), 5));
         });
     }
     icon("delete", 22, 22, [](QPainter &p) {
@@ -668,6 +673,107 @@ void callArt()
         pcm.append(char(s & 0xff)).append(char((s >> 8) & 0xff));
     }
     writeWav("music.bundle/callRing.wav", pcm, rate);
+}
+
+// The post composer's attachment bar (camera, album), a tile's delete mark and video
+// flag; the "me" tab's menu rows; the scanner's line; the sex marks of one's own details.
+void composerAndMenuArt()
+{
+    const QColor grey(110, 110, 110), accent(254, 88, 43);
+    icon("icon_cemera_photos_pick", 35, 30, [&](QPainter &p) {
+        p.setPen(QPen(grey, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(5, 8, 25, 17), 3, 3);
+        p.drawPolyline(QPolygonF({QPointF(12, 8), QPointF(14, 4.5), QPointF(21, 4.5), QPointF(23, 8)}));
+        p.drawEllipse(QPointF(17.5, 16.5), 5, 5);
+    });
+    icon("icon_pictures_pick", 35, 30, [&](QPainter &p) {
+        p.setPen(QPen(grey, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(9, 4, 21, 17));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(5, 8, 21, 17));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(QPolygonF({QPointF(7, 23), QPointF(13, 16), QPointF(17, 20), QPointF(20, 17), QPointF(24, 23)}));
+        p.drawEllipse(QPointF(20, 12.5), 1.8, 1.8);
+    });
+    icon("icon_delete_media", 15, 15, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(220, 50, 45));
+        p.drawEllipse(QRectF(0.5, 0.5, 14, 14));
+        p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(4.8, 4.8), QPointF(10.2, 10.2));
+        p.drawLine(QPointF(10.2, 4.8), QPointF(4.8, 10.2));
+    });
+    icon("icon_video", 20, 10, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(1, 1.5, 12, 7), 1.5, 1.5);
+        p.drawPolygon(QPolygonF({QPointF(13, 5), QPointF(19, 1.5), QPointF(19, 8.5)}));
+    });
+    // Menu rows, 24 x 24 like "icon_my_tickets": an orange outline glyph each.
+    auto row = [&](const QString &name, const std::function<void(QPainter &)> &glyph) {
+        icon(name, 24, 24, [=](QPainter &p) {
+            p.setPen(QPen(accent, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setBrush(Qt::NoBrush);
+            glyph(p);
+        });
+    };
+    row("icon_followed_exhibition", [](QPainter &p) {
+        QPolygonF star;
+        for (int i = 0; i < 10; ++i) {
+            const double r = i % 2 ? 4 : 9, a = M_PI / 2 + i * M_PI / 5;
+            star << QPointF(12 + r * std::cos(a), 13 - r * std::sin(a));
+        }
+        p.drawPolygon(star);
+    });
+    row("icon_notify", [](QPainter &p) {
+        QPainterPath bell;
+        bell.moveTo(5, 18);
+        bell.lineTo(7, 15);
+        bell.lineTo(7, 10);
+        bell.cubicTo(7, 3.5, 17, 3.5, 17, 10);
+        bell.lineTo(17, 15);
+        bell.lineTo(19, 18);
+        bell.closeSubpath();
+        p.drawPath(bell);
+        p.drawLine(QPointF(10, 21), QPointF(14, 21));
+    });
+    row("icon_setting", [](QPainter &p) {
+        for (int i = 0; i < 8; ++i) {
+            const double a = i * M_PI / 4;
+            p.drawLine(QPointF(12 + 7 * std::cos(a), 12 + 7 * std::sin(a)), QPointF(12 + 10 * std::cos(a), 12 + 10 * std::sin(a)));
+        }
+        p.drawEllipse(QPointF(12, 12), 6.5, 6.5);
+        p.drawEllipse(QPointF(12, 12), 2.5, 2.5);
+    });
+    row("icon_about", [](QPainter &p) {
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        p.drawLine(QPointF(12, 11), QPointF(12, 17));
+        p.drawPoint(QPointF(12, 7.5));
+    });
+    // The scanner's moving line: orange, fading out towards both ends.
+    icon("line", 220, 2, [](QPainter &p) {
+        QLinearGradient fade(0, 0, 220, 0);
+        fade.setColorAt(0, QColor(255, 87, 26, 0));
+        fade.setColorAt(0.5, QColor(255, 87, 26));
+        fade.setColorAt(1, QColor(255, 87, 26, 0));
+        p.fillRect(QRectF(0, 0, 220, 2), fade);
+    });
+    // Sex marks, 20 x 20: Venus in pink, Mars in blue.
+    icon("icon_sex_female", 20, 20, [](QPainter &p) {
+        p.setPen(QPen(QColor(240, 100, 150), 1.8, Qt::SolidLine, Qt::RoundCap));
+        p.drawEllipse(QPointF(10, 7.5), 5, 5);
+        p.drawLine(QPointF(10, 12.5), QPointF(10, 19));
+        p.drawLine(QPointF(7, 16), QPointF(13, 16));
+    });
+    icon("icon_sex_male", 20, 20, [](QPainter &p) {
+        p.setPen(QPen(QColor(70, 140, 230), 1.8, Qt::SolidLine, Qt::RoundCap));
+        p.drawEllipse(QPointF(8, 12), 5, 5);
+        p.drawLine(QPointF(11.5, 8.5), QPointF(18, 2));
+        p.drawLine(QPointF(13, 2), QPointF(18, 2));
+        p.drawLine(QPointF(18, 2), QPointF(18, 7));
+    });
 }
 
 int main(int argc, char **argv)
@@ -1005,5 +1111,6 @@ int main(int argc, char **argv)
     });
     exhibitorIcons();
     pageArt();
+    composerAndMenuArt();
     return 0;
 }

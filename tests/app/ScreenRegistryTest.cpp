@@ -4,20 +4,17 @@
 #include "platform/widgets/ScreenRegistry.h"
 #include "platform/widgets/ViewController.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <gtest/gtest.h>
 
+#include "SourceFiles.h"
+
 namespace {
 
 // Screens that other areas open but no area builds yet; each opens as a placeholder.
-const QSet<QString> kNotBuiltYet{
-    QStringLiteral("KIVVerifyUserCompanyViewController"),
-};
+const QSet<QString> kNotBuiltYet{};
 
 // The names the sources ask for: screen class names in literals, and the hook names the
 // account pages push.
@@ -27,29 +24,16 @@ QMap<QString, QString> requestedNames()
     static const QRegularExpression hookName(
         QStringLiteral(R"re((?:pushScreen\([^,()]+,|open\()\s*QStringLiteral\("([A-Za-z]+)"\))re"));
     QMap<QString, QString> names; // name -> first file asking
-    const QDir root(QStringLiteral(EXH_SOURCE_DIR));
-    for (const QString &area : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (area == QLatin1String("tests") || area == QLatin1String("benchmarks") || area.startsWith(QLatin1String("build"))
-            || area == QLatin1String("samplebackend") || area.startsWith(QLatin1Char('.')))
-            continue;
-        QDirIterator it(root.filePath(area), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            const QString text = QString::fromUtf8(file.readAll());
-            for (const QRegularExpression *re : {&className, &hookName}) {
-                auto matches = re->globalMatch(text);
-                while (matches.hasNext()) {
-                    const QString name = matches.next().captured(1);
-                    if (!names.contains(name))
-                        names.insert(name, root.relativeFilePath(path));
-                }
+    forEachAppSource([&](const QString &path, const QString &text) {
+        for (const QRegularExpression *re : {&className, &hookName}) {
+            auto matches = re->globalMatch(text);
+            while (matches.hasNext()) {
+                const QString name = matches.next().captured(1);
+                if (!names.contains(name))
+                    names.insert(name, path);
             }
         }
-    }
+    });
     return names;
 }
 

@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "cards/CardScreenNames.h"
 #include "cards/CardTables.h"
@@ -14,6 +15,7 @@
 #include "cards/KIVGroupManagementViewController.h"
 #include "cards/KIVUserCardDetailViewController.h"
 #include "cards/KIVUserDetailGroupManagementViewController.h"
+#include "platform/widgets/TableView.h"
 #include "ui/SmallViews.h"
 
 namespace {
@@ -190,6 +192,35 @@ TEST_F(CardGroupsTest, ManagementAddsRenamesAndDeletes)
     ASSERT_TRUE(waitForRequests(QStringLiteral("delContactsGroup"), 1));
     ASSERT_TRUE(waitUntil([&] { return screen->groups().size() == 3; }));
     EXPECT_FALSE(TableStore::shared().exists(first));
+}
+
+TEST_F(CardGroupsTest, DeleteControlLeavesTheWholeNameBesideIt)
+{
+    Management *screen = presentManagement();
+    ASSERT_FALSE(screen->groups().isEmpty());
+    TableView *table = screen->tableView();
+    QLineEdit *field = screen->nameField(0);
+    ASSERT_NE(field, nullptr);
+    QPushButton *control = nullptr;
+    for (QPushButton *button : table->findChildren<QPushButton *>(QStringLiteral("editingDeleteControl")))
+        if (button->geometry().center().y() < table->rectForRow({0, 0}).bottom())
+            control = button;
+    ASSERT_NE(control, nullptr);
+    QTest::mouseClick(control, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    saveShot(QStringLiteral("group_management_delete"));
+    field = screen->nameField(0);
+    ASSERT_NE(field, nullptr);
+    const QPoint fieldLeft = field->mapTo(table, QPoint(0, 0));
+    const QRect controlRect(control->mapTo(table, QPoint(0, 0)), control->size());
+    EXPECT_GE(fieldLeft.x(), controlRect.right()) << "the name slid under the delete control";
+    // The confirmation button shows at the right end, beside the name.
+    QPushButton *confirm = nullptr;
+    for (QPushButton *button : table->findChildren<QPushButton *>())
+        if (button->isVisibleTo(table) && button->text() == QStringLiteral("删除"))
+            confirm = button;
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_GT(confirm->mapTo(table, QPoint(0, 0)).x(), fieldLeft.x() + field->fontMetrics().horizontalAdvance(field->text()));
 }
 
 TEST_F(CardGroupsTest, DoneWhileEditingClosesAfterTheRename)

@@ -10,6 +10,7 @@
 #include "cards/KIVPersonFollowedListViewController.h"
 #include "cards/KIVUserDetailWithEntireActionViewController.h"
 #include "platform/widgets/ImageView.h"
+#include "platform/widgets/Resources.h"
 #include "samplebackend/actions/ContactsSampleState.h"
 #include "ui/IMSearchBar.h"
 #include "ui/KIVContactsTableViewCell.h"
@@ -215,6 +216,28 @@ TEST_F(PeopleTest, ThePersonDetailShowsTheProfile)
     shot(QStringLiteral("people_person_from_card"));
     EXPECT_EQ(cardButton(fromCard), nullptr);
     EXPECT_EQ(fromCard->tableView()->cellForRow({0, 0})->contentView()->findChild<ImageView *>(QStringLiteral("verifiedBadge")), nullptr);
+}
+
+TEST_F(PeopleTest, NoTitleShowsTheNameAloneAndNoAvatarTheDefaultPicture)
+{
+    backend.registerAction(QStringLiteral("/app/getUserInfo"), true, [](SampleBackend &, const BackendRequest &) {
+        return BackendReply::ok(QJsonObject{{QStringLiteral("id"), 1025}, {QStringLiteral("name"), QStringLiteral("李四")},
+                                            {QStringLiteral("title"), QString()}, {QStringLiteral("avatar"), QString()},
+                                            {QStringLiteral("org"), QString()}, {QStringLiteral("org_id"), 0},
+                                            {QStringLiteral("forum_sum"), 0}, {QStringLiteral("follow"), 0}});
+    });
+    Person *person = showPerson(1025);
+    ASSERT_TRUE(profileLoaded(person));
+    QWidget *top = person->tableView()->cellForRow({0, 0})->contentView();
+    EXPECT_EQ(top->findChild<QLabel *>(QStringLiteral("nameLine"))->text(), QStringLiteral("李四"));
+    auto *avatarButton = top->findChild<QPushButton *>(QStringLiteral("avatarButton"));
+    ASSERT_NE(avatarButton, nullptr);
+    auto *avatar = avatarButton->findChild<ImageView *>();
+    ASSERT_NE(avatar, nullptr);
+    const QImage expected = Resources::image(QStringLiteral("icon_user_default"));
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_EQ(avatar->image(), expected);
+    shot(QStringLiteral("people_person_no_title"));
 }
 
 TEST_F(PeopleTest, ARefusedProfileAlertsOnceAndTheRowsWaitForAProfile)

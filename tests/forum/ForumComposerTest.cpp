@@ -8,6 +8,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 
 #include "forum/KIVCreateMyBBSViewController.h"
 #include "forum/KIVForumTypeListViewController.h"
@@ -210,6 +213,53 @@ TEST_F(ForumComposerTest, AlbumOffersOnlyFreePlacesAndNineRefuseBoth)
     c->removeTile(1);
     EXPECT_EQ(c->tiles().at(1)->pos(), QPoint(112, 200));
     EXPECT_EQ(c->picWallHeight(), 300);
+}
+
+TEST_F(ForumComposerTest, BarAndTilesShowTheirPicturesAndNoScreenShowsDesktopScrollBars)
+{
+    const auto expectNoBars = [](QWidget *screen) {
+        const QList<QScrollArea *> areas = screen->findChildren<QScrollArea *>();
+        ASSERT_FALSE(areas.isEmpty());
+        for (QScrollArea *area : areas) {
+            EXPECT_FALSE(area->verticalScrollBar()->isVisible()) << screen->metaObject()->className();
+            EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << screen->metaObject()->className();
+            EXPECT_EQ(area->viewport()->width(), area->width()) << "a bar narrows the content";
+        }
+    };
+    KIVCreateMyBBSViewController *c = composer();
+    // Each picture fills its button.
+    for (QPushButton *button : {c->cameraButton(), c->albumButton()}) {
+        EXPECT_FALSE(button->icon().isNull());
+        EXPECT_EQ(button->iconSize(), button->size());
+    }
+    albumCount = 4;
+    QTest::mouseClick(c->albumButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(c->tiles().size(), 4);
+    for (QWidget *tile : c->tiles()) {
+        auto *remove = tile->findChild<QPushButton *>(QStringLiteral("attachmentDeleteBtn"));
+        ASSERT_NE(remove, nullptr);
+        EXPECT_FALSE(remove->icon().isNull());
+        EXPECT_EQ(remove->iconSize(), remove->size());
+    }
+    expectNoBars(c);
+    // Taller than its screen now, the form still scrolls.
+    auto *form = c->findChild<QScrollArea *>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_GT(form->verticalScrollBar()->maximum(), 0);
+
+    QPushButton *typeRow = nullptr;
+    for (QPushButton *button : c->formView()->findChildren<QPushButton *>())
+        for (QLabel *title : button->findChildren<QLabel *>())
+            if (title->text() == QStringLiteral("选择文章分类"))
+                typeRow = button;
+    ASSERT_NE(typeRow, nullptr);
+    form->ensureWidgetVisible(typeRow);
+    QTest::mouseClick(typeRow, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    auto *chooser = dynamic_cast<KIVForumTypeListViewController *>(nav->topViewController());
+    ASSERT_NE(chooser, nullptr);
+    expectNoBars(chooser);
 }
 
 TEST_F(ForumComposerTest, EditSendsKeptPathsTypeAndNewPartsAndAFailedOldPictureStillCounts)

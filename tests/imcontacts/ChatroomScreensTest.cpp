@@ -6,6 +6,7 @@
 #include "imcontacts/MyChatroom.h"
 #include "imcontacts/MyChatroomListViewController.h"
 #include "imcontacts/TileGridView.h"
+#include "platform/widgets/ElidedLabel.h"
 
 class ChatroomScreensTest : public GroupFixture
 {
@@ -56,6 +57,30 @@ TEST_F(ChatroomScreensTest, DetailShowsTilesAndRows)
         EXPECT_EQ(cell->textLabel()->text(), r.title);
         EXPECT_EQ(cell->detailTextLabel()->text(), r.detail);
     }
+}
+
+TEST_F(ChatroomScreensTest, ALongDescriptionEndsWithAnEllipsisAndKeepsItsStart)
+{
+    ImChatroom room;
+    room.chatroomId = QStringLiteral("long");
+    room.subject = QStringLiteral("展会交流群");
+    room.description = QStringLiteral("欢迎各位参展商和采购商在这里交流本届展会的最新动态与合作机会");
+    room.maxOccupantsCount = 100;
+    ASSERT_FALSE(world.service->createChatroom(room).isError());
+    auto *detail = openDetail(room.chatroomId, room.subject);
+    TableViewCell *cell = detail->tableView()->cellForRow({0, 2});
+    ASSERT_TRUE(cell);
+    auto *label = dynamic_cast<ElidedLabel *>(cell->detailTextLabel());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), room.description);
+    const QString shown = label->shownText();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(room.description.left(2))) << shown.toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width());
+    // The label stays inside its row, right of the title.
+    const QRect inCell(label->mapTo(cell, QPoint()), label->size());
+    EXPECT_GE(inCell.left(), cell->textLabel()->mapTo(cell, QPoint()).x() + cell->textLabel()->fontMetrics().horizontalAdvance(cell->textLabel()->text()));
+    EXPECT_LE(inCell.right(), cell->width());
 }
 
 TEST_F(ChatroomScreensTest, DetailOfAMissingRoomShowsTheHintAndNoTiles)

@@ -7,6 +7,8 @@
 #include "core/util/RealtimeSearchUtil.h"
 #include "imcontacts/ContactSelectionViewController.h"
 #include "imcontacts/IMRemarkImageView.h"
+#include "platform/widgets/TableView.h"
+#include "platform/widgets/TableViewCell.h"
 #include "ui/IMSearchBar.h"
 #include "ui/IMSearchDisplayController.h"
 
@@ -123,4 +125,28 @@ TEST_F(ContactSelectionTest, SearchPicksTheSameContactAsTheList)
     EXPECT_TRUE(selection->isPicked(pathOf(selection, QStringLiteral("W"))));
     EXPECT_EQ(footerNames(selection), QStringList{"王小明"});
     EXPECT_EQ(search(QStringLiteral("x")), 0);
+}
+
+TEST_F(ContactSelectionTest, TicksAndNamesStayClearOfTheSectionIndex)
+{
+    addContact(1, 2001, QStringLiteral("王小明"));
+    addContact(2, 2002, QStringLiteral("赵敏"));
+    auto *selection = openSelection();
+    TableView *table = selection->tableView();
+    const IndexPath zhao = pathOf(selection, QStringLiteral("Z"));
+    table->tapRow(zhao);
+    ASSERT_TRUE(selection->isPicked(zhao));
+    drainEvents();
+    auto *index = table->findChild<QWidget *>(QStringLiteral("sectionIndexBar"));
+    ASSERT_NE(index, nullptr);
+    ASSERT_TRUE(index->isVisible());
+    const QRect indexColumn(index->x(), 0, index->width(), table->height());
+    TableViewCell *cell = table->cellForRow(zhao);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_FALSE(cell->accessoryRect().isEmpty());
+    const QRect tick(cell->mapTo(table, cell->accessoryRect().topLeft()), cell->accessoryRect().size());
+    EXPECT_FALSE(tick.intersects(indexColumn)) << "tick at x " << tick.x() << ".." << tick.right() << ", index from " << index->x();
+    QLabel *name = cell->textLabel();
+    const QRect text(name->mapTo(table, QPoint()), name->size());
+    EXPECT_LE(text.right(), tick.left());
 }

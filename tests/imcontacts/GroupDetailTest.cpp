@@ -134,6 +134,9 @@ TEST_F(GroupDetailTest, CaptionsComeFromOwnNameThenContactsThenNameCache)
     EXPECT_EQ(caption(detail, QStringLiteral("2001")), QStringLiteral("王小明"));
     EXPECT_EQ(caption(detail, QStringLiteral("2003")), QStringLiteral("钱多多"));
     EXPECT_EQ(caption(detail, QStringLiteral("<b>x</b>")), QString());
+    // A tile that nothing matches shows no caption strip at all; the others show theirs.
+    for (ContactView *tile : detail->grid()->tiles())
+        EXPECT_EQ(tile->remarkLabel()->isVisibleTo(tile), tile->name() != QLatin1String("<b>x</b>")) << tile->name().toStdString();
 
     // The own tile does nothing; a contact opens the card, anyone else the profile.
     QStringList made;

@@ -101,6 +101,30 @@ TEST_F(WidgetImageLoaderTest, ShowsThePlaceholderThenThePictureAndCachesItOnDisk
     EXPECT_EQ(server.hits.value("/red.png"), 1);
 }
 
+TEST_F(WidgetImageLoaderTest, AnAddressWithoutAPathAsksNothingAndKeepsThePlaceholder)
+{
+    QImage placeholder(4, 4, QImage::Format_ARGB32);
+    placeholder.fill(Qt::gray);
+    // The back end's base with an empty avatar path, with and without its slash.
+    for (const char *path : {"", "/"}) {
+        ImageView view;
+        view.setImageWithUrl(server.url(QString::fromLatin1(path)), placeholder);
+        EXPECT_EQ(view.image(), placeholder) << path;
+        EXPECT_TRUE(view.loadingUrl().isEmpty()) << path;
+        QString error;
+        ImageLoader::shared().load(QUrl(server.url(QString::fromLatin1(path))), ImageLoader::NoOptions, {},
+                                   [&](const QImage &, const QString &e, const QUrl &) { error = e; });
+        EXPECT_FALSE(error.isEmpty()) << path;
+    }
+    // A picture asked for afterwards arrives; the server never saw its root asked for.
+    bool done = false;
+    ImageLoader::shared().load(QUrl(server.url("/blue.png")), ImageLoader::NoOptions, {},
+                               [&](const QImage &img, const QString &, const QUrl &) { done = !img.isNull(); });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_EQ(server.hits.value("/"), 0);
+    EXPECT_EQ(server.hits.value(""), 0);
+}
+
 TEST_F(WidgetImageLoaderTest, AReusedViewKeepsTheNewestAddress)
 {
     ImageView view;
