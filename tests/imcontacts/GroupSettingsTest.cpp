@@ -128,6 +128,7 @@ TEST_F(GroupSettingsTest, LongPressShowsBadgesThatStayForTheTapThatUnbans)
     ImWorld::await<ImGroup>([&](auto done) { chat().blockOccupants(people.mid(0, 2), id, done); });
     auto *bans = openFor<GroupBansViewController>(QStringLiteral("GroupBansViewController"), id);
     ASSERT_TRUE(waitUntil([&] { return bans->grid()->tiles().size() == 2; }));
+    timers->advance(1000); // the progress hint fades away
     drainEvents();
     auto badgesShown = [&] {
         int shown = 0;
@@ -151,6 +152,7 @@ TEST_F(GroupSettingsTest, LongPressShowsBadgesThatStayForTheTapThatUnbans)
     finger.tap(bans->grid()->tiles().front()->deleteButton());
     ASSERT_TRUE(waitUntil([&] { return bans->grid()->tiles().size() == 1; }));
     EXPECT_EQ(serviceGroup(QStringLiteral("1024"), id).bans, QStringList{people[1]});
+    timers->advance(1000);
     drainEvents();
     EXPECT_EQ(badgesShown(), 1);
 
