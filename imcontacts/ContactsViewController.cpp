@@ -448,11 +448,14 @@ void ContactsViewController::didSelectSearchResult(int row)
 
 void ContactsViewController::cancelSearch()
 {
+    // Clearing the text starts a search of its own; stopping after it drops that one too,
+    // so its result cannot bring the results back over the list.
+    if (m_searchBar)
+        m_searchBar->setText(QString());
     RealtimeSearchUtil::currentUtil().realtimeSearchStop();
     m_searchResults.clear();
     if (!m_searchBar)
         return;
-    m_searchBar->setText(QString());
     m_searchBar->textField()->clearFocus();
     m_searchBar->setShowsCancelButton(false);
     if (m_searchController) {

@@ -82,11 +82,16 @@ void TileGridView::mousePressEvent(QMouseEvent *event)
 void TileGridView::mouseReleaseEvent(QMouseEvent *event)
 {
     m_pressTimer.stop();
-    if (!m_longPressed && onTap) {
+    if (m_longPressed) {
+        // The long press took this touch: its release is no tap for the screen behind.
+        m_longPressed = false;
+        event->accept();
+        return;
+    }
+    if (onTap) {
         if (ContactView *tile = tileAt(event->position().toPoint()))
             onTap(tile);
     }
-    m_longPressed = false;
     QWidget::mouseReleaseEvent(event);
 }
 

@@ -1,10 +1,13 @@
 #include "platform/widgets/TableView.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+
+#include <utility>
 
 #include "platform/widgets/ActivityIndicator.h"
 #include "platform/widgets/PlainLabel.h"
@@ -146,6 +149,10 @@ TableViewCell *TableView::dequeueReusableCell(const QString &identifier)
 
 void TableView::recycle(const IndexPath &, TableViewCell *cell)
 {
+    // Hiding the focused widget would hand the focus on to the next row, and the scroll area
+    // scrolls that one into view: cells would be laid out again while these are put away.
+    if (QWidget *focused = QApplication::focusWidget(); focused && cell->isAncestorOf(focused))
+        focused->clearFocus();
     cell->hide();
     if (cell->reuseIdentifier().isEmpty())
         cell->deleteLater();
@@ -165,11 +172,16 @@ void TableView::clearSectionViews()
     m_footerViews.clear();
 }
 
+void TableView::recycleAll(std::map<IndexPath, TableViewCell *> cells)
+{
+    for (auto &[ip, cell] : cells)
+        recycle(ip, cell);
+}
+
 void TableView::reloadData()
 {
-    for (auto &[ip, cell] : m_visible)
-        recycle(ip, cell);
-    m_visible.clear();
+    // Taken out of m_visible first: hiding a cell may run code that lays the table out again.
+    recycleAll(std::exchange(m_visible, {}));
     for (auto &[ip, b] : m_editControls)
         b->deleteLater();
     m_editControls.clear();
@@ -248,7 +260,8 @@ void TableView::computeLayout()
         m_footerView->hide();
     }
     m_contentHeight = y;
-    m_content->resize(viewport()->width(), qMax(y, 1));
+    // At least as high as the screen, so a drag on the empty part of a short list reaches it.
+    m_content->resize(viewport()->width(), qMax(y, qMax(viewport()->height(), 1)));
     updateRefreshView();
 }
 
@@ -369,10 +382,14 @@ void TableView::layoutVisible()
             m_visible.erase(it);
         }
     }
-    for (auto &[ip, cell] : m_visible)
-        recycle(ip, cell);
-    m_visible.clear();
+    recycleAll(std::exchange(m_visible, {}));
     for (const IndexPath &ip : wanted) {
+        // A reload run from a cell being put away may have shortened the table.
+        if (ip.row >= numberOfRows(ip.section)) {
+            if (keep.count(ip))
+                recycle(ip, keep[ip]);
+            continue;
+        }
         TableViewCell *cell = keep.count(ip) ? keep[ip] : nullptr;
         if (!cell && m_dataSource) {
             cell = m_dataSource->cellForRow(this, ip);
@@ -587,10 +604,14 @@ void TableView::scrolled()
     if (onScroll)
         onScroll();
     // An automatic footer starts when the user reaches the end of content that scrolls.
-    if (m_loadMoreAction && m_loadMoreAutomatic && !m_loadMoreHidden && m_loadState == LoadMoreState::Idle
-        && !m_refreshing && m_contentHeight > viewport()->height() && contentOffset() > 0
-        && contentOffset() + viewport()->height() >= m_contentHeight - kFooterHeight / 2)
+    if (m_loadMoreAutomatic && m_contentHeight > viewport()->height() && contentOffset() > 0 && footerReached())
         beginLoadingMore();
+}
+
+bool TableView::footerReached() const
+{
+    return m_loadMoreAction && !m_loadMoreHidden && m_loadState == LoadMoreState::Idle && !m_refreshing
+           && contentOffset() + viewport()->height() >= m_contentHeight - kFooterHeight / 2;
 }
 
 void TableView::addRefreshHeader(std::function<void()> action)
@@ -827,6 +848,9 @@ void TableView::releaseAt(const QPoint &p)
     const QPoint now = p - QPoint(0, contentOffset());
     const QPoint delta = now - *m_pressPoint;
     const bool pulled = m_refreshAction && m_pressOffset == 0 && delta.y() >= kPullDistance && std::abs(delta.x()) < delta.y();
+    // Pushed up past the end: a list shorter than the screen never scrolls there, so the
+    // footer starts on the release, as it does once a longer list is scrolled to its end.
+    const bool pushed = -delta.y() >= kPullDistance && std::abs(delta.x()) < -delta.y() && footerReached();
     if (m_pressRow)
         if (TableViewCell *cell = cellForRow(*m_pressRow))
             cell->setHighlighted(false);
@@ -840,6 +864,8 @@ void TableView::releaseAt(const QPoint &p)
         }
     } else if (pulled) {
         beginRefreshing();
+    } else if (pushed) {
+        beginLoadingMore();
     }
     m_pressPoint.reset();
     m_pressRow.reset();

@@ -176,9 +176,12 @@ private:
     void computeLayout();
     void layoutVisible();
     void recycle(const IndexPath &indexPath, TableViewCell *cell);
+    void recycleAll(std::map<IndexPath, TableViewCell *> cells);
     QWidget *makeSectionView(int section, bool header);
     void clearSectionViews();
     void scrolled();
+    // The load-more footer is idle and in view.
+    bool footerReached() const;
     void updateFooterView();
     void updateRefreshView();
     void layoutIndex();

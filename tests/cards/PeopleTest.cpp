@@ -12,6 +12,7 @@
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/Resources.h"
 #include "samplebackend/actions/ContactsSampleState.h"
+#include "support/Finger.h"
 #include "ui/IMSearchBar.h"
 #include "ui/KIVContactsTableViewCell.h"
 
@@ -126,6 +127,22 @@ TEST_F(PeopleTest, LoadMoreStopsAtTheTotalAndASearchStaysWithTheList)
     list->searchBar()->setText(QString());
     ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 5; }));
     EXPECT_EQ(lastRequest(QStringLiteral("searchFollow")).fields.value(QStringLiteral("p.q.k")), QString());
+}
+
+TEST_F(PeopleTest, PushingUpTheShortListLoadsTheNextPage)
+{
+    FollowList *list = showList(0);
+    ASSERT_EQ(list->dataArray().size(), 5);
+    const QStringList firstPage = rowTitles(list);
+    TableView *table = list->tableView();
+    ASSERT_LT(table->contentHeight(), table->viewport()->height()) << "the first page fits on the screen";
+    Finger finger(window.get());
+    const QPoint row = finger.centreOf(table->cellForRow({0, 2}));
+    finger.drag(row, row - QPoint(0, 150));
+    ASSERT_TRUE(waitUntil([&] { return list->dataArray().size() == 7; }));
+    EXPECT_EQ(lastRequest(QStringLiteral("searchFollow")).fields, pageFields(QString(), QStringLiteral("2")));
+    EXPECT_EQ(rowTitles(list).mid(0, 5), firstPage) << "the second page goes under the first";
+    shot(QStringLiteral("people_follow_list_more"));
 }
 
 TEST_F(PeopleTest, SearchPagesCarryTheKeyword)

@@ -1,6 +1,8 @@
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTextDocument>
 
 #include "core/model/ForumRecords.h"
@@ -298,6 +300,39 @@ TEST_F(MyForumTest, MyRepliesShowTheOwnNameAndDeleteWithoutAsking)
     replyCell(list, 0)->actionBtn()->click();
     ASSERT_TRUE(waitUntil([&] { return !alerts->shown().empty(); }));
     EXPECT_EQ(list->rowCount(), rows - 1);
+}
+
+// The tapped "删除" keeps the focus until the reply arrives; the reload that drops its row
+// used to hand that focus from row to row and scroll the list under its own walk.
+TEST_F(MyForumTest, TappedDeleteOnMyRepliesDropsTheRowAndLeavesTheListInPlace)
+{
+    logIn();
+    auto *screen = hub();
+    QApplication::setActiveWindow(window.get());
+    QTest::mouseClick(screen->pageSegment()->buttonWithTag(12), Qt::LeftButton);
+    advance(600);
+    ASSERT_EQ(screen->pageView()->currentPage(), 2);
+    KIVForumTableViewController *list = screen->vc3();
+    const int rows = list->rowCount();
+    ASSERT_GE(rows, 4) << "a row below the screen takes the focus on";
+    const QList<ForumReplyDetail> before = list->replies();
+
+    for (int tap = 1; tap <= 2; ++tap) {
+        KIVMyForumReplyTableViewCell *cell = replyCell(list, 0);
+        ASSERT_NE(cell, nullptr);
+        ASSERT_EQ(cell->actionBtn()->text(), QStringLiteral("删除"));
+        QTest::mouseClick(cell->actionBtn(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return list->rowCount() == rows - tap; }));
+        settle(50);
+        EXPECT_EQ(list->tableView()->contentOffset(), 0);
+        ASSERT_NE(replyCell(list, 0), nullptr);
+        EXPECT_EQ(replyCell(list, 0)->replyLabel()->text(), before.at(tap).cont);
+        EXPECT_FALSE(QApplication::focusWidget() && list->tableView()->isAncestorOf(QApplication::focusWidget()));
+    }
+    EXPECT_EQ(count(QStringLiteral("delForumReply")), 2);
+    EXPECT_EQ(count(QStringLiteral("searchForumReply")), 1);
+    EXPECT_TRUE(alerts->shown().empty());
+    shot(QStringLiteral("my_replies_after_delete"));
 }
 
 TEST_F(MyForumTest, ReplyRowsGrowWithTheirTextUpTo2000)

@@ -3,6 +3,8 @@
 #include "ContactsTabFixture.h"
 
 #include <QImage>
+#include <QLineEdit>
+#include <QTest>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -12,9 +14,13 @@
 #include "imcontacts/CardPhotoUpload.h"
 #include "imcontacts/ContactsTabModel.h"
 #include "imcontacts/ContactsViewController.h"
+#include "imcontacts/GroupListViewController.h"
 #include "platform/widgets/ImagePicker.h"
 #include "platform/widgets/ImageView.h"
+#include "support/Finger.h"
 #include "tests/support/CapturingServer.h"
+#include "ui/IMSearchBar.h"
+#include "ui/IMSearchDisplayController.h"
 
 namespace {
 
@@ -183,6 +189,41 @@ TEST_F(ContactsTabTest, SearchListsMatchesAndOpensTheCard)
     EXPECT_EQ(topPlaceholder()->properties().value(QStringLiteral("contactsDetail")).toMap().value(QStringLiteral("id")).toInt(),
               3005);
     EXPECT_TRUE(tab->searchResults().isEmpty());
+}
+
+TEST_F(ContactsTabTest, SearchClosesForGoodOnceAResultIsOpened)
+{
+    auto *tab = openTab();
+    QApplication::setActiveWindow(window.get());
+    Finger finger(window.get());
+    QLineEdit *field = tab->searchBar()->textField();
+    finger.tap(field);
+    ASSERT_TRUE(field->hasFocus());
+    QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QStringLiteral("周"), Qt::NoModifier);
+    TableView *results = tab->searchController()->searchResultsTableView();
+    ASSERT_TRUE(results);
+    ASSERT_TRUE(waitUntil([&] { return results->isVisible() && results->numberOfRows(0) == 1; }));
+    drainEvents();
+    ASSERT_TRUE(results->cellForRow({0, 0}));
+    finger.tap(results->cellForRow({0, 0}));
+    timers->advance(600);
+    drainEvents();
+    ASSERT_NE(topPlaceholder(), nullptr);
+    EXPECT_EQ(topPlaceholder()->screenName(), QStringLiteral("KIVContactsCardDetailViewController"));
+
+    finger.tap(nav->navigationBar()->backButton());
+    timers->advance(600);
+    ASSERT_TRUE(waitUntil([&] { return nav->topViewController() == tab; }));
+    // The search the cleared text started must not bring the results back.
+    drainEvents();
+    EXPECT_FALSE(results->isVisible());
+    EXPECT_FALSE(tab->searchBar()->cancelButton()->isVisible());
+    EXPECT_TRUE(field->text().isEmpty());
+    ASSERT_TRUE(tab->tableView()->cellForRow({0, 1}));
+    finger.tap(tab->tableView()->cellForRow({0, 1}));
+    timers->advance(600);
+    drainEvents();
+    EXPECT_NE(dynamic_cast<GroupListViewController *>(nav->topViewController()), nullptr);
 }
 
 TEST_F(ContactsTabTest, CardUploadSendsTheJpegAsPngAndRefusedRepliesOpenNoForm)

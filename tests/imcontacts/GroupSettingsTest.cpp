@@ -8,6 +8,7 @@
 #include "imcontacts/GroupSettingViewController.h"
 #include "imcontacts/GroupSubjectChangingViewController.h"
 #include "imcontacts/TileGridView.h"
+#include "support/Finger.h"
 #include "ui/SwitchView.h"
 
 class GroupSettingsTest : public GroupFixture
@@ -118,6 +119,47 @@ TEST_F(GroupSettingsTest, BanListGridUnbanAndTheNotice)
     EXPECT_FALSE(serviceGroup(QStringLiteral("1024"), id).bans.contains(people[0]));
     bans->back();
     EXPECT_EQ(changed.count, 1);
+}
+
+TEST_F(GroupSettingsTest, LongPressShowsBadgesThatStayForTheTapThatUnbans)
+{
+    const QStringList people{QStringLiteral("2001"), QStringLiteral("2002"), QStringLiteral("2003")};
+    const QString id = makeGroup(QStringLiteral("1024"), people);
+    ImWorld::await<ImGroup>([&](auto done) { chat().blockOccupants(people.mid(0, 2), id, done); });
+    auto *bans = openFor<GroupBansViewController>(QStringLiteral("GroupBansViewController"), id);
+    ASSERT_TRUE(waitUntil([&] { return bans->grid()->tiles().size() == 2; }));
+    timers->advance(1000); // the progress hint fades away
+    drainEvents();
+    auto badgesShown = [&] {
+        int shown = 0;
+        for (ContactView *tile : bans->grid()->tiles())
+            shown += tile->deleteButton()->isVisible() ? 1 : 0;
+        return shown;
+    };
+    ASSERT_EQ(badgesShown(), 0);
+
+    // Held on the first tile for 0.6 s, then lifted.
+    Finger finger(window.get());
+    const QPoint first = finger.centreOf(bans->grid()->tiles().front());
+    finger.down(first);
+    timers->advance(600);
+    EXPECT_EQ(badgesShown(), 2);
+    finger.up(first);
+    drainEvents();
+    ASSERT_EQ(badgesShown(), 2) << "the release of the long press ends nothing";
+
+    ASSERT_EQ(bans->grid()->tiles().front()->name(), people[0]);
+    finger.tap(bans->grid()->tiles().front()->deleteButton());
+    ASSERT_TRUE(waitUntil([&] { return bans->grid()->tiles().size() == 1; }));
+    EXPECT_EQ(serviceGroup(QStringLiteral("1024"), id).bans, QStringList{people[1]});
+    timers->advance(1000);
+    drainEvents();
+    EXPECT_EQ(badgesShown(), 1);
+
+    // A tap on the screen outside the grid ends editing.
+    finger.tap(QPoint(160, 400));
+    drainEvents();
+    EXPECT_EQ(badgesShown(), 0);
 }
 
 TEST_F(GroupSettingsTest, MembersGetNoBanList)

@@ -6,6 +6,7 @@
 
 #include "WidgetTestSupport.h"
 #include "platform/widgets/TableView.h"
+#include "support/Finger.h"
 
 namespace {
 
@@ -195,6 +196,97 @@ TEST_F(WidgetTableViewTest, LoadMoreStartsAtTheEndAndStopsWhenThereIsNoMore)
     table->setContentOffset(table->contentHeight() - table->viewport()->height());
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(table->loadMoreState(), TableView::LoadMoreState::NoMoreData);
+}
+
+// Rows with a button each, as the forum's reply rows have; a tap on one is remembered until
+// "its reply" removes the row.
+class ButtonRows : public Rows
+{
+public:
+    QList<int> tapped;
+    TableViewCell *cellForRow(TableView *table, const IndexPath &ip) override
+    {
+        TableViewCell *cell = Rows::cellForRow(table, ip);
+        auto *button = cell->contentView()->findChild<QPushButton *>();
+        if (!button) {
+            button = new QPushButton(QStringLiteral("删除"), cell->contentView());
+            button->setGeometry(240, 5, 60, 30);
+        }
+        QObject::disconnect(button, &QPushButton::clicked, nullptr, nullptr);
+        const QString text = sections.at(ip.section).at(ip.row);
+        QObject::connect(button, &QPushButton::clicked, [this, text] { tapped << text.mid(1).toInt(); });
+        return cell;
+    }
+};
+
+TEST_F(WidgetTableViewTest, ReloadAfterATappedRowButtonKeepsTheListWhereItWas)
+{
+    ButtonRows buttons;
+    buttons.sections = {numbered("r", 20)};
+    buttons.height = 160;
+    table->setDataSource(&buttons);
+    table->setDelegate(&buttons);
+    table->show();
+    QApplication::setActiveWindow(table.get());
+    table->reloadData();
+    Finger finger(table.get());
+    for (int reply = 0; reply < 3; ++reply) {
+        TableViewCell *cell = table->cellForRow({0, 0});
+        ASSERT_TRUE(cell);
+        finger.tap(cell->contentView()->findChild<QPushButton *>());
+        ASSERT_EQ(buttons.tapped.size(), reply + 1);
+        // The reply: the row goes and the table reloads, the button still holding the focus.
+        buttons.sections[0].removeAt(0);
+        table->reloadData();
+        EXPECT_EQ(table->contentOffset(), 0);
+        EXPECT_FALSE(QApplication::focusWidget() && table->isAncestorOf(QApplication::focusWidget()));
+        ASSERT_TRUE(table->cellForRow({0, 0}));
+        EXPECT_EQ(table->cellForRow({0, 0})->textLabel()->text(), QStringLiteral("r%1").arg(reply + 1));
+    }
+    EXPECT_EQ(buttons.tapped, (QList<int>{0, 1, 2}));
+}
+
+TEST_F(WidgetTableViewTest, PushingUpPastTheEndLoadsMoreEvenOnAShortList)
+{
+    struct Case
+    {
+        const char *name;
+        int rows;
+        int fromY;
+        int toY;
+        int loads;
+    };
+    const Case cases[] = {
+        {"short list, pushed up", 3, 300, 150, 1},
+        {"short list, pushed up from below its rows", 3, 400, 250, 1},
+        {"short list, moved up a little", 3, 300, 260, 0},
+        {"short list, pulled down", 3, 150, 300, 0},
+        {"long list, pushed up from the top", 30, 300, 150, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Rows list;
+        list.sections = {numbered("r", c.rows)};
+        TableView view;
+        view.resize(320, 440);
+        view.setDataSource(&list);
+        view.setDelegate(&list);
+        int loads = 0;
+        view.addLoadMoreFooter([&] { ++loads; });
+        view.show();
+        view.reloadData();
+        Finger(&view).drag({160, c.fromY}, {160, c.toY});
+        EXPECT_EQ(loads, c.loads);
+        EXPECT_EQ(view.isLoadingMore(), c.loads > 0);
+        if (c.loads > 0) {
+            // Not again while loading, nor once everything is there.
+            Finger(&view).drag({160, c.fromY}, {160, c.toY});
+            view.endLoadingMore();
+            view.setNoMoreData(true);
+            Finger(&view).drag({160, c.fromY}, {160, c.toY});
+            EXPECT_EQ(loads, 1);
+        }
+    }
 }
 
 } // namespace
