@@ -9,7 +9,7 @@
 #include <memory>
 
 namespace {
-struct Outcome
+struct RedirectOutcome
 {
     int successes = 0;
     int failures = 0;
@@ -17,17 +17,17 @@ struct Outcome
 };
 
 // Everything logged while it lives.
-class LogCapture
+class RedirectLogCapture
 {
 public:
-    LogCapture()
+    RedirectLogCapture()
     {
         s_lines.clear();
-        m_previous = qInstallMessageHandler(&LogCapture::handle);
+        m_previous = qInstallMessageHandler(&RedirectLogCapture::handle);
     }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
-    LogCapture(const LogCapture &) = delete;
-    LogCapture &operator=(const LogCapture &) = delete;
+    ~RedirectLogCapture() { qInstallMessageHandler(m_previous); }
+    RedirectLogCapture(const RedirectLogCapture &) = delete;
+    RedirectLogCapture &operator=(const RedirectLogCapture &) = delete;
 
     QString joined() const { return s_lines.join(QLatin1Char('\n')); }
 
@@ -63,9 +63,9 @@ protected:
         SecureStore::shared().setValue(SessionKeys::kCookie, QStringLiteral("JSESSIONID=secret;"));
     }
 
-    Outcome run(const Call &call)
+    RedirectOutcome run(const Call &call)
     {
-        auto o = std::make_shared<Outcome>();
+        auto o = std::make_shared<RedirectOutcome>();
         call([o](HttpOperation *, const QJsonObject &) { ++o->successes; },
              [o](HttpOperation *, const HttpError &e) {
                  ++o->failures;
@@ -113,8 +113,8 @@ TEST_F(HttpRedirectTest, RedirectToAnotherHostFailsAndSendsItNothing)
         other.clear();
         alerts->clear();
         server.setReplyForPath(QString::fromLatin1(c.path), redirectTo(c.status, elsewhere));
-        LogCapture log;
-        const Outcome o = run(c.call);
+        RedirectLogCapture log;
+        const RedirectOutcome o = run(c.call);
 
         // The back end had the request with its cookie; the other server never heard of it.
         EXPECT_TRUE(other.requests().isEmpty());
@@ -149,7 +149,7 @@ TEST_F(HttpRedirectTest, RedirectWithinTheBackEndIsFollowedWithItsCookie)
         server.clear();
         alerts->clear();
         server.setReplyForPath(QStringLiteral("/app/getMyInfo"), redirectTo(307, location));
-        const Outcome o = run([](HttpSuccess s, HttpFailure f) {
+        const RedirectOutcome o = run([](HttpSuccess s, HttpFailure f) {
             HttpUtil::sharedManager().getMyInfo({{QStringLiteral("p.id"), 7}}, s, f);
         });
         EXPECT_EQ(o.successes, 1);
