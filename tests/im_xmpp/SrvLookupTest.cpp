@@ -12,6 +12,10 @@
 
 namespace {
 
+// A domain the fallback reaches without the machine's resolver: a name such as "localhost" is
+// missing from the hosts file of a minimal system.
+const QString kDomain = QStringLiteral("127.0.0.1");
+
 class SrvLookupTest : public ::testing::Test
 {
 protected:
@@ -21,12 +25,12 @@ protected:
             GTEST_SKIP() << qPrintable(dns.errorString());
     }
 
-    // No host: the domain "localhost" (the fake server's port is set, so the fallback to the
-    // domain reaches it).
+    // No host: the domain only (the fake server's port is set, so the fallback to the domain
+    // reaches it).
     XmppStreamConfig config(quint16 port) const
     {
         XmppStreamConfig c;
-        c.domain = QStringLiteral("localhost");
+        c.domain = kDomain;
         c.port = port;
         c.nameserver = dns.address();
         c.username = QStringLiteral("alice");
@@ -45,14 +49,14 @@ TEST_F(SrvLookupTest, NoRecordsFallBackToTheDomainItself)
 {
     XmppStream stream;
     stream.connectToServer(config(server.port()));
-    ASSERT_TRUE(server.accept()) << "the stream did not come to localhost:" << server.port();
-    EXPECT_EQ(dns.questions(), QStringList{QStringLiteral("_xmpp-client._tcp.localhost")});
+    ASSERT_TRUE(server.accept()) << "the stream did not come to " << qPrintable(kDomain) << ":" << server.port();
+    EXPECT_EQ(dns.questions(), QStringList{QStringLiteral("_xmpp-client._tcp.") + kDomain});
     EXPECT_FALSE(server.waitFor("<stream:stream").isEmpty());
 }
 
 TEST_F(SrvLookupTest, OnlyARootTargetMeansTheDomainOffersNoService)
 {
-    dns.addSrv(QStringLiteral("_xmpp-client._tcp.localhost"), {0, 0, 0, QStringLiteral(".")});
+    dns.addSrv(QStringLiteral("_xmpp-client._tcp.") + kDomain, {0, 0, 0, QStringLiteral(".")});
     XmppStream stream;
     QSignalSpy down(&stream, &XmppStream::disconnected);
     stream.connectToServer(config(server.port()));

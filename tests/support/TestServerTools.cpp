@@ -1,16 +1,12 @@
 #include "TestServerTools.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -104,23 +100,6 @@ bool makeCertificates(const QString &dirPath, const QString &domain, QString *er
                 QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), path("server.crt"), QStringLiteral("-days"),
                 QStringLiteral("3"), QStringLiteral("-extfile"), path("server.ext")},
                error);
-}
-
-bool waitForPort(quint16 port, int timeoutMs, const std::function<bool()> &stillRunning)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        if (!stillRunning())
-            return false;
-        QTcpSocket probe;
-        probe.connectToHost(QStringLiteral("127.0.0.1"), port);
-        if (probe.waitForConnected(200)) {
-            probe.abort();
-            return true;
-        }
-        QThread::msleep(30);
-    }
-    return false;
 }
 
 } // namespace TestServerTools

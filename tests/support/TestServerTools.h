@@ -5,8 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 // Pieces every private test server needs: finding its programs, free loopback ports, running a
 // tool, and a CA with a server certificate made by openssl.
 namespace TestServerTools {
@@ -24,7 +22,5 @@ QList<quint16> freePorts(int count);
 bool run(const QString &program, const QStringList &args, QString *error, QByteArray *output = nullptr);
 // In dir: ca.crt/ca.key and server.crt/server.key valid for domain, *.domain and 127.0.0.1.
 bool makeCertificates(const QString &dir, const QString &domain, QString *error);
-// Starts detached from nothing: waits until 127.0.0.1:port accepts (or the deadline passes).
-bool waitForPort(quint16 port, int timeoutMs, const std::function<bool()> &stillRunning);
 
 } // namespace TestServerTools

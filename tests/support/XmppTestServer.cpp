@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -14,6 +15,14 @@
 #include "EjabberdServer.h"
 #include "ProsodyServer.h"
 #include "TestServerTools.h"
+#include "XmppReadinessProbe.h"
+
+namespace {
+
+// The account the readiness check logs in with; made with the test's own accounts.
+const QString kProbeUser = QStringLiteral("exh-readiness");
+
+} // namespace
 
 QList<XmppTestServer::Kind> XmppTestServer::availableKinds()
 {
@@ -89,6 +98,10 @@ bool XmppTestServer::prepare(const QStringList &folders)
     m_c2s = ports.at(0);
     m_http = ports.at(1);
     m_https = ports.at(2);
+    if (m_probePassword.isEmpty()) {
+        m_probePassword = QString::number(QRandomGenerator::global()->generate64(), 36);
+        m_setup.accounts.append({kProbeUser, m_probePassword});
+    }
     return TestServerTools::makeCertificates(m_dir->path(), m_domain, &m_error);
 }
 
@@ -110,9 +123,15 @@ bool XmppTestServer::launch(const QString &program, const QStringList &args, con
     QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired() && alive() && !ready() && !failed())
         QThread::msleep(30);
-    if (ready() && TestServerTools::waitForPort(m_c2s, int(qMax<qint64>(deadline.remainingTime(), 1000)), alive))
+    // An open port is not enough: ejabberd takes connections before it has loaded the test
+    // certificate, and its MUC hosts answer after the client port.
+    XmppReadinessProbe probe({host(), m_c2s, m_https, m_domain, caCertificates(),
+                              QSslCertificate::fromPath(path(QStringLiteral("server.crt"))).value(0), kProbeUser,
+                              m_probePassword, {mucDomain(), roomsDomain(), uploadDomain()}});
+    if (ready() && probe.waitUntilReady(deadline, [&] { return alive() && !failed(); }))
         return true;
-    m_error = QFileInfo(program).fileName() + QStringLiteral(" did not come up: ") + log();
+    const QString why = ready() ? probe.errorString() : QStringLiteral("its start-up did not finish");
+    m_error = QFileInfo(program).fileName() + QStringLiteral(" did not come up (%1): ").arg(why) + log();
     stop();
     return false;
 }

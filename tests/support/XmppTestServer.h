@@ -40,7 +40,8 @@ public:
     void addAdmin(const QString &username) { m_setup.admins.append(username); }
     // Registers an account (at start() when not running yet).
     virtual bool addAccount(const QString &username, const QString &password) = 0;
-    // Starts and waits until accounts are made and the client port accepts connections.
+    // Starts and waits until the server is really up: accounts made, the test certificate
+    // presented in STARTTLS, a login taken, the MUC and upload services answering.
     virtual bool start() = 0;
 
     // Stops the server by its pid (TERM, then KILL).
@@ -78,7 +79,8 @@ protected:
     XmppTestServer(const QString &domain, const QString &logFileName);
     // Before writing the config: free ports, the folder's subfolders, CA and certificate.
     bool prepare(const QStringList &folders);
-    // Runs the server; up once ready() holds and the client port answers within timeoutMs.
+    // Runs the server; up once ready() holds and a readiness check (XmppReadinessProbe) passes
+    // within timeoutMs.
     // failed() cuts the wait short. On failure: errorString() says why and the server is stopped.
     bool launch(const QString &program, const QStringList &args, const QProcessEnvironment &environment,
                 int timeoutMs, const std::function<bool()> &ready, const std::function<bool()> &failed);
@@ -94,5 +96,6 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QProcess> m_process;
     QString m_logFile;
+    QString m_probePassword; // of the readiness check's account
     bool m_running = false;
 };
