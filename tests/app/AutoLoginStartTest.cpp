@@ -29,18 +29,11 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include "support/VisibleButton.h"
 
 namespace {
 
 const qint64 kStamp = 1700000000000;
-
-QPushButton *visibleButton(QWidget *root, const QString &text)
-{
-    for (QPushButton *button : root->findChildren<QPushButton *>())
-        if (button->text() == text && button->isVisibleTo(root))
-            return button;
-    return nullptr;
-}
 
 int loginFlag()
 {

@@ -43,6 +43,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "support/VisibleButton.h"
 
 namespace {
 
@@ -59,14 +60,6 @@ void shoot(QWidget *window, const QString &name)
     const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../gallery"));
     QDir().mkpath(dir);
     ASSERT_TRUE(window->grab().save(dir + QStringLiteral("/walk_chat_") + name + QStringLiteral(".png")));
-}
-
-QPushButton *visibleButton(QWidget *root, const QString &text)
-{
-    for (QPushButton *button : root->findChildren<QPushButton *>())
-        if (button->text() == text && button->isVisibleTo(root))
-            return button;
-    return nullptr;
 }
 
 // A partner's own device on the app's IM service.

@@ -33,16 +33,9 @@
 #include "support/SecretScan.h"
 #include "support/TestUtil.h"
 #include "ui/XXTabBarView.h"
+#include "support/VisibleButton.h"
 
 namespace {
-
-QPushButton *visibleButton(QWidget *root, const QString &text)
-{
-    for (QPushButton *button : root->findChildren<QPushButton *>())
-        if (button->text() == text && button->isVisibleTo(root))
-            return button;
-    return nullptr;
-}
 
 } // namespace
 
