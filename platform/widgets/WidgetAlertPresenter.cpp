@@ -106,9 +106,13 @@ void WidgetAlertPresenter::present(AlertRequest request)
         fields << field;
     }
     layout->addSpacing(8);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(0);
+    // Two buttons stand side by side in a row of their own; any other number stack.
     const bool sideBySide = request.buttons.size() == 2;
+    QHBoxLayout *row = nullptr;
+    if (sideBySide) {
+        row = new QHBoxLayout;
+        row->setSpacing(0);
+    }
     const auto callback = std::make_shared<std::function<void(int, const QStringList &)>>(request.onButton);
     for (int i = 0; i < request.buttons.size(); ++i) {
         const bool cancel = i == 0 && request.buttons.size() >= 2;

@@ -237,8 +237,9 @@ TEST_F(AutoLoginStartTest, AStartThatCannotLogInKeepsTheUsersDataAndLogsOutBothS
 
         // The second run.
         start();
-        ASSERT_TRUE(waitUntil([&] { return imEvents.events.join(',').contains(QStringLiteral("didAutoLogin")); }));
+        // Without a keyring the IM client's session token is gone too: it does not try at all.
         if (c.cause != NoKeyring) {
+            ASSERT_TRUE(waitUntil([&] { return imEvents.events.join(',').contains(QStringLiteral("didAutoLogin")); }));
             ASSERT_TRUE(waitUntil([&] { return backend.requestCount(QStringLiteral("/auth/verify")) > verifies; }));
         }
         ASSERT_TRUE(waitUntil([&] { return !chat().isLoggedIn() && !alerts->shown().empty() == !c.alert.isEmpty(); }));

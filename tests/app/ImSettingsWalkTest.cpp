@@ -32,6 +32,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/PendingApplyList.h"
 #include "tests/im/ImTestSupport.h"
+#include "samplebackend/actions/ContactsSampleState.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,8 @@ TEST(ImSettingsWalkTest, ProfileCardExchangeSettingsAndLogout)
         EXPECT_EQ(profile->usernameLabel()->text(), QStringLiteral("钱多多"));
         walk.shot(QStringLiteral("01-profile"));
 
+        // She has asked for 张三's card already, so his request completes the exchange.
+        backend.withLock([&] { sampleApplyForCard(backend, 2003, 1024, QString()); });
         profile->exchangeButton()->click();
         QWidget *alert = openAlert(window);
         ASSERT_NE(alert, nullptr);

@@ -485,6 +485,19 @@ protected:
         ChatFixture::TearDown();
     }
 
+    // The chat with the service account "1", pushed on a phone-sized navigation.
+    ChatViewController *openChat()
+    {
+        auto *root = new ViewController;
+        nav = std::make_unique<NavigationController>(root);
+        nav->resize(320, 568);
+        nav->show();
+        auto *chat = dynamic_cast<ChatViewController *>(
+            ScreenRegistry::push(root, QStringLiteral("ChatViewController"), {{QStringLiteral("chatter"), QStringLiteral("1")}}, false));
+        drainEvents();
+        return chat;
+    }
+
     FakePositionSource *source = nullptr;
     std::vector<ManualGeocoder::Request> requests;
     std::unique_ptr<NavigationController> nav;
@@ -493,14 +506,8 @@ protected:
 TEST_F(ChatLocationTest, PickedLocationIsSentAndItsBubbleOpensTheViewer)
 {
     world.user(QStringLiteral("1"));
-    auto *root = new ViewController;
-    nav = std::make_unique<NavigationController>(root);
-    nav->resize(320, 568);
-    nav->show();
-    auto *chat = dynamic_cast<ChatViewController *>(
-        ScreenRegistry::push(root, QStringLiteral("ChatViewController"), {{QStringLiteral("chatter"), QStringLiteral("1")}}, false));
+    ChatViewController *chat = openChat();
     ASSERT_TRUE(chat);
-    drainEvents();
 
     chat->moreViewLocationAction(chat->moreView());
     drainEvents();
@@ -559,14 +566,8 @@ TEST_F(ChatLocationTest, TheNewestRowIsInSightOnOpeningAndAfterEverySend)
     LocalImClient &service = world.user(QStringLiteral("1"));
     for (int i = 0; i < 30; ++i)
         sendFrom(service, ImMessageBody::textBody(QStringLiteral("第%1条消息").arg(i)));
-    auto *root = new ViewController;
-    nav = std::make_unique<NavigationController>(root);
-    nav->resize(320, 568);
-    nav->show();
-    auto *chat = dynamic_cast<ChatViewController *>(
-        ScreenRegistry::push(root, QStringLiteral("ChatViewController"), {{QStringLiteral("chatter"), QStringLiteral("1")}}, false));
+    ChatViewController *chat = openChat();
     ASSERT_TRUE(chat);
-    drainEvents();
     EXPECT_TRUE(newestRowInSight(chat)) << "on opening";
 
     // A typed text, sent with the send key.
