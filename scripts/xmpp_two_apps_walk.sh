@@ -9,8 +9,9 @@
 # Steps, one a line, each led by the screen it acts on (a or b); # starts a comment:
 #   a|b wait SECONDS | click X Y | type TEXT | key NAME | drag X1 Y1 X2 Y2 | shot NAME
 #   a|b log              copy that app's log to OUT_DIR/app_a.log or app_b.log
-# Shots are OUT_DIR/NAME.png of the phone window (320x568). Extra environment: APP_ENV.
-# Needs: xvfb xdotool imagemagick prosody.
+# Shots are OUT_DIR/NAME.png of the phone window (320x568). Extra environment: APP_ENV;
+# CHAT_SERVER=ejabberd runs a private ejabberd instead of Prosody.
+# Needs: xvfb xdotool imagemagick prosody (or ejabberd).
 set -euo pipefail
 source "$(dirname "$0")/walk_steps.sh"
 build=$1 out=$2
@@ -34,10 +35,13 @@ for side in a b; do
   Xvfb "${display[$side]}" -screen 0 400x700x24 >/dev/null 2>&1 & pids+=($!)
 done
 "$build/samplebackend/exh_sample_backend" --port "$port" >"$tmp/backend.log" 2>&1 & pids+=($!)
-"$build/tests/exh_xmpp_dev_server" --register >"$tmp/im.env" 2>"$tmp/im.log" & server=$!; pids+=($server)
-for _ in $(seq 100); do
+server_flags=(--register)
+[[ "${CHAT_SERVER:-prosody}" == ejabberd ]] && server_flags+=(--ejabberd)
+"$build/tests/exh_xmpp_dev_server" "${server_flags[@]}" >"$tmp/im.env" 2>"$tmp/im.log" & server=$!; pids+=($server)
+# The server prints its settings once a real login has gone through (ejabberd takes longest).
+for _ in $(seq 3000); do
   grep -q '^EXH_IM_CA=' "$tmp/im.env" && break
-  kill -0 "$server" 2>/dev/null || { echo "the private Prosody did not start:" >&2; cat "$tmp/im.log" >&2; exit 1; }
+  kill -0 "$server" 2>/dev/null || { echo "the private chat server did not start:" >&2; cat "$tmp/im.log" >&2; exit 1; }
   sleep 0.1
 done
 for _ in $(seq 50); do (echo >"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break; sleep 0.1; done
