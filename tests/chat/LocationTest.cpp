@@ -498,6 +498,20 @@ protected:
         return chat;
     }
 
+    // The open picker once the position is in at the people's square and named `address`;
+    // none when the picker is not on top or asked no address.
+    LocationViewController *pickerFoundAt(const QString &address)
+    {
+        auto *picker = dynamic_cast<LocationViewController *>(nav->topViewController());
+        if (!picker || !source)
+            return nullptr;
+        source->report(kPeople.latitude(), kPeople.longitude());
+        if (requests.size() != 1u)
+            return nullptr;
+        requests[0].done({address}, {});
+        return picker;
+    }
+
     FakePositionSource *source = nullptr;
     std::vector<ManualGeocoder::Request> requests;
     std::unique_ptr<NavigationController> nav;
@@ -511,12 +525,8 @@ TEST_F(ChatLocationTest, PickedLocationIsSentAndItsBubbleOpensTheViewer)
 
     chat->moreViewLocationAction(chat->moreView());
     drainEvents();
-    auto *picker = dynamic_cast<LocationViewController *>(nav->topViewController());
+    LocationViewController *picker = pickerFoundAt(QStringLiteral("31.23042, 121.47370"));
     ASSERT_TRUE(picker);
-    ASSERT_TRUE(source);
-    source->report(kPeople.latitude(), kPeople.longitude());
-    ASSERT_EQ(requests.size(), 1u);
-    requests[0].done({QStringLiteral("31.23042, 121.47370")}, {});
     picker->sendButton()->click();
     drainEvents();
     EXPECT_EQ(nav->topViewController(), chat);
@@ -586,12 +596,8 @@ TEST_F(ChatLocationTest, TheNewestRowIsInSightOnOpeningAndAfterEverySend)
     ASSERT_TRUE(more);
     QTest::mouseClick(more->locationButton(), Qt::LeftButton);
     drainEvents();
-    auto *picker = dynamic_cast<LocationViewController *>(nav->topViewController());
+    LocationViewController *picker = pickerFoundAt(QStringLiteral("上海市黄浦区人民大道"));
     ASSERT_TRUE(picker);
-    ASSERT_TRUE(source);
-    source->report(kPeople.latitude(), kPeople.longitude());
-    ASSERT_EQ(requests.size(), 1u);
-    requests[0].done({QStringLiteral("上海市黄浦区人民大道")}, {});
     QTest::mouseClick(picker->sendButton(), Qt::LeftButton);
     drainEvents();
     ASSERT_EQ(nav->topViewController(), chat);
