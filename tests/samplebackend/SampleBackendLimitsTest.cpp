@@ -34,9 +34,12 @@ Answer exchange(int port, const QByteArray &head, const QByteArray &bodyPart, in
         if (end >= 0) {
             const QByteArray headers = raw.left(end).toLower();
             const qsizetype at = headers.indexOf("content-length:");
-            const qsizetype length = at < 0 ? 0 : headers.mid(at + 15, headers.indexOf('\n', at) - at - 15).trimmed().toLongLong();
-            if (raw.size() - end - 4 >= length)
-                break;
+            // Without a length the body runs until the back end closes the connection.
+            if (at >= 0) {
+                const qsizetype length = headers.mid(at + 15, headers.indexOf('\n', at) - at - 15).trimmed().toLongLong();
+                if (raw.size() - end - 4 >= length)
+                    break;
+            }
         }
         if (socket.state() == QAbstractSocket::UnconnectedState)
             break;
@@ -71,7 +74,9 @@ TEST(SampleBackendLimits, BodiesPastTheCapsAreRefusedOnTheirHeaders)
     ASSERT_GT(port, 0);
     const QByteArray form = "application/x-www-form-urlencoded";
     const QByteArray upload = "multipart/form-data; boundary=xyz";
-    const QByteArray sliver(64 * 1024, 'a');
+    // A sliver small enough to arrive with the head: a back end that answers and closes with
+    // bytes still unread resets the connection, and the answer could be lost under way.
+    const QByteArray sliver(512, 'a');
     struct Case
     {
         const char *what;
@@ -102,7 +107,11 @@ TEST(SampleBackendLimits, BodiesPastTheCapsAreRefusedOnTheirHeaders)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         // Answered at once: well before the back end would give up waiting for the rest.
-        const Answer answer = exchange(port, c.head, c.head.contains("chunked") ? "10000\r\n" + sliver : sliver, 3000);
+        // A client that asks to continue sends nothing of the body before it is told to.
+        const QByteArray bodyPart = c.head.contains("100-continue") ? QByteArray()
+                                    : c.head.contains("chunked")     ? "200\r\n" + sliver
+                                                                     : sliver;
+        const Answer answer = exchange(port, c.head, bodyPart, 3000);
         EXPECT_EQ(answer.statusLine.toStdString(), c.statusLine.toStdString());
         EXPECT_FALSE(answer.body.isEmpty()); // says why
         EXPECT_EQ(backend.requestCount(QString::fromLatin1(c.path)), 0);
