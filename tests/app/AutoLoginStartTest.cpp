@@ -29,6 +29,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include "support/TypedLogin.h"
 #include "support/VisibleButton.h"
 
 namespace {
@@ -110,10 +111,7 @@ protected:
             return dynamic_cast<LoginViewController *>(delegate->navigationController()->topViewController()) != nullptr;
         }));
         auto *screen = static_cast<LoginViewController *>(delegate->navigationController()->topViewController());
-        screen->usernameTextField()->clear();
-        QTest::keyClicks(screen->usernameTextField(), QStringLiteral("13800000000"));
-        QTest::keyClicks(screen->passwordTextField(), QStringLiteral("123456"));
-        QTest::mouseClick(screen->loginButton(), Qt::LeftButton);
+        typeLoginAndTap(screen);
         ASSERT_TRUE(waitUntil([] { return loginFlag() == 1; }, 10000)) << alerts->messages().join('|').toStdString();
         ASSERT_TRUE(chat().isLoggedIn());
         drainEvents();

@@ -33,6 +33,7 @@
 #include "support/SecretScan.h"
 #include "support/TestUtil.h"
 #include "ui/XXTabBarView.h"
+#include "support/TypedLogin.h"
 #include "support/VisibleButton.h"
 
 namespace {
@@ -91,10 +92,7 @@ TEST(CredentialsAtRestWalkTest, LoginAndQuitLeaveNoCredentialAndNothingOpenToOth
             return dynamic_cast<LoginViewController *>(main->navigationController()->topViewController()) != nullptr;
         }));
         auto *login = static_cast<LoginViewController *>(main->navigationController()->topViewController());
-        login->usernameTextField()->clear();
-        QTest::keyClicks(login->usernameTextField(), QStringLiteral("13800000000"));
-        QTest::keyClicks(login->passwordTextField(), QStringLiteral("123456"));
-        QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+        typeLoginAndTap(login);
         ASSERT_TRUE(waitUntil([] { return KIVAccountUtilBsn::sharedAccountUtilBsn().isLoginFlag() == 1; }, 10000))
             << alerts->messages().join('|').toStdString();
         ASSERT_TRUE(waitUntil([] { return ImClient::shared().chatManager().isLoggedIn(); }));
