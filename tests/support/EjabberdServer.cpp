@@ -153,24 +153,26 @@ bool EjabberdServer::start()
         m_error = QStringLiteral("ejabberd is not installed");
         return false;
     }
-    if (!prepare({QStringLiteral("spool"), QStringLiteral("upload")}) || !d->writeConfig())
-        return false;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ERL_LIBS"), kLibraries);
-    env.insert(QStringLiteral("EJABBERD_CONFIG_PATH"), path(QStringLiteral("ejabberd.yml")));
-    env.insert(QStringLiteral("EJABBERD_LOG_PATH"), path(QStringLiteral("ejabberd.log")));
-    env.insert(QStringLiteral("HOME"), directory());
-    // Not ejabberdctl: as root it switches to the package's user. Up once the start-up script
-    // has written its mark and the readiness check passes: about 3 s, but with test programs
-    // side by side on a machine busy with builds the VM alone took two minutes to boot. Its
-    // schedulers do not spin while idle, which would take CPU from the servers beside it.
-    const QString ready = path(QStringLiteral("ready"));
-    return launch(TestServerTools::findTool(QStringLiteral("erl")),
-                  {QStringLiteral("+sbwt"), QStringLiteral("none"), QStringLiteral("+sbwtdcpu"), QStringLiteral("none"),
-                   QStringLiteral("+sbwtdio"), QStringLiteral("none"), QStringLiteral("-noinput"),
-                   QStringLiteral("-mnesia"), QStringLiteral("dir"),
-                   QLatin1Char('"') + path(QStringLiteral("spool")) + QLatin1Char('"'), QStringLiteral("-s"),
-                   QStringLiteral("ejabberd"), QStringLiteral("-eval"), d->startupScript()},
-                  env, 240000, [ready] { return QFile::exists(ready); },
-                  [this] { return log().contains(QLatin1String("[critical]")); });
+    return startRetryingTakenPorts([this] {
+        if (!prepare({QStringLiteral("spool"), QStringLiteral("upload")}) || !d->writeConfig())
+            return false;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ERL_LIBS"), kLibraries);
+        env.insert(QStringLiteral("EJABBERD_CONFIG_PATH"), path(QStringLiteral("ejabberd.yml")));
+        env.insert(QStringLiteral("EJABBERD_LOG_PATH"), path(QStringLiteral("ejabberd.log")));
+        env.insert(QStringLiteral("HOME"), directory());
+        // Not ejabberdctl: as root it switches to the package's user. Up once the start-up script
+        // has written its mark and the readiness check passes: about 3 s, but with test programs
+        // side by side on a machine busy with builds the VM alone took two minutes to boot. Its
+        // schedulers do not spin while idle, which would take CPU from the servers beside it.
+        const QString ready = path(QStringLiteral("ready"));
+        return launch(TestServerTools::findTool(QStringLiteral("erl")),
+                      {QStringLiteral("+sbwt"), QStringLiteral("none"), QStringLiteral("+sbwtdcpu"), QStringLiteral("none"),
+                       QStringLiteral("+sbwtdio"), QStringLiteral("none"), QStringLiteral("-noinput"),
+                       QStringLiteral("-mnesia"), QStringLiteral("dir"),
+                       QLatin1Char('"') + path(QStringLiteral("spool")) + QLatin1Char('"'), QStringLiteral("-s"),
+                       QStringLiteral("ejabberd"), QStringLiteral("-eval"), d->startupScript()},
+                      env, 240000, [ready] { return QFile::exists(ready); },
+                      [this] { return log().contains(QLatin1String("[critical]")); });
+    });
 }

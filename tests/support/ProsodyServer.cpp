@@ -145,13 +145,19 @@ bool ProsodyServer::start()
         m_error = QStringLiteral("prosody is not installed");
         return false;
     }
-    if (!prepare({QStringLiteral("data")}) || !d->writeConfig())
-        return false;
-    for (const auto &[user, password] : std::as_const(m_setup.accounts))
-        if (!d->registerAccount(user, password, &m_error))
+    const bool started = startRetryingTakenPorts([this] {
+        if (!prepare({QStringLiteral("data")}) || !d->writeConfig())
             return false;
-    m_setup.accounts.clear();
-    return launch(findTool(QStringLiteral("prosody")),
-                  {QStringLiteral("-F"), QStringLiteral("--config"), path(QStringLiteral("prosody.cfg.lua"))},
-                  QProcessEnvironment::systemEnvironment(), 60000, [] { return true; }, [] { return false; });
+        for (const auto &[user, password] : std::as_const(m_setup.accounts))
+            if (!d->registerAccount(user, password, &m_error))
+                return false;
+        // Prosody keeps running when it cannot open a port; its log says so.
+        return launch(findTool(QStringLiteral("prosody")),
+                      {QStringLiteral("-F"), QStringLiteral("--config"), path(QStringLiteral("prosody.cfg.lua"))},
+                      QProcessEnvironment::systemEnvironment(), 60000, [] { return true; },
+                      [this] { return portWasTaken(); });
+    });
+    if (started)
+        m_setup.accounts.clear();
+    return started;
 }

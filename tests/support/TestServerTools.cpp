@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTcpServer>
 
@@ -27,19 +28,48 @@ QString quoted(const QString &text)
     return QLatin1Char('"') + out + QLatin1Char('"');
 }
 
+namespace {
+
+// The first port the kernel hands out for outgoing connections and bind(0). A port a test server
+// is told to use is chosen below it: otherwise a connection made meanwhile by any test may take
+// it as its local port, and the server's bind fails.
+int ephemeralPortsStart()
+{
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    int first = 32768;
+    if (range.open(QIODevice::ReadOnly)) {
+        bool ok = false;
+        const int read = QString::fromLatin1(range.readAll()).simplified().section(QLatin1Char(' '), 0, 0).toInt(&ok);
+        if (ok)
+            first = read;
+    }
+    return first;
+}
+
+} // namespace
+
 quint16 freePort()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
+    return freePorts(1).constFirst();
 }
 
 QList<quint16> freePorts(int count)
 {
+    constexpr int kLowest = 10000;
+    const int end = ephemeralPortsStart();
     // All held open until the last is chosen, so none is handed out twice.
     std::vector<std::unique_ptr<QTcpServer>> probes;
     QList<quint16> ports;
-    for (int i = 0; i < count; ++i) {
+    for (int tries = 0; ports.size() < count && tries < 1000; ++tries) {
+        auto probe = std::make_unique<QTcpServer>();
+        const bool below = end - kLowest > 1000;
+        const quint16 wanted = below ? quint16(QRandomGenerator::global()->bounded(kLowest, end)) : 0;
+        if (!probe->listen(QHostAddress::LocalHost, wanted))
+            continue;
+        ports.append(probe->serverPort());
+        probes.push_back(std::move(probe));
+    }
+    while (ports.size() < count) {
         probes.push_back(std::make_unique<QTcpServer>());
         probes.back()->listen(QHostAddress::LocalHost, 0);
         ports.append(probes.back()->serverPort());

@@ -14,7 +14,8 @@ QString findTool(const QString &name);
 // text inside double quotes for the servers' configurations (Lua, YAML, Erlang): backslashes and
 // quotes escaped.
 QString quoted(const QString &text);
-// A loopback port that was free a moment ago.
+// A loopback port that was free a moment ago, below the range the kernel takes local ports of
+// connections from.
 quint16 freePort();
 // count different such ports (ports asked one by one may come back the same).
 QList<quint16> freePorts(int count);

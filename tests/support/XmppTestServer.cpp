@@ -136,6 +136,24 @@ bool XmppTestServer::launch(const QString &program, const QStringList &args, con
     return false;
 }
 
+bool XmppTestServer::portWasTaken() const
+{
+    const QString text = log();
+    return text.contains(QLatin1String("address already in use"), Qt::CaseInsensitive)
+        || text.contains(QLatin1String("Failed to open server port"));
+}
+
+bool XmppTestServer::startRetryingTakenPorts(const std::function<bool()> &attempt)
+{
+    for (int attempts = 1;; ++attempts) {
+        if (attempt())
+            return true;
+        if (attempts == 3 || !portWasTaken())
+            return false;
+        m_dir = std::make_unique<QTemporaryDir>();
+    }
+}
+
 void XmppTestServer::stop()
 {
     if (!m_running)

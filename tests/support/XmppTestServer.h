@@ -85,6 +85,13 @@ protected:
     bool launch(const QString &program, const QStringList &args, const QProcessEnvironment &environment,
                 int timeoutMs, const std::function<bool()> &ready, const std::function<bool()> &failed);
 
+    // Runs attempt() (prepare(), the configuration, launch()) again in a fresh folder with fresh
+    // ports, up to three times, while the server reports that a port it was given is taken:
+    // something else may bind it between the choice and the server's start.
+    bool startRetryingTakenPorts(const std::function<bool()> &attempt);
+    // The server's log says it could not listen on a port it was given.
+    bool portWasTaken() const;
+
     QString m_domain;
     QString m_error;
     Setup m_setup;
