@@ -211,16 +211,27 @@ TEST_F(CardRoomTest, AnOutageShowsOneNetworkAlertNotOnePerPoll)
         reply.httpStatus = 503;
         return reply;
     });
+    // The clock moves a poll interval at a time until the next poll goes out: a tick is skipped
+    // while the last poll's failure is still on its way back, which on a busy machine takes a
+    // while.
+    const auto pollReaches = [&](int count) {
+        return waitUntil([&] {
+            if (polls() >= count)
+                return true;
+            clock->advance(5000);
+            return false;
+        });
+    };
     openRoom();
-    for (int poll = 1; poll <= 12; ++poll) {
-        ASSERT_TRUE(waitForRequests(QStringLiteral("listCardRoomer"), poll));
-        settle(100);
-        clock->advance(5000);
-    }
+    ASSERT_TRUE(waitForRequests(QStringLiteral("listCardRoomer"), 1));
+    for (int poll = 2; poll <= 12; ++poll)
+        ASSERT_TRUE(pollReaches(poll));
+    ASSERT_TRUE(waitUntil([&] { return !alerts->shown().empty(); }));
+    settle(100);
     ASSERT_EQ(alerts->messages().size(), 1);
     EXPECT_EQ(alerts->messages().first(), HttpUtil::networkErrorText());
     ASSERT_TRUE(alerts->answer(0)); // OK
-    ASSERT_TRUE(waitForRequests(QStringLiteral("listCardRoomer"), 13));
+    ASSERT_TRUE(pollReaches(13));
     ASSERT_TRUE(waitUntil([&] { return alerts->messages().size() == 2; }));
     settle(100);
     EXPECT_EQ(alerts->messages().size(), 2);
