@@ -125,7 +125,7 @@ XmppStanzaReader::Event XmppStanzaReader::next()
         if (m_depth == 0 && unaccounted > m_maxTagBytes)
             return fail(QStringLiteral("policy-violation"), QStringLiteral("stream header too large"));
         if (m_depth == 1 && unaccounted > m_maxTagBytes)
-            return fail(QStringLiteral("policy-violation"), QStringLiteral("start tag too large"));
+            return fail(QStringLiteral("policy-violation"), QStringLiteral("text between stanzas or start tag too large"));
         if (m_depth >= 2 && unaccounted > m_maxStanzaBytes)
             return fail(QStringLiteral("policy-violation"), QStringLiteral("stanza too large"));
         const QXmlStreamReader::TokenType token = m_reader.readNext();
