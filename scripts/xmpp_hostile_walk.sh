@@ -11,6 +11,7 @@
 set -euo pipefail
 build=$1 shape=$2 mb=$3
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/walk_steps.sh"
 tmp=$(mktemp -d); chmod 700 "$tmp"
 pids=()
 cleanup() {
@@ -41,10 +42,10 @@ sleep 6
 rss() { awk '/VmRSS/{print $2}' "/proc/$app/status"; }
 idle=$(rss)
 # The guide away, the messages tab, its "登录", then the number, the password and "登录".
-for xy in "160 543" "290 548" "210 457"; do xdotool mousemove $xy click 1; sleep 1.5; done
-xdotool mousemove 160 213 click 1; xdotool type --delay 20 13800000000
-xdotool mousemove 160 258 click 1; xdotool type --delay 20 123456
-xdotool mousemove 160 369 click 1
+for xy in "160 543" "290 548" "210 457"; do walk_step click $xy; walk_step wait 1; done
+walk_step click 160 213; walk_step type 13800000000
+walk_step click 160 258; walk_step type 123456
+walk_step click 160 369
 peak=$idle
 for _ in $(seq 60); do r=$(rss); [ "$r" -gt "$peak" ] && peak=$r; sleep 0.5; done
 echo "shape=$shape sent=${mb}MB each time rss_before_login=$((idle / 1024))MB highest=$((peak / 1024))MB growth=$(((peak - idle) / 1024))MB"

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcessEnvironment>
+#include <QSet>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -49,6 +51,89 @@ TEST(ServerReadinessTest, AnOpenPortThatSaysNothingIsNotUp)
     EXPECT_FALSE(server.isRunning());
     EXPECT_TRUE(server.errorString().contains(QLatin1String("stream features"))) << qPrintable(server.errorString());
     EXPECT_FALSE(patience.hasExpired());
+}
+
+// A "server" whose first starts end the way a real one does when a port it was given is taken
+// meanwhile (or for another reason), then comes up by listening itself.
+class PortRaceServer : public XmppTestServer
+{
+public:
+    PortRaceServer(int failures, const QString &logLine)
+        : XmppTestServer(QStringLiteral("exh.test"), QStringLiteral("race.log"))
+        , m_failures(failures)
+        , m_logLine(logLine)
+    {
+    }
+    Kind kind() const override { return Kind::Prosody; }
+    bool addAccount(const QString &, const QString &) override { return true; }
+    bool start() override
+    {
+        return startRetryingTakenPorts([this] {
+            ++attempts;
+            folders.insert(directory());
+            if (!prepare({}))
+                return false;
+            if (attempts <= m_failures) {
+                QFile log(path(QStringLiteral("race.log")));
+                if (log.open(QIODevice::WriteOnly))
+                    log.write(m_logLine.toUtf8());
+                return false;
+            }
+            return m_port.listen(QHostAddress::LocalHost, c2sPort());
+        });
+    }
+    int attempts = 0;
+    QSet<QString> folders;
+
+private:
+    int m_failures;
+    QString m_logLine;
+    QTcpServer m_port;
+};
+
+TEST(ServerReadinessTest, AStartWhosePortWasTakenIsTriedAgainInAFreshFolder)
+{
+    const QString ejabberdTaken = QStringLiteral("[error] Failed to open socket at 127.0.0.1:46065 for ejabberd_http: address already in use");
+    const QString prosodyTaken = QStringLiteral("error Failed to open server port 5222 on 127.0.0.1, check that Prosody or another XMPP server is not already running");
+    const struct
+    {
+        int failures;
+        QString logLine;
+        bool started;
+        int attempts;
+    } cases[] = {
+        {0, ejabberdTaken, true, 1},
+        {1, ejabberdTaken, true, 2},
+        {2, prosodyTaken, true, 3},
+        {3, prosodyTaken, false, 3}, // gives up after three tries
+        {1, QStringLiteral("[critical] Failed to start ejabberd application: badarg"), false, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.logLine.toStdString() + " x" + std::to_string(c.failures));
+        PortRaceServer server(c.failures, c.logLine);
+        EXPECT_EQ(server.start(), c.started);
+        EXPECT_EQ(server.attempts, c.attempts);
+        EXPECT_EQ(server.folders.size(), c.attempts) << "each try in a folder of its own";
+    }
+}
+
+// Ports for test servers come from below the range the kernel takes connections' local ports
+// from, so no connection made meanwhile can take one; they are distinct and free.
+TEST(ServerReadinessTest, ServerPortsAreFreeDistinctAndOutsideTheOutgoingRange)
+{
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    ASSERT_TRUE(range.open(QIODevice::ReadOnly));
+    const int outgoingStart = QString::fromLatin1(range.readAll()).simplified().section(QLatin1Char(' '), 0, 0).toInt();
+    for (int round = 0; round < 20; ++round) {
+        const QList<quint16> ports = TestServerTools::freePorts(3);
+        ASSERT_EQ(ports.size(), 3);
+        EXPECT_EQ(QSet<quint16>(ports.begin(), ports.end()).size(), 3);
+        for (quint16 port : ports) {
+            EXPECT_LT(port, outgoingStart);
+            QTcpServer probe;
+            EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, port)) << port;
+        }
+    }
 }
 
 class ServerReadinessProbeTest : public ::testing::TestWithParam<Kind>

@@ -56,23 +56,20 @@ quint16 freePort()
 QList<quint16> freePorts(int count)
 {
     constexpr int kLowest = 10000;
+    constexpr int kRandomTries = 1000;
     const int end = ephemeralPortsStart();
-    // All held open until the last is chosen, so none is handed out twice.
+    const bool roomBelow = end - kLowest > kRandomTries;
+    // All held open until the last is chosen, so none is handed out twice. Should the range below
+    // be full, the kernel chooses.
     std::vector<std::unique_ptr<QTcpServer>> probes;
     QList<quint16> ports;
-    for (int tries = 0; ports.size() < count && tries < 1000; ++tries) {
+    for (int tries = 0; ports.size() < count; ++tries) {
         auto probe = std::make_unique<QTcpServer>();
-        const bool below = end - kLowest > 1000;
-        const quint16 wanted = below ? quint16(QRandomGenerator::global()->bounded(kLowest, end)) : 0;
-        if (!probe->listen(QHostAddress::LocalHost, wanted))
+        const bool random = roomBelow && tries < kRandomTries;
+        if (!probe->listen(QHostAddress::LocalHost, random ? quint16(QRandomGenerator::global()->bounded(kLowest, end)) : 0))
             continue;
         ports.append(probe->serverPort());
         probes.push_back(std::move(probe));
-    }
-    while (ports.size() < count) {
-        probes.push_back(std::make_unique<QTcpServer>());
-        probes.back()->listen(QHostAddress::LocalHost, 0);
-        ports.append(probes.back()->serverPort());
     }
     return ports;
 }
