@@ -6,6 +6,7 @@
 #include "core/net/SessionKeys.h"
 #include "core/util/AppConfig.h"
 #include "platform/Alerts.h"
+#include "platform/ClosingNetworkManager.h"
 #include "platform/DeviceInfo.h"
 #include "platform/SecureStore.h"
 #include "platform/StartTrace.h"
@@ -130,9 +131,13 @@ QByteArray HttpUtil::encodeForm(const HttpParams &params)
 QNetworkAccessManager *HttpUtil::network()
 {
     if (!m_network) {
-        m_network = new QNetworkAccessManager;
-        if (auto *app = QCoreApplication::instance())
+        m_network = new ClosingNetworkManager;
+        // It goes with the application, and its connection thread with it: a request still
+        // under way at the exit must not run on while the program's statics go.
+        if (auto *app = QCoreApplication::instance()) {
             m_network->moveToThread(app->thread());
+            m_network->setParent(app);
+        }
     }
     return m_network;
 }

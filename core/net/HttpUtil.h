@@ -3,6 +3,7 @@
 #include "core/net/HttpActions.h"
 #include "core/net/HttpTypes.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <span>
@@ -95,6 +96,6 @@ private:
                      const HttpFailure &failure);
     QNetworkAccessManager *network();
 
-    QNetworkAccessManager *m_network = nullptr;
+    QPointer<QNetworkAccessManager> m_network;
     int m_timeoutMs = 30000;
 };

@@ -18,6 +18,7 @@
 #include "im/local/LocalImStore.h"
 #include "im/xmpp/XmppImMapping.h"
 #include "im/xmpp/XmppStream.h"
+#include "platform/ClosingNetworkManager.h"
 #include "platform/SecureStore.h"
 
 using namespace XmppIm;
@@ -70,7 +71,7 @@ XmppImClient::XmppImClient(const XmppImConfig &config, const QString &dataDir, I
     , m_dataDir(dataDir)
     , m_clock(clock ? *clock : ImClock::system())
     , m_stream(std::make_unique<XmppStream>())
-    , m_network(new QNetworkAccessManager(this))
+    , m_network(new ClosingNetworkManager(this))
 {
     QDir().mkpath(m_dataDir);
     m_options = loadSession()["options"].toObject();

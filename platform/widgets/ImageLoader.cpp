@@ -11,14 +11,16 @@
 #include <QStandardPaths>
 #include <QThreadPool>
 
+#include "platform/ClosingNetworkManager.h"
 #include "platform/PictureLimits.h"
 
 // A request stays in `replies` from its start until its completion runs, through the
 // decoding too, so that cancel() drops it at any point.
 struct ImageLoader::Private
 {
-    QNetworkAccessManager network;
-    QNetworkDiskCache *disk = nullptr;
+    // A child of the application when one runs: it goes with it, and its connection thread
+    // with it, so that no picture request runs on into the program's exit.
+    QPointer<QNetworkAccessManager> network;
     QCache<QUrl, QImage> memory{64 * 1024 * 1024};
     QSet<QUrl> failed;
     QHash<int, QPointer<QNetworkReply>> replies;
@@ -97,6 +99,7 @@ ImageLoader &ImageLoader::shared()
 ImageLoader::ImageLoader()
     : d(std::make_unique<Private>())
 {
+    d->network = new ClosingNetworkManager(QCoreApplication::instance());
     d->decoders.setMaxThreadCount(2);
     static const bool stopsWithTheApplication = [] {
         qAddPostRoutine(stopDecoders);
@@ -113,14 +116,16 @@ ImageLoader::~ImageLoader()
     for (const auto &reply : d->replies)
         if (reply)
             reply->abort();
+    delete d->network.data();
 }
 
 void ImageLoader::setCacheDirectory(const QString &folder)
 {
-    auto *disk = new QNetworkDiskCache(&d->network);
+    if (!d->network)
+        return; // the application has gone
+    auto *disk = new QNetworkDiskCache(d->network);
     disk->setCacheDirectory(folder);
-    d->network.setCache(disk); // takes ownership and drops the old one
-    d->disk = disk;
+    d->network->setCache(disk); // takes ownership and drops the old one
 }
 
 void ImageLoader::clearMemory()
@@ -137,7 +142,7 @@ QImage ImageLoader::cachedImage(const QUrl &url) const
 
 QNetworkAccessManager *ImageLoader::network() const
 {
-    return &d->network;
+    return d->network.data();
 }
 
 bool ImageLoader::namesAPicture(const QUrl &url)
@@ -165,12 +170,17 @@ int ImageLoader::load(const QUrl &url, int options, Progress progress, Completio
             completion({}, QStringLiteral("failed before"), url);
         return 0;
     }
+    if (!d->network) {
+        if (completion)
+            completion({}, QStringLiteral("the application has ended"), url);
+        return 0;
+    }
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     if (options & LowPriority)
         request.setPriority(QNetworkRequest::LowPriority);
-    QNetworkReply *reply = d->network.get(request);
+    QNetworkReply *reply = d->network->get(request);
     const int id = d->nextId++;
     d->replies.insert(id, reply);
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, progress](qint64 r, qint64 t) {
