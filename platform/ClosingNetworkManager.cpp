@@ -44,9 +44,6 @@ ClosingNetworkManager::ClosingNetworkManager(QObject *parent)
 
 ClosingNetworkManager::~ClosingNetworkManager()
 {
-    {
-        const std::lock_guard guard(liveLock());
-        liveManagers().removeAll(this);
-    }
-    clearConnectionCache();
+    const std::lock_guard guard(liveLock());
+    liveManagers().removeAll(this);
 }

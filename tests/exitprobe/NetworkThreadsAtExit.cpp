@@ -3,15 +3,19 @@
 // exit: there it goes on (a dropped connection is tried again) while Qt's own statics are
 // already gone, and the program crashes or hangs after its last line.
 //
-// The program starts one request of each against a server that accepts and never answers,
-// ends the application, and exits 0 only when no connection thread is left (and, under the
-// leak checker, when nothing of the requests and connections was left behind either). Its own
-// program because the application object of a test program lives to its end.
+// The program starts one request of each, and one of a manager of its own such as a chat
+// client's, against a server that accepts and never answers. It deletes its own manager while
+// the application runs (which must take it off the managers closed at the end), then ends the
+// application, and exits 0 only when each time the threads
+// went (and, under the leak checker, when nothing of the requests and connections was left
+// behind either). Its own program because the application object of a test program lives to
+// its end.
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QNetworkReply>
 #include <QThread>
 #include <QUrl>
 
@@ -25,6 +29,7 @@
 #include <unistd.h>
 
 #include "core/net/HttpUtil.h"
+#include "platform/ClosingNetworkManager.h"
 #include "platform/SecureStore.h"
 #include "platform/widgets/ImageLoader.h"
 
@@ -43,6 +48,16 @@ int connectionThreads()
     return count;
 }
 
+// Whether the number of connection threads comes down to count. A thread that finished may
+// take a moment to leave the list.
+bool threadsComeDownTo(int count)
+{
+    const QDeadlineTimer deadline(10000);
+    while (connectionThreads() > count && !deadline.hasExpired())
+        QThread::msleep(10);
+    return connectionThreads() == count;
+}
+
 // A listening socket on a free loopback port, or nothing.
 std::optional<std::pair<int, quint16>> listenOnLoopback()
 {
@@ -52,8 +67,11 @@ std::optional<std::pair<int, quint16>> listenOnLoopback()
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0
-        || ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        || ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        if (fd >= 0)
+            ::close(fd);
         return std::nullopt;
+    }
     return std::pair{fd, ntohs(address.sin_port)};
 }
 
@@ -75,31 +93,35 @@ int main(int argc, char **argv)
         HttpUtil::sharedManager().netRequestPostWithUrl(base + QStringLiteral("app/getExhibition"), HttpParams{},
                                                      HttpSuccess{}, HttpFailure{});
         ImageLoader::shared().load(QUrl(base + QStringLiteral("pic/a.png")), ImageLoader::NoOptions, {}, {});
+        auto *own = new ClosingNetworkManager;
+        own->get(QNetworkRequest(QUrl(base + QStringLiteral("upload/a.jpg"))));
 
-        // Both requests reach the server: each holds its connection (and its thread) open.
+        // The requests reach the server: each holds its connection (and its thread) open.
         const QDeadlineTimer deadline(60000);
-        while (accepted.size() < 2 && !deadline.hasExpired()) {
+        while (accepted.size() < 3 && !deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             pollfd waiting{listener, POLLIN, 0};
             if (::poll(&waiting, 1, 10) > 0)
                 accepted << ::accept(listener, nullptr, nullptr);
         }
-        if (accepted.size() < 2 || connectionThreads() == 0) {
+        if (accepted.size() < 3 || connectionThreads() != 3) {
             std::fprintf(stderr, "the requests never reached the server (%lld connections, %d threads)\n",
                          qlonglong(accepted.size()), connectionThreads());
             return 2;
         }
         std::fprintf(stderr, "under way: %d connection threads\n", connectionThreads());
+        delete own;
+        if (!threadsComeDownTo(2)) {
+            std::fprintf(stderr, "a deleted manager left its thread: %d connection threads\n", connectionThreads());
+            return 1;
+        }
     }
 
-    // The application has gone. A thread that finished may take a moment to leave the list.
-    const QDeadlineTimer deadline(10000);
-    while (connectionThreads() > 0 && !deadline.hasExpired())
-        QThread::msleep(10);
+    const bool none = threadsComeDownTo(0);
     const int left = connectionThreads();
     for (int fd : accepted)
         ::close(fd);
     ::close(listener);
     std::fprintf(stderr, "left after the application: %d connection threads\n", left);
-    return left == 0 ? 0 : 1;
+    return none ? 0 : 1;
 }
