@@ -11,7 +11,7 @@ packages=(
   openssl sqlite3 zbar-tools xvfb xauth xdotool imagemagick
   qt6-webengine-dev qt6-webchannel-dev
   clang libclang-rt-14-dev lld
-  prosody lua-unbound ejabberd
+  prosody lua-unbound ejabberd python3-slixmpp
 )
 
 missing=()

@@ -9,9 +9,16 @@
 # Steps, one a line, each led by the screen it acts on (a or b); # starts a comment:
 #   a|b wait SECONDS | click X Y | type TEXT | key NAME | drag X1 Y1 X2 Y2 | shot NAME
 #   a|b log              copy that app's log to OUT_DIR/app_a.log or app_b.log
+#   a|b picture          type the path of a picture made for the walk into the file dialog
+#   a|b stop | start     quit that app (TERM) or start it again on the same home folder
+#   x send USER TEXT...  a third account, "visitor", on an ordinary client library (slixmpp: no
+#                        origin-id, no stream management) sends each TEXT as one message to USER
 # Shots are OUT_DIR/NAME.png of the phone window (320x568). Extra environment: APP_ENV;
-# CHAT_SERVER=ejabberd runs a private ejabberd instead of Prosody.
-# Needs: xvfb xdotool imagemagick prosody (or ejabberd).
+# CHAT_SERVER=ejabberd runs a private ejabberd instead of Prosody; CHAT_SETUP=readme sets the
+# server up only from README.md's deployment notes (scripts/xmpp_readme_server.sh) with 张三 and
+# 李四 provisioned under their chat passwords (scripts/chat_password.sh, the build's cipher key),
+# and no in-band registration.
+# Needs: xvfb xdotool imagemagick prosody (or ejabberd) python3-slixmpp.
 set -euo pipefail
 source "$(dirname "$0")/walk_steps.sh"
 build=$1 out=$2
@@ -22,6 +29,9 @@ base=$((300 + RANDOM % 300))
 declare -A display=([a]=":$base" [b]=":$((base + 1))")
 declare -A app=()
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+picture="$tmp/walk_picture.png"
+convert -size 240x180 gradient:orange-steelblue "$picture"
+visitor_password=$(openssl rand -hex 8)
 
 pids=()
 cleanup() {
@@ -35,9 +45,20 @@ for side in a b; do
   Xvfb "${display[$side]}" -screen 0 400x700x24 >/dev/null 2>&1 & pids+=($!)
 done
 "$build/samplebackend/exh_sample_backend" --port "$port" >"$tmp/backend.log" 2>&1 & pids+=($!)
-server_flags=(--register)
+server_flags=()
 [[ "${CHAT_SERVER:-prosody}" == ejabberd ]] && server_flags+=(--ejabberd)
-"$build/tests/exh_xmpp_dev_server" "${server_flags[@]}" >"$tmp/im.env" 2>"$tmp/im.log" & server=$!; pids+=($server)
+register=1
+if [[ "${CHAT_SETUP:-}" == readme ]]; then
+  register=0
+  chat_password() { BUILD_DIR=$build EXH_CIPHER_KEY='' EXH_CIPHER_IV='' "$(dirname "$0")/chat_password.sh" "$@"; }
+  "$(dirname "$0")/xmpp_readme_server.sh" "${server_flags[@]}" "$tmp/server" "visitor:$visitor_password" \
+    "1024:$(chat_password 13800000000 123456)" "1025:$(chat_password 13900000000 654321)" \
+    >"$tmp/im.env" 2>"$tmp/im.log" & server=$!
+else
+  "$build/tests/exh_xmpp_dev_server" "${server_flags[@]}" --register --account "visitor:$visitor_password" \
+    >"$tmp/im.env" 2>"$tmp/im.log" & server=$!
+fi
+pids+=("$server")
 # The server prints its settings once a real login has gone through (ejabberd takes longest).
 for _ in $(seq 3000); do
   grep -q '^EXH_IM_CA=' "$tmp/im.env" && break
@@ -51,23 +72,42 @@ while IFS='=' read -r key value; do
 done <"$tmp/im.env"
 echo "chat server: ${im_env[*]}"
 
-for side in a b; do
+start_app() {
+  local side=$1
   # shellcheck disable=SC2086
   env HOME="$tmp/$side" XDG_RUNTIME_DIR="$tmp/$side" DISPLAY="${display[$side]}" QT_QPA_PLATFORM=xcb \
-      EXH_BASE_URL="http://127.0.0.1:$port/" "${im_env[@]}" EXH_IM_REGISTER=1 ${APP_ENV:-} \
-      "$build/app/exh_app" >"$tmp/app_$side.log" 2>&1 &
+      EXH_BASE_URL="http://127.0.0.1:$port/" "${im_env[@]}" EXH_IM_REGISTER=$register ${APP_ENV:-} \
+      "$build/app/exh_app" >>"$tmp/app_$side.log" 2>&1 &
   app[$side]=$!
-done
-for side in a b; do
-  DISPLAY=${display[$side]} xdotool search --sync --onlyvisible --pid "${app[$side]}" >/dev/null 2>&1 || sleep 2
-done
+}
+wait_for_window() {
+  DISPLAY=${display[$1]} xdotool search --sync --onlyvisible --pid "${app[$1]}" >/dev/null 2>&1 || sleep 2
+}
+for side in a b; do start_app "$side"; done
+for side in a b; do wait_for_window "$side"; done
+server_port=$(sed -n 's/^EXH_IM_SERVER=.*://p' "$tmp/im.env")
+domain=$(sed -n 's/^EXH_IM_DOMAIN=//p' "$tmp/im.env")
+ca=$(sed -n 's/^EXH_IM_CA=//p' "$tmp/im.env")
 
 while read -r side verb a b c d; do
-  case "$side" in ''|'#'*) continue ;; a|b) ;; *) echo "unknown screen: $side" >&2; exit 2 ;; esac
+  case "$side" in
+    ''|'#'*) continue ;;
+    a|b) ;;
+    x) [[ $verb == send ]] || { echo "unknown step: x $verb" >&2; exit 2; }
+       read -ra texts <<<"$b $c $d"
+       /usr/bin/python3 "$(dirname "$0")/xmpp_plain_sender.py" 127.0.0.1 "$server_port" "visitor@$domain" \
+         "$visitor_password" "$ca" "$a@$domain" "${texts[@]}" >>"$out/visitor.log" 2>&1 \
+         || { echo "the visitor's messages were not sent:" >&2; tail -5 "$out/visitor.log" >&2; exit 1; }
+       continue ;;
+    *) echo "unknown screen: $side" >&2; exit 2 ;;
+  esac
   export DISPLAY=${display[$side]}
   case "$verb" in
     shot) import -window root -crop 320x568+0+0 "$out/$a.png"; echo "$out/$a.png" ;;
     log) cp "$tmp/app_$side.log" "$out/app_$side.log" ;;
+    picture) xdotool type --delay 10 "$picture"; sleep 0.2; xdotool key Return; sleep 1 ;;
+    stop) kill "${app[$side]}"; wait "${app[$side]}" 2>/dev/null || true; app[$side]=; continue ;;
+    start) start_app "$side"; wait_for_window "$side" ;;
     *) walk_step "$verb" "$a" "$b" "$c" "$d" || { echo "unknown step: $verb" >&2; exit 2; } ;;
   esac
   kill -0 "${app[$side]}" 2>/dev/null || { echo "app $side ended during the walk; its log:" >&2; tail -20 "$tmp/app_$side.log" >&2; exit 1; }

@@ -5,6 +5,7 @@
 #include "core/util/UrlEncodeAndDecodeUtilBsn.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -38,6 +39,43 @@ TEST(CredentialCipherTest, MatchesTheOpensslToolThenPercentEncodes)
         ASSERT_FALSE(base64.isEmpty());
         EXPECT_EQ(CredentialCipher::encrypt(text), UrlEncodeAndDecodeUtilBsn::encodeString(base64));
         EXPECT_EQ(CredentialCipher::decrypt(CredentialCipher::encrypt(text)), text);
+    }
+}
+
+// The provisioning helper must print what the login sends as "p.str2" (name then password),
+// with the key and vector from the environment or from the build's cache.
+TEST(CredentialCipherTest, ChatPasswordScriptPrintsTheLoginsCipherText)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
+        GTEST_SKIP() << "openssl tool not installed";
+    struct Case
+    {
+        const char *name;
+        bool keysInEnvironment;
+        QString login, password;
+    };
+    const Case cases[] = {
+        {"from the environment", true, QStringLiteral("13800000000"), QStringLiteral("123456")},
+        {"from the build", false, QStringLiteral("13900000000"), QStringLiteral("p@ss word+/=")},
+        {"non-ASCII password", true, QStringLiteral("13800000000"), QStringLiteral("展会2024")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("EXH_CIPHER_KEY"));
+        env.remove(QStringLiteral("EXH_CIPHER_IV"));
+        env.insert(QStringLiteral("BUILD_DIR"), QStringLiteral(EXH_BINARY_DIR));
+        if (c.keysInEnvironment) {
+            env.insert(QStringLiteral("EXH_CIPHER_KEY"), QString::fromLatin1(AppConfig::cipherKey().toHex()));
+            env.insert(QStringLiteral("EXH_CIPHER_IV"), QString::fromLatin1(AppConfig::cipherIv().toHex()));
+            env.insert(QStringLiteral("BUILD_DIR"), QStringLiteral("/nonexistent"));
+        }
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("bash"), {QStringLiteral(EXH_SOURCE_DIR "/scripts/chat_password.sh"), c.login, c.password});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), CredentialCipher::encrypt(c.login + c.password));
     }
 }
 
