@@ -8,6 +8,7 @@
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/Resources.h"
 #include "platform/widgets/TableView.h"
+#include "platform/widgets/PlainLabel.h"
 
 namespace CardStyle {
 
@@ -28,8 +29,7 @@ void fillBackground(QWidget *view, const QColor &colour)
 
 QLabel *plainLabel(QWidget *parent, const QFont &font, const QColor &colour, Qt::Alignment alignment)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
+    auto *label = ::plainLabel(parent);
     label->setFont(font);
     label->setAlignment(alignment);
     QPalette palette = label->palette();

@@ -21,6 +21,7 @@
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/PhoneScreen.h"
+#include "platform/widgets/PlainLabel.h"
 #include "platform/widgets/Resources.h"
 #include "platform/widgets/StringTable.h"
 
@@ -121,7 +122,7 @@ TableViewCell *KIVCardDetailViewController::cellForRow(TableView *, const IndexP
     auto *cell = new TableViewCell;
     const int w = PhoneScreen::width();
     const QString value = m_form->value(indexPath.section, indexPath.row);
-    auto *text = new QPlainTextEdit(cell->contentView());
+    auto *text = plainTextView(cell->contentView());
     text->setObjectName(QStringLiteral("cardField"));
     text->setFont(CardStyle::arial(18));
     text->setFrameShape(QFrame::NoFrame);

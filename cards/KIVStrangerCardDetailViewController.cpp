@@ -11,6 +11,7 @@
 
 #include "cards/CardStyle.h"
 #include "platform/widgets/PhoneScreen.h"
+#include "platform/widgets/PlainLabel.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ TableViewCell *KIVStrangerCardDetailViewController::cellForRow(TableView *, cons
     label->setText(rowLabels().value(row));
     const bool editable = m_editFlag == 1;
     if (isTextView(row)) {
-        auto *text = new QPlainTextEdit(cell->contentView());
+        auto *text = plainTextView(cell->contentView());
         text->setObjectName(QStringLiteral("cardInput"));
         text->setFont(CardStyle::arial(15));
         text->setFrameShape(QFrame::NoFrame);

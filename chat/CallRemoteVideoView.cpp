@@ -3,14 +3,14 @@
 #include <QLabel>
 
 #include "chat/ChatStyle.h"
+#include "platform/widgets/PlainLabel.h"
 
 CallRemoteVideoView::CallRemoteVideoView(const QString &partnerName, QWidget *parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("CallRemoteVideoView { background: rgb(28,30,36); }"));
-    m_nameLabel = new QLabel(this);
-    m_nameLabel->setTextFormat(Qt::PlainText);
+    m_nameLabel = plainLabel(this);
     m_nameLabel->setText(partnerName);
     m_nameLabel->setAlignment(Qt::AlignCenter);
     m_nameLabel->setFont(ChatStyle::systemFont(18));

@@ -28,6 +28,7 @@
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/Resources.h"
 #include "platform/widgets/StringTable.h"
+#include "platform/widgets/PlainLabel.h"
 
 Q_LOGGING_CATEGORY(lcCall, "exh.chat.call")
 
@@ -49,8 +50,7 @@ QString text(const char *key)
 
 QLabel *whiteLabel(QWidget *parent, double points)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
+    auto *label = plainLabel(parent);
     label->setAlignment(Qt::AlignCenter);
     label->setFont(ChatStyle::systemFont(points));
     label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
@@ -220,8 +220,7 @@ void CallViewController::initializeCamera()
 
     m_propertyView = new QWidget(this);
     for (int i = 0; i < 6; ++i) {
-        auto *label = new QLabel(m_propertyView);
-        label->setTextFormat(Qt::PlainText);
+        auto *label = plainLabel(m_propertyView);
         label->setFont(ChatStyle::systemFont(12));
         label->setStyleSheet(QStringLiteral("color: red; background: transparent;"));
         m_propertyLabels.append(label);

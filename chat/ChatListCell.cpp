@@ -7,11 +7,12 @@
 #include "chat/ProfileViews.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/PhoneScreen.h"
+#include "platform/widgets/PlainLabel.h"
 
 namespace {
 QLabel *plainLabel(QWidget *parent, double points, const QString &colour)
 {
-    auto *label = new QLabel(parent);
+    auto *label = plainLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(ChatStyle::systemFont(points));
     label->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(colour));
@@ -30,7 +31,7 @@ ChatListCell::ChatListCell(const QString &reuseIdentifier, QWidget *parent)
     m_timeLabel = plainLabel(contentView(), 13, QStringLiteral("black"));
     m_timeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_detailLabel = plainLabel(contentView(), 15, QStringLiteral("rgb(170, 170, 170)"));
-    m_unreadLabel = new QLabel(contentView());
+    m_unreadLabel = plainLabel(contentView());
     m_unreadLabel->setTextFormat(Qt::PlainText);
     m_unreadLabel->setAlignment(Qt::AlignCenter);
     m_unreadLabel->hide();

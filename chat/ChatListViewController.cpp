@@ -23,6 +23,7 @@
 #include "ui/LoggedOutFace.h"
 #include "ui/IMSearchBar.h"
 #include "ui/IMSearchDisplayController.h"
+#include "platform/widgets/PlainLabel.h"
 
 Q_LOGGING_CATEGORY(lcChatList, "exh.chatlist")
 
@@ -231,8 +232,7 @@ QWidget *ChatListViewController::makeNetworkStateView()
     auto *icon = new ImageView(view);
     icon->setGeometry(10, (44 - 20) / 2, 20, 20);
     icon->setImage(ChatStyle::image(QStringLiteral("messageSendFail")));
-    auto *label = new QLabel(StringTable::text(QStringLiteral("network.disconnection")), view);
-    label->setTextFormat(Qt::PlainText);
+    auto *label = plainLabel(view, StringTable::text(QStringLiteral("network.disconnection")));
     label->setGeometry(35, 0, w - 45, 44);
     label->setFont(ChatStyle::systemFont(15));
     label->setStyleSheet(QStringLiteral("color: gray; background: transparent;"));

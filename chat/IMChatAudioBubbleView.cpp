@@ -7,6 +7,7 @@
 #include "chat/ChatStyle.h"
 #include "chat/RouterEvents.h"
 #include "platform/widgets/ImageView.h"
+#include "platform/widgets/PlainLabel.h"
 
 namespace {
 constexpr int kSpeaker = 25;
@@ -33,7 +34,7 @@ QImage fullSpeaker(bool isSender)
 IMChatAudioBubbleView::IMChatAudioBubbleView(QWidget *parent)
     : IMChatBaseBubbleView(parent)
     , m_animationImageView(new ImageView(this))
-    , m_timeLabel(new QLabel(this))
+    , m_timeLabel(plainLabel(this))
     , m_isReadView(new QWidget(this))
     , m_animation(new QTimer(this))
 {
@@ -42,7 +43,6 @@ IMChatAudioBubbleView::IMChatAudioBubbleView(QWidget *parent)
     m_timeLabel->resize(kLabelWidth, kLabelHeight);
     m_timeLabel->setFont(ChatStyle::boldSystemFont(14));
     m_timeLabel->setAlignment(Qt::AlignCenter);
-    m_timeLabel->setTextFormat(Qt::PlainText);
     m_timeLabel->setStyleSheet(QStringLiteral("color: gray; background: transparent;"));
     m_timeLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_isReadView->resize(kDot, kDot);

@@ -7,6 +7,7 @@
 #include "chat/BubbleGeometry.h"
 #include "chat/ChatStyle.h"
 #include "chat/RouterEvents.h"
+#include "platform/widgets/PlainLabel.h"
 #include "platform/widgets/Resources.h"
 
 namespace {
@@ -20,7 +21,11 @@ QFont addressFont()
 class AddressLabel : public QLabel
 {
 public:
-    using QLabel::QLabel;
+    explicit AddressLabel(QWidget *parent)
+        : QLabel(parent)
+    {
+        makePlain(this);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -38,7 +43,6 @@ IMChatLocationBubbleView::IMChatLocationBubbleView(QWidget *parent)
     , m_addressLabel(new AddressLabel(this))
 {
     m_addressLabel->setFont(addressFont());
-    m_addressLabel->setTextFormat(Qt::PlainText);
     m_addressLabel->setWordWrap(true);
     m_addressLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     m_addressLabel->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -7,6 +7,7 @@
 #include "chat/ChatStyle.h"
 #include "chat/IMChatBaseBubbleView.h"
 #include "platform/widgets/ImageView.h"
+#include "platform/widgets/PlainLabel.h"
 
 namespace {
 constexpr int kHead = 40;
@@ -18,14 +19,13 @@ IMChatViewBaseCell::IMChatViewBaseCell(const MessageModel &model, const QString 
     : TableViewCell(Style::Default, reuseIdentifier, parent)
     , m_messageModel(model)
     , m_headImageView(new ImageView(contentView()))
-    , m_nameLabel(new QLabel(contentView()))
+    , m_nameLabel(plainLabel(contentView()))
 {
     setBackgroundColor(Qt::transparent);
     setSelectionStyle(SelectionStyle::None);
     m_headImageView->resize(kHead, kHead);
     m_headImageView->installEventFilter(this);
     m_nameLabel->setFont(ChatStyle::systemFont(12));
-    m_nameLabel->setTextFormat(Qt::PlainText);
     m_nameLabel->setStyleSheet(QStringLiteral("color: gray; background: transparent;"));
 }
 

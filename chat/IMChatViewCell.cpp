@@ -14,6 +14,7 @@
 #include "platform/widgets/ActivityIndicator.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/StringTable.h"
+#include "platform/widgets/PlainLabel.h"
 
 namespace {
 constexpr int kStatus = 20;
@@ -49,8 +50,7 @@ void IMChatViewCell::setupSubviewsForMessageModel(const MessageModel &model, Bub
         });
         m_activity = new ActivityIndicator(ActivityIndicator::Style::Gray, m_activityView);
         m_activity->setGeometry(0, 0, kStatus, kStatus);
-        m_hasRead = new QLabel(StringTable::text(QStringLiteral("hasRead")), m_activityView);
-        m_hasRead->setTextFormat(Qt::PlainText);
+        m_hasRead = plainLabel(m_activityView, StringTable::text(QStringLiteral("hasRead")));
         m_hasRead->setAlignment(Qt::AlignCenter);
         m_hasRead->setFont(ChatStyle::systemFont(12));
         m_hasRead->setStyleSheet(QStringLiteral("color: gray; background: transparent;"));

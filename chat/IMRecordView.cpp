@@ -6,6 +6,7 @@
 #include "platform/widgets/Resources.h"
 #include "platform/widgets/StringTable.h"
 #include "platform/widgets/TimerSource.h"
+#include "platform/widgets/PlainLabel.h"
 
 namespace {
 constexpr int kLevelIntervalMs = 50;
@@ -22,10 +23,9 @@ IMRecordView::IMRecordView(const QRect &frame, QWidget *parent)
     m_recordAnimationView = new ImageView(this);
     m_recordAnimationView->setGeometry(10, 0, width() - 20, height() - 10);
     m_recordAnimationView->setContentMode(ImageView::ContentMode::ScaleAspectFit);
-    m_textLabel = new QLabel(this);
+    m_textLabel = plainLabel(this);
     m_textLabel->setGeometry(5, height() - 30, width() - 10, 25);
     m_textLabel->setAlignment(Qt::AlignCenter);
-    m_textLabel->setTextFormat(Qt::PlainText);
     QFont font = m_textLabel->font();
     font.setPixelSize(13);
     m_textLabel->setFont(font);

@@ -6,6 +6,7 @@
 #include <QtMath>
 
 #include "chat/DesktopReverseGeocoder.h"
+#include "platform/widgets/PlainLabel.h"
 
 namespace {
 constexpr int kCoordinatesHeight = 30;
@@ -20,8 +21,7 @@ double lonScale(double latitude)
 LocationMapView::LocationMapView(QWidget *parent)
     : QWidget(parent)
 {
-    m_coordinates = new QLabel(this);
-    m_coordinates->setTextFormat(Qt::PlainText);
+    m_coordinates = plainLabel(this);
     m_coordinates->setAlignment(Qt::AlignCenter);
     m_coordinates->setStyleSheet(QStringLiteral("background: rgba(255,255,255,220); color: rgb(60,60,60); font-size: 14px;"));
 }

@@ -8,6 +8,7 @@
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/TableViewCell.h"
 #include "platform/widgets/ViewController.h"
+#include "platform/widgets/PlainLabel.h"
 
 void DetailCells::clear(TableViewCell *cell)
 {
@@ -19,8 +20,7 @@ void DetailCells::clear(TableViewCell *cell)
 QLabel *DetailCells::label(QWidget *parent, const QRect &frame, const QFont &font, const QColor &colour,
                            const QString &text, int lines)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
+    auto *label = plainLabel(parent);
     label->setGeometry(frame);
     label->setFont(font);
     QPalette palette = label->palette();

@@ -11,6 +11,7 @@
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "ui/PlaceholderTextViews.h"
+#include "platform/widgets/PlainLabel.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -31,9 +32,8 @@ QString cellId(int row)
 // A label of two lines at most in the form's text style.
 QLabel *textLabel(QWidget *content, const QRect &frame, Qt::Alignment alignment, const QString &text)
 {
-    auto *label = new QLabel(content);
+    auto *label = plainLabel(content);
     label->setGeometry(frame);
-    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(alignment | Qt::AlignVCenter);
     label->setStyleSheet(kMainTextStyle);
@@ -70,9 +70,8 @@ void KIVApplicationCreateNewViewController::viewDidLoad()
     navigationItem().rightItems.clear();
     navigationItemChanged();
 
-    m_statusLabel = new QLabel(this);
+    m_statusLabel = plainLabel(this);
     m_statusLabel->setGeometry(0, 0, W, 40);
-    m_statusLabel->setTextFormat(Qt::PlainText);
     m_statusLabel->setAlignment(Qt::AlignCenter);
     m_statusLabel->setFont(ExhibitionStyle::systemFont(14));
     m_statusLabel->setStyleSheet(QStringLiteral("background: rgb(251, 242, 205); color: rgb(254, 88, 43);"));

@@ -5,6 +5,7 @@
 #include "exhibitions/ExhibitionStyle.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/PhoneScreen.h"
+#include "platform/widgets/PlainLabel.h"
 
 using namespace ExhibitionStyle;
 
@@ -17,7 +18,7 @@ ExhibitionCellBase::ExhibitionCellBase(const QString &reuseIdentifier, int rowHe
 
 QLabel *ExhibitionCellBase::makeLabel(QWidget *parent, const QRect &frame, const QColor &colour, const QFont &font, int lines)
 {
-    auto *label = new QLabel(parent);
+    auto *label = plainLabel(parent);
     label->setGeometry(frame);
     label->setFont(font);
     // A palette, not a style sheet: style sheets make building a screenful of rows slow.
@@ -25,8 +26,6 @@ QLabel *ExhibitionCellBase::makeLabel(QWidget *parent, const QRect &frame, const
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // Names and places come from the back end: never read as markup.
-    label->setTextFormat(Qt::PlainText);
     // Two-line labels wrap and lose what does not fit their height.
     label->setWordWrap(lines > 1);
     label->show();

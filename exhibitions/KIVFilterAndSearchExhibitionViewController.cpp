@@ -12,14 +12,14 @@
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/ScreenRegistry.h"
 #include "ui/IMSearchBar.h"
+#include "platform/widgets/PlainLabel.h"
 
 namespace {
 QLabel *rowLabel(QWidget *parent, const QRect &frame, const QColor &colour, Qt::Alignment alignment)
 {
-    auto *label = new QLabel(parent);
+    auto *label = plainLabel(parent);
     label->setGeometry(frame);
     label->setFont(ExhibitionStyle::systemFont(15));
-    label->setTextFormat(Qt::PlainText);
     label->setAlignment(alignment | Qt::AlignVCenter);
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, colour);

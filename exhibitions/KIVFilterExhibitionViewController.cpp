@@ -14,6 +14,7 @@
 #include "ui/IMSearchBar.h"
 #include "ui/IMSearchDisplayController.h"
 #include "ui/SmallViews.h"
+#include "platform/widgets/PlainLabel.h"
 
 namespace {
 const QString kCellId = QStringLiteral("Cell");
@@ -181,9 +182,8 @@ QWidget *KIVFilterExhibitionViewController::viewForHeader(TableView *, int secti
     QPalette p = header->palette();
     p.setColor(QPalette::Window, ExhibitionStyle::kPageBackground);
     header->setPalette(p);
-    auto *label = new QLabel(m_options->sectionTitles()[letter], header);
+    auto *label = plainLabel(header, m_options->sectionTitles()[letter]);
     label->setGeometry(10, 0, 100, 22);
-    label->setTextFormat(Qt::PlainText);
     return header;
 }
 

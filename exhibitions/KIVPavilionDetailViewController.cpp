@@ -18,6 +18,7 @@
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/ScreenRegistry.h"
+#include "platform/widgets/PlainLabel.h"
 
 namespace {
 const QString kExhibitionCellId = QStringLiteral("vCell");
@@ -118,8 +119,7 @@ QWidget *KIVPavilionDetailViewController::viewForHeader(TableView *, int section
 {
     if (section != kExhibitionSection)
         return nullptr;
-    auto *label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
+    auto *label = plainLabel();
     label->resize(PhoneScreen::width(), 30);
     label->setFont(ExhibitionStyle::arialFont(16));
     QPalette palette = label->palette();

@@ -12,6 +12,7 @@
 #include "platform/widgets/TableView.h"
 #include "platform/widgets/TableViewCell.h"
 #include "platform/widgets/ViewController.h"
+#include "platform/widgets/PlainLabel.h"
 
 QFont ForumStyle::systemFont(int points, bool bold)
 {
@@ -41,7 +42,7 @@ void ForumStyle::setTextColour(QWidget *widget, const QColor &colour)
 
 QLabel *ForumStyle::label(QWidget *parent, const QRect &frame, const QColor &colour, const QFont &font, int lines)
 {
-    auto *label = new QLabel(parent);
+    auto *label = plainLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setGeometry(frame);
     label->setFont(font);

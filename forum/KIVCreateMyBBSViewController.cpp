@@ -27,6 +27,7 @@
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "ui/PlaceholderTextViews.h"
+#include "platform/widgets/PlainLabel.h"
 
 namespace {
 const QColor kAccent{254, 88, 43};
@@ -301,7 +302,7 @@ QWidget *KIVCreateMyBBSViewController::addTile(const PostComposerForm::MediaEntr
     strip->setGeometry(0, 60, 90, s);
     ForumStyle::setBackground(strip, QColor::fromRgbF(0.22, 0.22, 0.22, 0.44));
     if (entry.video) {
-        auto *type = new QLabel(strip);
+        auto *type = plainLabel(strip);
         type->setObjectName(QStringLiteral("attachmentTypeImageView"));
         type->setGeometry(s / 4, s / 4, s, s / 2);
         type->setScaledContents(true);

@@ -3,12 +3,12 @@
 #include <QLabel>
 
 #include "platform/widgets/StringTable.h"
+#include "platform/widgets/PlainLabel.h"
 
 AddFriendCell::AddFriendCell(QWidget *parent)
     : BaseTableViewCell(Style::Default, QLatin1String(kReuseIdentifier), parent)
 {
-    m_addLabel = new QLabel(StringTable::text(QStringLiteral("add")), contentView());
-    m_addLabel->setTextFormat(Qt::PlainText);
+    m_addLabel = plainLabel(contentView(), StringTable::text(QStringLiteral("add")));
     m_addLabel->setAlignment(Qt::AlignCenter);
     m_addLabel->setStyleSheet(QStringLiteral("background: rgb(10, 82, 104); color: white; font-size: 14px;"));
     m_addLabel->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -6,6 +6,7 @@
 
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/StringTable.h"
+#include "platform/widgets/PlainLabel.h"
 
 namespace {
 
@@ -33,11 +34,9 @@ ApplyFriendCell::ApplyFriendCell(QWidget *parent)
     setSelectionStyle(SelectionStyle::None);
     m_header = new ImageView(contentView());
     m_header->setCornerRadius(5);
-    m_title = new QLabel(contentView());
-    m_title->setTextFormat(Qt::PlainText);
+    m_title = plainLabel(contentView());
     m_title->setFont(systemFont(15, true));
-    m_content = new QLabel(contentView());
-    m_content->setTextFormat(Qt::PlainText);
+    m_content = plainLabel(contentView());
     m_content->setFont(systemFont(14));
     m_content->setWordWrap(true);
     m_content->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -10,6 +10,7 @@
 #include "imcontacts/ImScreenStyle.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/StringTable.h"
+#include "platform/widgets/PlainLabel.h"
 
 BlackListViewController::BlackListViewController(QWidget *parent)
     : ImTableScreen(parent)
@@ -79,7 +80,7 @@ QWidget *BlackListViewController::viewForHeader(TableView *, int section)
         return nullptr;
     auto *header = new QWidget;
     ImScreenStyle::fillBackground(header, ImScreenStyle::settingsGrey());
-    auto *label = new QLabel(m_dataSource.titles.value(section), header);
+    auto *label = plainLabel(header, m_dataSource.titles.value(section));
     label->setGeometry(10, 0, 100, 22);
     label->setStyleSheet(QStringLiteral("background: transparent;"));
     return header;

@@ -31,6 +31,7 @@
 #include "ui/IMSearchBar.h"
 #include "ui/IMSearchDisplayController.h"
 #include "ui/LoggedOutFace.h"
+#include "platform/widgets/PlainLabel.h"
 
 namespace {
 
@@ -190,8 +191,7 @@ void ContactsViewController::buildLoggedInViews()
     m_searchBar->onCancelButtonClicked = [this] { cancelSearch(); };
 
     // The count of waiting applications; the tab's badge shows the same number.
-    m_unapplyCountLabel = new QLabel(m_loggedInView);
-    m_unapplyCountLabel->setTextFormat(Qt::PlainText);
+    m_unapplyCountLabel = plainLabel(m_loggedInView);
     m_unapplyCountLabel->setAlignment(Qt::AlignCenter);
     m_unapplyCountLabel->setStyleSheet(
         QStringLiteral("color: white; background: red; border-radius: 10px; font-size: 11px;"));
@@ -314,8 +314,7 @@ QWidget *ContactsViewController::viewForHeader(TableView *, int section)
     QPalette palette = header->palette();
     palette.setColor(QPalette::Window, QColor(247, 247, 247));
     header->setPalette(palette);
-    auto *label = new QLabel(m_model.sections().value(section - 1).title, header);
-    label->setTextFormat(Qt::PlainText);
+    auto *label = plainLabel(header, m_model.sections().value(section - 1).title);
     label->setGeometry(10, 0, 100, 22);
     label->setStyleSheet(QStringLiteral("background: transparent;"));
     return header;

@@ -14,6 +14,7 @@
 #include "platform/widgets/StringTable.h"
 #include "ui/PlaceholderTextViews.h"
 #include "ui/SwitchView.h"
+#include "platform/widgets/PlainLabel.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ QString text(const char *key)
 
 QLabel *panelLabel(QWidget *parent, const QRect &frame, int pixelSize, bool grey)
 {
-    auto *label = new QLabel(parent);
+    auto *label = plainLabel(parent);
     label->setGeometry(frame);
     label->setWordWrap(true);
     QFont font = label->font();

@@ -12,6 +12,7 @@
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/StringTable.h"
 #include "ui/IMAlertView.h"
+#include "platform/widgets/PlainLabel.h"
 
 namespace {
 constexpr int kFieldWidth = 290;
@@ -43,8 +44,7 @@ void EditNicknameViewController::viewDidLoad()
                                                " font-size: 16px; }"));
     connect(m_saveButton, &QPushButton::clicked, this, [this] { doSave(); });
 
-    m_tipLabel = new QLabel(StringTable::text(QStringLiteral("setting.edittips")), this);
-    m_tipLabel->setTextFormat(Qt::PlainText);
+    m_tipLabel = plainLabel(this, StringTable::text(QStringLiteral("setting.edittips")));
     m_tipLabel->setWordWrap(true);
     m_tipLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont font = m_tipLabel->font();

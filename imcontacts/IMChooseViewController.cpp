@@ -10,6 +10,7 @@
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/Resources.h"
 #include "platform/widgets/StringTable.h"
+#include "platform/widgets/PlainLabel.h"
 
 IMChooseViewController::IMChooseViewController(QWidget *parent)
     : ViewController(parent)
@@ -159,7 +160,7 @@ QWidget *IMChooseViewController::viewForHeader(TableView *, int section)
         return nullptr;
     auto *header = new QWidget;
     ImScreenStyle::fillBackground(header, QColor(247, 247, 247));
-    auto *label = new QLabel(m_sectionTitles.value(section), header);
+    auto *label = plainLabel(header, m_sectionTitles.value(section));
     label->setGeometry(10, 0, 100, 22);
     label->setStyleSheet(QStringLiteral("background: transparent;"));
     return header;

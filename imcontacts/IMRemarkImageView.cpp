@@ -4,6 +4,7 @@
 
 #include "imcontacts/ChatProfileViews.h"
 #include "platform/widgets/ImageView.h"
+#include "platform/widgets/PlainLabel.h"
 
 IMRemarkImageView::IMRemarkImageView(const QRect &frame, QWidget *parent)
     : QWidget(parent)
@@ -15,9 +16,8 @@ IMRemarkImageView::IMRemarkImageView(const QRect &frame, QWidget *parent)
     m_imageView->setCornerRadius(5);
     const double iw = m_imageView->width();
     const double ih = m_imageView->height();
-    m_remarkLabel = new QLabel(m_imageView);
+    m_remarkLabel = plainLabel(m_imageView);
     m_remarkLabel->setGeometry(QRectF(0, ih - ih / 3, iw, ih / 3).toRect());
-    m_remarkLabel->setTextFormat(Qt::PlainText);
     m_remarkLabel->setWordWrap(true);
     m_remarkLabel->setAlignment(Qt::AlignCenter);
     QFont font = m_remarkLabel->font();

@@ -13,6 +13,7 @@
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/Resources.h"
 #include "platform/widgets/StringTable.h"
+#include "platform/widgets/PlainLabel.h"
 
 namespace {
 
@@ -53,8 +54,7 @@ void PublicGroupDetailViewController::viewDidLoad()
     auto *image = new ImageView(header);
     image->setGeometry(20, 20, 50, 50);
     image->setImage(Resources::image(QStringLiteral("groupPublicHeader")));
-    m_nameLabel = new QLabel(header);
-    m_nameLabel->setTextFormat(Qt::PlainText);
+    m_nameLabel = plainLabel(header);
     m_nameLabel->setGeometry(80, 20, w - 100, 30);
     line(header, 89);
     tableView()->setTableHeaderView(header);

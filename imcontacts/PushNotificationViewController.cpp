@@ -11,6 +11,7 @@
 #include "platform/widgets/StringTable.h"
 #include "ui/IMAlertView.h"
 #include "ui/SwitchView.h"
+#include "platform/widgets/PlainLabel.h"
 
 namespace {
 const char *const kStatusKeys[] = {"setting.open", "setting.nightOpen", "setting.close"};
@@ -77,7 +78,7 @@ QWidget *PushNotificationViewController::viewForHeader(TableView *, int section)
 {
     if (section == 0)
         return nullptr;
-    auto *label = new QLabel(QStringLiteral("  ") + StringTable::text(QStringLiteral("setting.notDisturb")));
+    auto *label = plainLabel(nullptr, QStringLiteral("  ") + StringTable::text(QStringLiteral("setting.notDisturb")));
     label->setStyleSheet(QStringLiteral("background: rgb(240, 240, 240); color: rgb(110, 110, 110);"));
     return label;
 }

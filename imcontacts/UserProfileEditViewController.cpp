@@ -14,6 +14,7 @@
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/StringTable.h"
 #include "platform/widgets/WidgetAlertPresenter.h"
+#include "platform/widgets/PlainLabel.h"
 
 namespace {
 QString text(const char *key)
@@ -54,8 +55,7 @@ ImageView *UserProfileEditViewController::headImageView()
 QLabel *UserProfileEditViewController::usernameLabel()
 {
     if (!m_usernameLabel) {
-        m_usernameLabel = new QLabel;
-        m_usernameLabel->setTextFormat(Qt::PlainText);
+        m_usernameLabel = plainLabel();
         m_usernameLabel->setGeometry(headImageView()->geometry().right() + 1 + 10, 10, 200, 20);
         m_usernameLabel->setStyleSheet(QStringLiteral("color: rgb(170, 170, 170); background: transparent;"));
         m_usernameLabel->setText(profileUsername());

@@ -15,6 +15,7 @@
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/ScreenRegistry.h"
 #include "platform/widgets/StringTable.h"
+#include "platform/widgets/PlainLabel.h"
 
 Q_LOGGING_CATEGORY(lcUserProfile, "exh.imcontacts.profile")
 
@@ -52,8 +53,7 @@ ImageView *UserProfileViewController::headImageView()
 QLabel *UserProfileViewController::usernameLabel()
 {
     if (!m_usernameLabel) {
-        m_usernameLabel = new QLabel;
-        m_usernameLabel->setTextFormat(Qt::PlainText);
+        m_usernameLabel = plainLabel();
         m_usernameLabel->setGeometry(headImageView()->geometry().right() + 1 + 10, 25, 80, 20);
         QFont font = m_usernameLabel->font();
         font.setPointSizeF(16);

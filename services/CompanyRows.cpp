@@ -12,6 +12,7 @@
 #include "platform/widgets/ViewController.h"
 #include "platform/widgets/WidgetAlertPresenter.h"
 #include "services/ContactLinks.h"
+#include "platform/widgets/PlainLabel.h"
 
 namespace {
 void presentOpenSheet(const QString &title, const QString &button, const QUrl &url)
@@ -59,8 +60,7 @@ QWidget *CompanyRows::addToolbar(QWidget *page)
 
 QLabel *CompanyRows::label(QWidget *parent, const QRect &frame, const QString &text, int pixelSize, const QColor &colour, bool wrap)
 {
-    auto *l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
+    auto *l = plainLabel(parent);
     l->setText(text);
     l->setGeometry(frame);
     l->setWordWrap(wrap);

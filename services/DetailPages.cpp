@@ -3,6 +3,7 @@
 #include "core/util/AppConfig.h"
 #include "platform/widgets/ScreenRegistry.h"
 #include "platform/widgets/TableViewCell.h"
+#include "platform/widgets/PlainLabel.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -34,9 +35,8 @@ void DetailPages::fillRow(TableViewCell *cell, const RowLabel &title, const RowL
     cell->setAccessoryType(TableViewCell::Accessory::DisclosureIndicator);
     qDeleteAll(cell->contentView()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
     for (const RowLabel *text : {&title, &time}) {
-        auto *label = new QLabel(cell->contentView());
+        auto *label = plainLabel(cell->contentView());
         label->setGeometry(text->frame);
-        label->setTextFormat(Qt::PlainText);
         label->setWordWrap(text->wraps);
         label->setFont(text->font);
         label->setStyleSheet(QStringLiteral("color: %1;").arg(text->colour.name()));

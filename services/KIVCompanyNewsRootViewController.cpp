@@ -12,6 +12,7 @@
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/ViewAnimation.h"
 #include "services/DetailPages.h"
+#include "platform/widgets/PlainLabel.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -217,9 +218,8 @@ void KIVCompanyNewsRootViewController::buildBillboardView()
     const QList<ImageView *> views = m_scrollView->imageViews();
     for (int p = 0; p < views.size(); ++p) {
         const ExhNews4List &item = m_topDataArray.at(p == 0 ? n - 1 : p == n + 1 ? 0 : p - 1);
-        auto *title = new QLabel(views.at(p));
+        auto *title = plainLabel(views.at(p));
         title->setGeometry(0, pictureHeight, W, 20);
-        title->setTextFormat(Qt::PlainText);
         title->setFont(ExhibitionStyle::arialFont(14));
         title->setStyleSheet(QStringLiteral("background: white; color: black;"));
         title->setText(QStringLiteral("  %1").arg(item.title));

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "platform/widgets/ImageView.h"
+#include "platform/widgets/PlainLabel.h"
 
 KIVExhibitorCellBtn::KIVExhibitorCellBtn(const QRect &frame, QWidget *parent)
     : QWidget(parent)
@@ -14,11 +15,9 @@ KIVExhibitorCellBtn::KIVExhibitorCellBtn(const QRect &frame, QWidget *parent)
     const int h = frame.height();
     m_logoImageView = new ImageView(this);
     m_logoImageView->setGeometry(10, h / 2 - 25, 50, 50);
-    m_exhibitorNameLabel = new QLabel(this);
-    m_exhibitorNameLabel->setTextFormat(Qt::PlainText);
+    m_exhibitorNameLabel = plainLabel(this);
     m_exhibitorNameLabel->setGeometry(70, h / 2 - 20, w - 120, 20);
-    m_exhibitorPhoneLabel = new QLabel(this);
-    m_exhibitorPhoneLabel->setTextFormat(Qt::PlainText);
+    m_exhibitorPhoneLabel = plainLabel(this);
     m_exhibitorPhoneLabel->setGeometry(70, h / 2, w - 120, 20);
     m_favBtn = new QPushButton(this);
     m_favBtn->setGeometry(w - 40, h / 2 - 20, 40, 40);

@@ -12,6 +12,7 @@
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/Resources.h"
 #include "platform/widgets/ScreenRegistry.h"
+#include "platform/widgets/PlainLabel.h"
 
 namespace {
 const QColor kOrange(254, 88, 43);
@@ -21,8 +22,7 @@ const QColor kBackground(247, 247, 247);
 
 QLabel *plainLabel(const QString &text, QWidget *parent, const QRect &frame, int pixelSize, const QColor &colour)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
+    auto *label = ::plainLabel(parent);
     label->setText(text);
     label->setGeometry(frame);
     QFont font = label->font();

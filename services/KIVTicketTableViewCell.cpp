@@ -5,6 +5,7 @@
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/Resources.h"
+#include "platform/widgets/PlainLabel.h"
 
 namespace {
 const QColor kDarkGrey(54, 54, 54);
@@ -14,9 +15,8 @@ const QColor kLightGrey(204, 204, 204);
 QLabel *makeLabel(QWidget *parent, int y, int height, int pointSize, const QColor &colour)
 {
     const int w = PhoneScreen::width();
-    auto *label = new QLabel(parent);
+    auto *label = plainLabel(parent);
     label->setGeometry(w / 3, y, 2 * w / 3, height);
-    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QFont font(QStringLiteral("Arial"));

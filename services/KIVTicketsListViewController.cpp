@@ -13,6 +13,7 @@
 #include "services/TicketRows.h"
 #include "ui/PagedListLoader.h"
 #include "ui/SegmentView.h"
+#include "platform/widgets/PlainLabel.h"
 
 namespace {
 const QColor kOrange(254, 88, 43);
@@ -74,7 +75,7 @@ void KIVTicketsListViewController::viewDidLoad()
     auto *picture = new ImageView(m_noDataView);
     picture->setGeometry(100, 0, W - 200, W - 200);
     picture->setImage(Resources::image(QStringLiteral("icon_no_ticket")));
-    auto *hint = new QLabel(QStringLiteral("暂时没有展会的门票"), m_noDataView);
+    auto *hint = plainLabel(m_noDataView, QStringLiteral("暂时没有展会的门票"));
     hint->setGeometry(12, W - 180, W - 24, 40);
     hint->setAlignment(Qt::AlignCenter);
     QFont font = hint->font();

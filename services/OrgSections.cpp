@@ -1,7 +1,6 @@
 #include "services/OrgSections.h"
 
-#include <QTextDocument>
-
+#include "platform/widgets/InertHtmlText.h"
 #include "services/ContactLinks.h"
 
 namespace OrgSections {
@@ -29,11 +28,7 @@ QUrl webUrl(const QString &web)
 
 QString plainText(const QString &html)
 {
-    if (html.isEmpty())
-        return {};
-    QTextDocument document;
-    document.setHtml(html);
-    return document.toPlainText().trimmed();
+    return InertHtmlText::plainText(html);
 }
 
 QString cooperationText(const QString &bizInfo)

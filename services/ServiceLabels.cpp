@@ -1,13 +1,13 @@
 #include "services/ServiceLabels.h"
+#include "platform/widgets/PlainLabel.h"
 
 #include <QLabel>
 
 QLabel *ServiceLabels::plainLabel(QWidget *parent, const QRect &frame, const QFont &font, const QColor &colour)
 {
-    auto *label = new QLabel(parent);
+    auto *label = ::plainLabel(parent);
     label->setGeometry(frame);
     label->setFont(font);
-    label->setTextFormat(Qt::PlainText);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);

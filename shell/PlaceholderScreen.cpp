@@ -7,6 +7,7 @@
 #include "core/net/KIVAccountUtilBsn.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/TabBarController.h"
+#include "platform/widgets/PlainLabel.h"
 
 namespace {
 QString describe(const QVariant &value)
@@ -74,7 +75,7 @@ void PlaceholderScreen::rebuild()
     column->setAlignment(Qt::AlignCenter);
     m_loggedInFace = !m_loginDependent || KIVAccountUtilBsn::sharedAccountUtilBsn().isLoginFlag() == 1;
 
-    auto *heading = new QLabel(title(), m_face);
+    auto *heading = plainLabel(m_face, title());
     heading->setObjectName(QStringLiteral("placeholderTitle"));
     heading->setAlignment(Qt::AlignCenter);
     QFont font = heading->font();
@@ -83,7 +84,7 @@ void PlaceholderScreen::rebuild()
     column->addWidget(heading);
 
     if (!m_loggedInFace) {
-        auto *prompt = new QLabel(QStringLiteral("登录后即可使用%1").arg(title()), m_face);
+        auto *prompt = plainLabel(m_face, QStringLiteral("登录后即可使用%1").arg(title()));
         prompt->setAlignment(Qt::AlignCenter);
         column->addWidget(prompt);
         auto *login = new QPushButton(QStringLiteral("登录"), m_face);
@@ -98,7 +99,7 @@ void PlaceholderScreen::rebuild()
         QStringList lines;
         for (auto it = m_properties.cbegin(); it != m_properties.cend(); ++it)
             lines << it.key() + QStringLiteral(": ") + describe(it.value());
-        auto *details = new QLabel(lines.isEmpty() ? QStringLiteral("(待完成)") : lines.join(QLatin1Char('\n')), m_face);
+        auto *details = plainLabel(m_face, lines.isEmpty() ? QStringLiteral("(待完成)") : lines.join(QLatin1Char('\n')));
         details->setObjectName(QStringLiteral("placeholderProperties"));
         details->setAlignment(Qt::AlignCenter);
         details->setWordWrap(true);

@@ -5,13 +5,13 @@
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/Resources.h"
+#include "platform/widgets/PlainLabel.h"
 
 namespace {
 
 QLabel *personLabel(QWidget *parent, int pixelSize, const QColor &colour)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
+    auto *label = plainLabel(parent);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(pixelSize);

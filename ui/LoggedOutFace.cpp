@@ -6,6 +6,7 @@
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/Resources.h"
+#include "platform/widgets/PlainLabel.h"
 
 namespace {
 QPushButton *faceButton(const QString &title, QWidget *parent, std::function<void()> action)
@@ -33,8 +34,7 @@ QWidget *LoggedOutFace::make(QWidget *parent, const QString &imageName, const QS
     auto *image = new ImageView(face);
     image->setGeometry(w / 2 - 75, anchor - 100, 150, 120);
     image->setImage(Resources::image(imageName));
-    auto *label = new QLabel(prompt, face);
-    label->setTextFormat(Qt::PlainText);
+    auto *label = plainLabel(face, prompt);
     label->setGeometry(30, anchor + 50, w - 60, 50);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);

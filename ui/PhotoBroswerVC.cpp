@@ -14,6 +14,7 @@
 #include "platform/widgets/TimerSource.h"
 #include "platform/widgets/ViewAnimation.h"
 #include "ui/PhotoItemView.h"
+#include "platform/widgets/PlainLabel.h"
 
 namespace {
 constexpr int kGap = 20;
@@ -130,7 +131,7 @@ void PhotoBroswerVC::viewDidLoad()
     close->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; font-size: 20px; background: transparent; }"));
     close->setGeometry(8, 20, 44, 44);
     QObject::connect(close, &QPushButton::clicked, this, [this] { leftBtnClick(); });
-    m_topBarLabel = new QLabel(m_topBar);
+    m_topBarLabel = plainLabel(m_topBar);
     m_topBarLabel->setAlignment(Qt::AlignCenter);
     m_topBarLabel->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: bold;"));
     auto *save = new PBSaveBtn(m_topBar);

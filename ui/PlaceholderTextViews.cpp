@@ -12,7 +12,7 @@ constexpr int kPlaceholderTag = 999;
 KIVPlaceHolderTextView::KIVPlaceHolderTextView(QWidget *parent)
     : QTextEdit(parent)
 {
-    setAcceptRichText(false);
+    makePlain(this);
     QObject::connect(this, &QTextEdit::textChanged, this, [this] { textChanged(); });
 }
 
@@ -57,7 +57,7 @@ void KIVPlaceHolderTextView::paintEvent(QPaintEvent *event)
 IMTextView::IMTextView(QWidget *parent)
     : QTextEdit(parent)
 {
-    setAcceptRichText(false);
+    makePlain(this);
 }
 
 bool IMTextView::hintShown() const

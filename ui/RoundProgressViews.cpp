@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/widgets/ViewAnimation.h"
+#include "platform/widgets/PlainLabel.h"
 
 LFRoundProgressView::LFRoundProgressView(QWidget *parent)
     : QWidget(parent)
@@ -14,7 +15,7 @@ LFRoundProgressView::LFRoundProgressView(QWidget *parent)
     m_percentFont.setPixelSize(12);
     m_percentFont.setBold(true);
     resize(37, 37);
-    m_label = new QLabel(percentText(0), this);
+    m_label = plainLabel(this, percentText(0));
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setGeometry(rect());
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -53,7 +53,7 @@ GettingMoreFooterView::GettingMoreFooterView(QWidget *parent)
     m_activity = new ActivityIndicator(ActivityIndicator::Style::Gray, this);
     m_activity->setHidesWhenStopped(true);
     m_activity->hide();
-    m_label = new QLabel(StringTable::text(QStringLiteral("noMore")), this);
+    m_label = plainLabel(this, StringTable::text(QStringLiteral("noMore")));
     m_label->setAlignment(Qt::AlignCenter);
     colourLabel(m_label, QColor(134, 134, 134));
     m_label->hide();

@@ -8,6 +8,7 @@
 
 #include "platform/widgets/ActivityIndicator.h"
 #include "platform/widgets/PhoneScreen.h"
+#include "platform/widgets/PlainLabel.h"
 
 ZBFlowView::ZBFlowView(QWidget *parent)
     : QWidget(parent)
@@ -159,7 +160,7 @@ void ZBWaterView::waterScroll()
         auto *spinner = new ActivityIndicator(ActivityIndicator::Style::Gray, m_footer);
         spinner->setGeometry(PhoneScreen::width() / 2 - 60, 10, h - 20, h - 20);
         spinner->startAnimating();
-        auto *label = new QLabel(QStringLiteral("正在加载"), m_footer);
+        auto *label = plainLabel(m_footer, QStringLiteral("正在加载"));
         label->setGeometry(0, 0, PhoneScreen::width(), h);
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(QStringLiteral("color: #666; font-size: 15px; background: transparent;"));

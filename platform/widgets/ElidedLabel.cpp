@@ -4,6 +4,14 @@
 #include <QStyle>
 #include <QTextDocument>
 
+#include "platform/widgets/PlainLabel.h"
+
+ElidedLabel::ElidedLabel(QWidget *parent)
+    : QLabel(parent)
+{
+    makePlain(this);
+}
+
 bool ElidedLabel::elides() const
 {
     if (wordWrap() || textFormat() == Qt::RichText || textFormat() == Qt::MarkdownText)

@@ -7,7 +7,7 @@
 class ElidedLabel : public QLabel
 {
 public:
-    using QLabel::QLabel;
+    explicit ElidedLabel(QWidget *parent = nullptr);
 
     // The text as drawn at the current width.
     QString shownText() const;

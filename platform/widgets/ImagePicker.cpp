@@ -8,6 +8,7 @@
 
 #include "platform/Alerts.h"
 #include "platform/widgets/ImageView.h"
+#include "platform/widgets/PlainLabel.h"
 #include "platform/widgets/ViewController.h"
 
 namespace {
@@ -32,7 +33,11 @@ void pickFromFile(ViewController *presenter, ImagePicker::Source, std::function<
 class AvatarOverlay : public QLabel
 {
 public:
-    using QLabel::QLabel;
+    explicit AvatarOverlay(QWidget *parent)
+        : QLabel(parent)
+    {
+        makePlain(this);
+    }
 
 protected:
     void mouseReleaseEvent(QMouseEvent *) override { deleteLater(); }

@@ -620,7 +620,7 @@ void TableView::addRefreshHeader(std::function<void()> action)
     if (!m_refreshView) {
         m_refreshView = new QWidget(m_content);
         m_refreshSpinner = new ActivityIndicator(ActivityIndicator::Style::Gray, m_refreshView);
-        m_refreshLabel = new QLabel(m_refreshView);
+        m_refreshLabel = plainLabel(m_refreshView);
         m_refreshLabel->setAlignment(Qt::AlignCenter);
         m_refreshLabel->setStyleSheet(QStringLiteral("color: #8e8e93; font-size: 13px;"));
     }
@@ -701,7 +701,7 @@ void TableView::addLoadMoreFooter(std::function<void()> action, bool automatic)
         m_footerView->setProperty(kWatched, true);
         m_footerView->installEventFilter(this);
         m_footerSpinner = new ActivityIndicator(ActivityIndicator::Style::Gray, m_footerView);
-        m_footerLabel = new QLabel(m_footerView);
+        m_footerLabel = plainLabel(m_footerView);
         m_footerLabel->setAlignment(Qt::AlignCenter);
         m_footerLabel->setStyleSheet(QStringLiteral("color: #8e8e93; font-size: 13px;"));
     }

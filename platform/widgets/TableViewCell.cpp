@@ -26,7 +26,6 @@ QLabel *TableViewCell::textLabel()
 {
     if (!m_text) {
         m_text = new ElidedLabel(m_content);
-        m_text->setTextFormat(Qt::PlainText);
         QFont f = m_text->font();
         f.setPixelSize(m_style == Style::Subtitle ? 16 : 17);
         m_text->setFont(f);
@@ -40,7 +39,6 @@ QLabel *TableViewCell::detailTextLabel()
 {
     if (!m_detail) {
         m_detail = new ElidedLabel(m_content);
-        m_detail->setTextFormat(Qt::PlainText);
         QFont f = m_detail->font();
         f.setPixelSize(m_style == Style::Subtitle ? 12 : 17);
         m_detail->setFont(f);

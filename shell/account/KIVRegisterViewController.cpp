@@ -16,6 +16,7 @@
 #include "shell/account/AccountHooks.h"
 #include "shell/account/AccountLogin.h"
 #include "shell/account/AccountStyle.h"
+#include "platform/widgets/InertHtmlText.h"
 
 Q_LOGGING_CATEGORY(lcRegister, "exh.account.register")
 
@@ -63,11 +64,11 @@ void KIVRegisterViewController::viewDidLoad()
     if (m_operationFlag == 1) {
         // The base address ends in "/", hence two slashes before "p".
         const QString terms = QStringLiteral("%1/p/terms.html").arg(AppConfig::baseUrl());
-        m_termsLabel = new QLabel(this);
+        m_termsLabel = appMarkupLabel(
+            this, QStringLiteral("<b>注册表示您已同意</b><a href=\"%1\">《朗汇服务条款》</a>").arg(terms.toHtmlEscaped()));
         m_termsLabel->setGeometry(10, y + 60, w - 20, 40);
         m_termsLabel->setWordWrap(true);
         m_termsLabel->setStyleSheet(QStringLiteral("color: lightgray; font-size: 15px;"));
-        m_termsLabel->setText(QStringLiteral("<b>注册表示您已同意</b><a href=\"%1\">《朗汇服务条款》</a>").arg(terms.toHtmlEscaped()));
         connect(m_termsLabel, &QLabel::linkActivated, this, [this](const QString &url) { openTerms(url); });
     }
 }

@@ -14,6 +14,7 @@
 #include "platform/widgets/StringTable.h"
 #include "shell/account/KIVLogoutUtilBsn.h"
 #include "shell/account/AccountStyle.h"
+#include "platform/widgets/PlainLabel.h"
 
 Q_LOGGING_CATEGORY(lcResetPassword, "exh.account.password")
 
@@ -37,7 +38,7 @@ void KIVResetPasswordViewController::viewDidLoad()
         auto *cell = new QWidget(this);
         cell->setGeometry(0, y, w, 44);
         AccountStyle::fillBackground(cell, Qt::white);
-        auto *text = new QLabel(label, cell);
+        auto *text = plainLabel(cell, label);
         text->setGeometry(10, 7, 100, 30);
         text->setFont(QFont(QStringLiteral("Arial"), 15));
         return cell;

@@ -12,6 +12,7 @@
 #include "shell/account/AccountRowsTable.h"
 #include "shell/account/KIVVerifyPhoneNumberViewController.h"
 #include "shell/account/LoginViewController.h"
+#include "platform/widgets/PlainLabel.h"
 
 KIVUserServiceViewController::KIVUserServiceViewController(QWidget *parent)
     : ViewController(parent)
@@ -51,7 +52,7 @@ void KIVUserServiceViewController::setupBeforeLoginSubview()
     auto *image = new ImageView(this);
     image->setImage(Resources::image(QStringLiteral("icon_message_default")));
     image->setGeometry(w / 2 - 50, 80, 100, 100);
-    auto *label = new QLabel(QStringLiteral("登录后才能看到服务信息。"), this);
+    auto *label = plainLabel(this, QStringLiteral("登录后才能看到服务信息。"));
     label->setGeometry(20, 190, w - 40, 40);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);

@@ -18,6 +18,7 @@
 #include "shell/account/AccountHooks.h"
 #include "shell/account/KIVRegisterViewController.h"
 #include "shell/account/AccountStyle.h"
+#include "platform/widgets/PlainLabel.h"
 
 Q_LOGGING_CATEGORY(lcVerifyPhone, "exh.account.vcode")
 
@@ -55,7 +56,7 @@ void KIVVerifyPhoneNumberViewController::viewDidLoad()
     QWidget *content = m_bgScrollView->widget();
     const double w = screenWidth;
 
-    auto *heading = new QLabel(QStringLiteral("请确认你的国家或地区并输入手机号"), content);
+    auto *heading = plainLabel(content, QStringLiteral("请确认你的国家或地区并输入手机号"));
     heading->setGeometry(15, 10, int(w - 30), 50);
     heading->setWordWrap(true);
     heading->setAlignment(Qt::AlignCenter);
@@ -72,7 +73,7 @@ void KIVVerifyPhoneNumberViewController::viewDidLoad()
     m_telField->setClearButtonEnabled(true);
     line(content, {10, 112.5, w - 20, 1});
     line(content, {10, 129, w - 20, 1});
-    m_getCodeBtn = new QLabel(kGetCode, content);
+    m_getCodeBtn = plainLabel(content, kGetCode);
     m_getCodeBtn->setGeometry(QRectF(w - (w - 30) * 3 / 8 - 19, 130, (w - 30) * 3 / 8 + 10, 43).toRect());
     m_getCodeBtn->setAlignment(Qt::AlignCenter);
     m_getCodeBtn->installEventFilter(this);

@@ -12,6 +12,7 @@
 #include "core/net/KIVAccountUtilBsn.h"
 #include "core/net/ReplyEnvelope.h"
 #include "platform/widgets/PhoneScreen.h"
+#include "platform/widgets/PlainLabel.h"
 
 Q_LOGGING_CATEGORY(lcOrgAuth, "exh.account.org")
 
@@ -93,7 +94,7 @@ void KIVVerifyUserCompanyViewController::buildUIViews(int status)
     connect(m_textField, &QLineEdit::editingFinished, this, [this] { m_orgName = m_textField->text(); });
     connect(m_textField, &QLineEdit::returnPressed, m_textField, &QWidget::clearFocus);
 
-    m_label = new QLabel(face.note, content);
+    m_label = plainLabel(content, face.note);
     m_label->setGeometry(5, 90, w - 10, 40);
     m_label->setStyleSheet(QStringLiteral("color: rgb(134,134,134); font-size: 13px;"));
 

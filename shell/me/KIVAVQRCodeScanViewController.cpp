@@ -25,6 +25,7 @@
 #include "core/util/QrPayload.h"
 #include "shell/me/QrScanRoute.h"
 #include "shell/me/ScanCamera.h"
+#include "platform/widgets/PlainLabel.h"
 
 namespace {
 constexpr unsigned kPassedSound = 1004;
@@ -59,7 +60,7 @@ void KIVAVQRCodeScanViewController::viewDidLoad()
     m_preview = new ImageView(this);
     m_preview->setContentMode(ImageView::ContentMode::ScaleAspectFill);
     m_preview->setBackgroundColor(Qt::black);
-    m_noCamera = new QLabel(QStringLiteral("未检测到摄像头，可点“相册”识别图片中的二维码"), this);
+    m_noCamera = plainLabel(this, QStringLiteral("未检测到摄像头，可点“相册”识别图片中的二维码"));
     m_noCamera->setAlignment(Qt::AlignCenter);
     m_noCamera->setWordWrap(true);
     m_noCamera->setStyleSheet(QStringLiteral("color: white; background: transparent;"));

@@ -9,6 +9,7 @@
 #include "platform/widgets/PhoneScreen.h"
 #include "shell/me/MeHud.h"
 #include "core/util/QrPayload.h"
+#include "platform/widgets/PlainLabel.h"
 
 KIVMyQRCodeViewController::KIVMyQRCodeViewController(QWidget *parent)
     : ViewController(parent)
@@ -42,7 +43,7 @@ void KIVMyQRCodeViewController::viewDidLoad()
     shadow->setColor(QColor(0, 0, 0, 128));
     m_codeView->setGraphicsEffect(shadow);
 
-    m_tip = new QLabel(tipTitle, m_card);
+    m_tip = plainLabel(m_card, tipTitle);
     m_tip->setGeometry(10, cardWidth, cardWidth - 20, 50);
     m_tip->setWordWrap(true);
     m_tip->setAlignment(Qt::AlignCenter);

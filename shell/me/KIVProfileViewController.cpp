@@ -21,6 +21,7 @@
 #include "shell/me/KIVUserInfoMeViewController.h"
 #include "platform/widgets/ImagePicker.h"
 #include "platform/widgets/ScreenRegistry.h"
+#include "platform/widgets/PlainLabel.h"
 
 namespace {
 const QString kMyInfoTimeStamp = QStringLiteral("myInfoTimeStamp");
@@ -77,7 +78,7 @@ QList<MenuRow> menuRows()
 
 QLabel *label(QWidget *parent, const QRect &frame, const QString &text, const QColor &colour, int pointSize, int lines)
 {
-    auto *l = new QLabel(text, parent);
+    auto *l = plainLabel(parent, text);
     l->setGeometry(frame);
     l->setWordWrap(lines != 1);
     l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -154,7 +155,7 @@ void KIVProfileViewController::setupBeforeLoginSubview()
     };
     makeButton(QStringLiteral("登录"), QRect(w / 2, int(f + 110), 100, 50), &KIVProfileViewController::loginBtnClicked);
     makeButton(QStringLiteral("注册"), QRect(w / 2 - 100, int(f + 110), 100, 50), &KIVProfileViewController::registerBtnClicked);
-    auto *prompt = new QLabel(QStringLiteral("登录后你的信息将会被人看到。"), this);
+    auto *prompt = plainLabel(this, QStringLiteral("登录后你的信息将会被人看到。"));
     prompt->setGeometry(30, int(f + 50), w - 60, 50);
     prompt->setAlignment(Qt::AlignCenter);
     prompt->setWordWrap(true);

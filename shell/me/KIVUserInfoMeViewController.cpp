@@ -31,6 +31,7 @@
 #include "platform/widgets/ImagePicker.h"
 #include "platform/widgets/ScreenRegistry.h"
 #include "core/util/QrPayload.h"
+#include "platform/widgets/PlainLabel.h"
 
 namespace {
 using Field = KIVUserInfoMeViewController::Field;
@@ -193,7 +194,7 @@ QWidget *KIVUserInfoMeViewController::fieldEditor(Field field, QWidget *parent, 
     const int w = PhoneScreen::width();
     const bool editable = isFieldEditable(field);
     if (field == Field::Company || field == Field::Address) {
-        auto *view = new QPlainTextEdit(m_values.value(field), parent);
+        auto *view = plainTextView(parent, m_values.value(field));
         view->setObjectName(editorName(field));
         view->setGeometry(70, y, w - 95, height);
         view->setFont(arial(15));
@@ -229,7 +230,7 @@ TableViewCell *KIVUserInfoMeViewController::cellForRow(TableView *, const IndexP
     const Row &row = rows().at(size_t(std::clamp(indexPath.row, 0, 11)));
     auto *cell = new TableViewCell;
     QWidget *content = cell->contentView();
-    auto *caption = new QLabel(row.caption, content);
+    auto *caption = plainLabel(content, row.caption);
     caption->setFont(arial(18));
     caption->setWordWrap(true);
     caption->setGeometry(15, 0, 50, 50);
@@ -260,7 +261,7 @@ TableViewCell *KIVUserInfoMeViewController::cellForRow(TableView *, const IndexP
         break;
     }
     case 4: {
-        auto *value = new QLabel(m_sexShown, content);
+        auto *value = plainLabel(content, m_sexShown);
         value->setObjectName(QStringLiteral("sexValueLabel"));
         value->setFont(arial(18));
         value->setGeometry(w - 50, 0, 30, 50);

@@ -5,7 +5,7 @@
 #include <QTextDocument>
 
 #include "exhibitions/ExhibitionScreens.h"
-#include "exhibitions/InertHtmlText.h"
+#include "platform/widgets/InertHtmlText.h"
 #include "exhibitions/KIVApplicationCreateNewViewController.h"
 #include "exhibitions/KIVExhibitionDetailViewController.h"
 #include "exhibitions/KIVPavilionDetailViewController.h"

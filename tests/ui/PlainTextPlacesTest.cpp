@@ -6,9 +6,6 @@
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
 
-#include <sys/inotify.h>
-#include <unistd.h>
-
 #include <functional>
 
 #include "UiTestSupport.h"
@@ -21,48 +18,11 @@
 #include "ui/IMAlertView.h"
 #include "ui/PhotoBroswerVC.h"
 #include "ui/SmallViews.h"
+#include "support/OpenedFiles.h"
 
 namespace {
 
 const QColor kPictureColour(255, 0, 255);
-
-// The names of the files opened in a folder since the last call (Linux inotify): how a test
-// sees that a picture was read.
-class OpenedFiles
-{
-public:
-    explicit OpenedFiles(const QString &folder)
-        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-    {
-        if (m_fd >= 0)
-            inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN | IN_ACCESS);
-    }
-    ~OpenedFiles()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    bool watching() const { return m_fd >= 0; }
-    QStringList take()
-    {
-        QStringList names;
-        alignas(inotify_event) char buffer[4096];
-        ssize_t n;
-        while ((n = ::read(m_fd, buffer, sizeof buffer)) > 0) {
-            for (ssize_t at = 0; at < n;) {
-                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
-                if (event->len > 0)
-                    names << QString::fromLocal8Bit(event->name);
-                at += ssize_t(sizeof(inotify_event) + event->len);
-            }
-        }
-        names.removeDuplicates();
-        return names;
-    }
-
-private:
-    int m_fd;
-};
 
 // The text a label puts on screen: its markup read as QLabel reads it.
 QString shownText(const QLabel *label)

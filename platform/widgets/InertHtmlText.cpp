@@ -1,6 +1,7 @@
-#include "exhibitions/InertHtmlText.h"
+#include "platform/widgets/InertHtmlText.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QLabel>
 #include <QTextDocument>
 #include <QVariant>
 
@@ -49,4 +50,21 @@ int InertHtmlText::measure(const QString &html, const QFont &font, int width)
     document.setDocumentMargin(0);
     document.setTextWidth(width);
     return int(std::ceil(document.documentLayout()->documentSize().height()));
+}
+
+QString InertHtmlText::plainText(const QString &html)
+{
+    if (html.isEmpty())
+        return {};
+    InertDocument document;
+    document.setHtml(html);
+    return document.toPlainText().trimmed();
+}
+
+QLabel *appMarkupLabel(QWidget *parent, const QString &markup)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::RichText);
+    label->setText(markup);
+    return label;
 }
