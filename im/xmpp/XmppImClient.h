@@ -198,8 +198,10 @@ private:
     void onSendAcked(const QString &messageId);
     void onMessageStanza(const XmlElement &stanza);
     void onMessageError(const XmlElement &stanza);
-    // A message stanza from a peer, a carbon or the archive; archived = from history.
-    void acceptMessage(const XmlElement &stanza, qint64 serverTime, bool archived);
+    // A message stanza from a peer, a carbon or the archive; archived = from history, where
+    // archivedBy (the own account or a room) keeps it under archiveId.
+    void acceptMessage(const XmlElement &stanza, qint64 serverTime, bool archived, const QString &archivedBy = {},
+                       const QString &archiveId = {});
     void handleIncoming(const QList<ImMessage> &messages, bool offline);
     void startOfflinePhase();
     void catchUpArchive(const QString &afterId, int pagesLeft);

@@ -343,9 +343,7 @@ void XmppImClient::onMessageStanza(const XmlElement &stanza)
             return;
         }
         const qint64 stamp = parseStamp(forwarded.firstChild(QStringLiteral("delay"), kDelayNs).attribute(QStringLiteral("stamp")));
-        XmlElement copy = inner;
-        copy.setAttribute(QStringLiteral("x-archive-id"), result.attribute(QStringLiteral("id")));
-        acceptMessage(copy, stamp, true);
+        acceptMessage(inner, stamp, true, *source, result.attribute(QStringLiteral("id")));
         return;
     }
     // Carbons: copies of this account's own traffic, only from the own account.
@@ -400,7 +398,8 @@ void XmppImClient::noteArchiveId(const XmlElement &stanza)
     }
 }
 
-void XmppImClient::acceptMessage(const XmlElement &stanza, qint64 serverTime, bool archived)
+void XmppImClient::acceptMessage(const XmlElement &stanza, qint64 serverTime, bool archived, const QString &archivedBy,
+                                 const QString &archiveId)
 {
     if (!m_store)
         return;
@@ -512,9 +511,21 @@ void XmppImClient::acceptMessage(const XmlElement &stanza, qint64 serverTime, bo
 
     const XmlElement ext = stanza.firstChild(QStringLiteral("ext"), kExtNs);
     m.ext = ImJson::parseObject(ext.text().toUtf8()).toVariantMap();
-    const QString archiveId = stanza.attribute(QStringLiteral("x-archive-id"));
-    m.messageId = messageIdFor(stanza.firstChild(QStringLiteral("origin-id"), kSidNs).attribute(QStringLiteral("id")),
-                               fromBare + QLatin1Char('/') + stanza.attribute(QStringLiteral("id")) + archiveId);
+    // The server's copies (offline store, archive, live) share the id the archiving entity
+    // gave it; one put on by anyone else may be the sender's forgery.
+    QString keptBy = archivedBy;
+    QString keptAs = archiveId;
+    if (!archived) {
+        keptBy = type == QLatin1String("groupchat") ? fromBare : own;
+        keptAs.clear();
+        for (const XmlElement &sid : stanza.childrenNamed(QStringLiteral("stanza-id"), kSidNs)) {
+            if (sid.attribute(QStringLiteral("by")).compare(keptBy, Qt::CaseInsensitive) == 0 && keptAs.isEmpty())
+                keptAs = sid.attribute(QStringLiteral("id"));
+        }
+    }
+    const QStringList ids = receivedMessageIds(stanza.firstChild(QStringLiteral("origin-id"), kSidNs).attribute(QStringLiteral("id")),
+                                               fromBare, stanza.attribute(QStringLiteral("id")), keptBy, keptAs, archived);
+    m.messageId = ids.first();
     if (serverTime == 0)
         serverTime = parseStamp(stanza.firstChild(QStringLiteral("delay"), kDelayNs).attribute(QStringLiteral("stamp")));
     const qint64 reference = serverTime > 0 ? serverTime : m_clock.nowMs();
@@ -523,8 +534,10 @@ void XmppImClient::acceptMessage(const XmlElement &stanza, qint64 serverTime, bo
 
     if (outgoing && m.messageType != ImConversationType::Chat && m_roomSends.contains(m.messageId))
         completeSend(m.messageId, {}); // the room's copy of an own message: the room took it
-    if (m_store->hasMessage(m.messageId) || m_batchIds.contains(m.messageId))
-        return;
+    for (const QString &id : ids) {
+        if (m_store->hasMessage(id) || m_batchIds.contains(id))
+            return;
+    }
     if (outgoing) {
         if (body.type == ImBodyType::Command)
             return;
@@ -538,7 +551,8 @@ void XmppImClient::acceptMessage(const XmlElement &stanza, qint64 serverTime, bo
         return;
     }
     if (m_inOfflinePhase) {
-        m_batchIds.insert(m.messageId);
+        for (const QString &id : ids)
+            m_batchIds.insert(id);
         (body.type == ImBodyType::Command ? m_offlineCommands : m_offlineBatch).append(m);
         return;
     }

@@ -97,6 +97,18 @@ bool FakeXmppServer::clientConnected() const
     return m_client && m_client->state() == QAbstractSocket::ConnectedState;
 }
 
+QByteArray FakeXmppServer::nextIq(int timeoutMs)
+{
+    const QByteArray upTo = waitFor("</iq>", timeoutMs);
+    const qsizetype start = upTo.lastIndexOf("<iq ");
+    return start < 0 ? QByteArray() : upTo.mid(start);
+}
+
+QByteArray FakeXmppServer::attributeOf(const QByteArray &xml, const QByteArray &name)
+{
+    return between(xml.left(xml.indexOf('>')), " " + name + "=\"", "\"");
+}
+
 QByteArray FakeXmppServer::header()
 {
     return "<?xml version='1.0'?><stream:stream xmlns='jabber:client' "

@@ -39,6 +39,11 @@ public:
     // Header + SCRAM + restart + bind (+ enable when sm). Leaves the client ready.
     bool login(const QString &password, bool sm, const QByteArray &smId = "sm1");
 
+    // The next iq the client writes, whole (empty on timeout); what came before it is dropped.
+    QByteArray nextIq(int timeoutMs = 5000);
+    // The value of an attribute of the first element in xml (the client quotes with ").
+    static QByteArray attributeOf(const QByteArray &xml, const QByteArray &name);
+
     static QByteArray header();
     QString lastMechanism() const { return m_mechanism; }
     QByteArray everything() const { return m_all; }
