@@ -581,6 +581,12 @@ void XmppStream::Private::handleElement(XmlElement e)
             if (c.namespaceUri() == XmppNs::streamErrors && c.name() != QLatin1String("text"))
                 condition = c.name();
         qCWarning(lcXmpp) << "stream error from server:" << condition;
+        // The side that hears the error closes its stream too, once.
+        if (!closing && socket) {
+            closing = true;
+            writeRaw("</stream:stream>");
+            socket->flush();
+        }
         if (condition == QLatin1String("conflict")) {
             teardown(Conflict, QStringLiteral("logged in elsewhere"), false, false);
             emit q->conflict();

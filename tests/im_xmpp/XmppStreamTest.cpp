@@ -312,6 +312,36 @@ TEST_F(XmppStreamTest, ConflictEndsTheSessionWithoutReconnecting)
     EXPECT_FALSE(server.accept(300)) << "a kicked session must not log in again by itself";
 }
 
+TEST_F(XmppStreamTest, StreamErrorFromTheServerIsAnsweredWithOneClosingTag)
+{
+    const struct
+    {
+        const char *what;
+        QByteArray data;
+        int error;
+    } cases[] = {
+        {"error alone", "<stream:error><system-shutdown xmlns='urn:ietf:params:xml:ns:xmpp-streams'/></stream:error>",
+         XmppStream::StreamError},
+        {"error and the server's own end",
+         "<stream:error><policy-violation xmlns='urn:ietf:params:xml:ns:xmpp-streams'/><text "
+         "xmlns='urn:ietf:params:xml:ns:xmpp-streams'>bye</text></stream:error></stream:stream>",
+         XmppStream::StreamError},
+        {"conflict", "<stream:error><conflict xmlns='urn:ietf:params:xml:ns:xmpp-streams'/></stream:error></stream:stream>",
+         XmppStream::Conflict},
+    };
+    for (const auto &c : cases) {
+        disconnected.clear();
+        connected.clear();
+        loginWith(config());
+        server.unread();
+        server.write(c.data);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !server.clientConnected(); }, 5000)) << c.what;
+        EXPECT_EQ(server.unread().count("</stream:stream>"), 1) << c.what;
+        ASSERT_EQ(disconnected.size(), 1) << c.what;
+        EXPECT_EQ(lastError(), c.error) << c.what;
+    }
+}
+
 TEST_F(XmppStreamTest, SilentServerIsDroppedByTheKeepalive)
 {
     XmppStreamConfig cfg = config();
