@@ -1,17 +1,22 @@
-// The client against a scripted server: the copies the server hands over of one message.
+// The client against a scripted server: the copies the server hands over of one message, and
+// what a failed file upload leaves in the log.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "FakeXmppServer.h"
 #include "im/ImChatListener.h"
 #include "im/xmpp/XmppImClient.h"
 #include "im/xmpp/XmppImMapping.h"
+#include "support/CapturingServer.h"
+#include "support/CriticalLog.h"
 
 namespace {
 
@@ -255,5 +260,80 @@ TEST_F(XmppImClientScriptedTest, ARoomsMessageLiveAndFromTheRoomsArchiveIsStored
         EXPECT_EQ(client.loadMessages(QStringLiteral("carol-g1"), LLONG_MAX, 20).size(), 2);
         EXPECT_EQ(client.unreadMessagesCount(), 2);
         client.chatManager().removeListener(&heard);
+    }
+}
+
+TEST_F(XmppImClientScriptedTest, AFailedUploadLeavesOnePlainWarningWithoutTheSlotsSecret)
+{
+    CapturingServer http;
+    const QString refusedPort = QString::number(unusedLoopbackPort());
+    enum class Slot { Refused, Given };
+    const struct
+    {
+        const char *what;
+        Slot slot;
+        int status;
+        int delayMs;
+        bool nobodyListens;
+        QStringList expected; // in the one line
+    } cases[] = {
+        {"slot refused", Slot::Refused, 0, 0, false, {QStringLiteral("upload.exh.test"), QStringLiteral("not-acceptable")}},
+        {"PUT answered 413", Slot::Given, 413, 0, false, {QStringLiteral("127.0.0.1"), QStringLiteral("HTTP 413")}},
+        {"PUT answered 500", Slot::Given, 500, 0, false, {QStringLiteral("127.0.0.1"), QStringLiteral("HTTP 500")}},
+        {"nobody listens for the PUT", Slot::Given, 0, 0, true,
+         {QStringLiteral("127.0.0.1:") + refusedPort, QStringLiteral("ConnectionRefused")}},
+        {"PUT never answered", Slot::Given, 200, 2000, false, {QStringLiteral("127.0.0.1"), QStringLiteral("no progress")}},
+    };
+    const QString picture = dir.filePath(QStringLiteral("stand.png"));
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(picture));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        http.setReply({c.status > 0 ? c.status : 200, "text/plain", "", {}, c.delayMs});
+        QTemporaryDir data;
+        XmppImConfig cfg = config();
+        cfg.uploadStallMs = 500;
+        XmppImClient client(cfg, data.path());
+        ASSERT_TRUE(login(client));
+        ASSERT_TRUE(serveCatchUp({}, {}));
+
+        // Warnings: what a deployment's log shows by default.
+        CriticalLog log(QtWarningMsg);
+        std::optional<ImError> outcome;
+        client.sendMessage(ImMessage::make(QStringLiteral("bob"), ImConversationType::Chat,
+                                           ImMessageBody::imageBody(picture, QStringLiteral("stand.png"))),
+                           [&](const ImMessage &, const ImError &error) { outcome = error; });
+        // Discovery of the upload service, then the slot.
+        QByteArray iq = server.nextIq();
+        ASSERT_TRUE(iq.contains("disco#items")) << iq.constData();
+        server.write("<iq type='result' from='exh.test' id='" + FakeXmppServer::attributeOf(iq, "id")
+                     + "'><query xmlns='http://jabber.org/protocol/disco#items'><item jid='upload.exh.test'/></query></iq>");
+        iq = server.nextIq();
+        ASSERT_TRUE(iq.contains("disco#info")) << iq.constData();
+        server.write("<iq type='result' from='upload.exh.test' id='" + FakeXmppServer::attributeOf(iq, "id")
+                     + "'><query xmlns='http://jabber.org/protocol/disco#info'><feature var='urn:xmpp:http:upload:0'/></query></iq>");
+        iq = server.nextIq();
+        ASSERT_TRUE(iq.contains("urn:xmpp:http:upload:0")) << iq.constData();
+        const QByteArray id = FakeXmppServer::attributeOf(iq, "id");
+        if (c.slot == Slot::Refused) {
+            server.write("<iq type='error' from='upload.exh.test' id='" + id + "'><error type='modify'>"
+                         "<not-acceptable xmlns='urn:ietf:params:xml:ns:xmpp-stanzas'/></error></iq>");
+        } else {
+            const QByteArray base = c.nobodyListens ? "http://127.0.0.1:" + refusedPort.toLatin1() + "/" : http.baseUrl().toLatin1();
+            server.write("<iq type='result' from='upload.exh.test' id='" + id + "'><slot xmlns='urn:xmpp:http:upload:0'>"
+                         "<put url='" + base + "upload/s3cretpath/stand.png?token=t0ken-value'>"
+                         "<header name='Authorization'>Bearer hush-hush</header></put>"
+                         "<get url='" + base + "upload/s3cretpath/stand.png'/></slot></iq>");
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
+        EXPECT_TRUE(outcome->isError());
+        const QStringList lines = log.messages().filter(QStringLiteral("upload"));
+        ASSERT_EQ(lines.size(), 1) << qPrintable(log.joined());
+        EXPECT_TRUE(lines.first().startsWith(QStringLiteral("exh.im.xmpp: "))) << qPrintable(lines.first());
+        for (const QString &part : c.expected)
+            EXPECT_TRUE(lines.first().contains(part)) << qPrintable(part) << " not in: " << qPrintable(lines.first());
+        for (const char *secret : {"s3cretpath", "t0ken", "hush-hush", "Bearer"})
+            EXPECT_FALSE(log.joined().contains(QLatin1String(secret))) << secret << " in: " << qPrintable(log.joined());
     }
 }
