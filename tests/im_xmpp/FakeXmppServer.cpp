@@ -92,6 +92,12 @@ void FakeXmppServer::drop()
     }
 }
 
+void FakeXmppServer::hangUp()
+{
+    if (m_client)
+        m_client->disconnectFromHost();
+}
+
 bool FakeXmppServer::clientConnected() const
 {
     return m_client && m_client->state() == QAbstractSocket::ConnectedState;

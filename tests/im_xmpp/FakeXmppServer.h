@@ -26,6 +26,8 @@ public:
     QByteArray unread();
     void write(const QByteArray &data);
     void drop();
+    // Closes the connection the way a server ends a stream: TLS's close alert, then FIN.
+    void hangUp();
     bool clientConnected() const;
 
     // Opens the server side of a stream after the client's header, with these features.
