@@ -40,6 +40,8 @@ struct XmppImConfig
     int iqTimeoutMs = 30000;
     // How soon after a send the server is asked to ack it (messages turn Delivered then).
     int ackRequestDelayMs = 1000;
+    // An upload that moves no bytes for this long has failed.
+    int uploadStallMs = 60000;
 
     // xmpp://HOST[:PORT]; false (and error set) for anything else.
     static bool parseServer(const QString &url, XmppImConfig *config, QString *error);
@@ -198,8 +200,10 @@ private:
     void onSendAcked(const QString &messageId);
     void onMessageStanza(const XmlElement &stanza);
     void onMessageError(const XmlElement &stanza);
-    // A message stanza from a peer, a carbon or the archive; archived = from history.
-    void acceptMessage(const XmlElement &stanza, qint64 serverTime, bool archived);
+    // A message stanza from a peer, a carbon or the archive; archived = from history, where
+    // archivedBy (the own account or a room) keeps it under archiveId.
+    void acceptMessage(const XmlElement &stanza, qint64 serverTime, bool archived, const QString &archivedBy = {},
+                       const QString &archiveId = {});
     void handleIncoming(const QList<ImMessage> &messages, bool offline);
     void startOfflinePhase();
     void catchUpArchive(const QString &afterId, int pagesLeft);
@@ -213,6 +217,9 @@ private:
     void fetchFileOf(const ImMessage &message, bool thumbnail, ImCompletion<ImMessage> done);
     void findUploadService(std::function<void(const QString &service)> then);
     void upload(const ImMessage &message, int bodyIndex, std::function<void(const ImMessage &, const ImError &)> then);
+    // One line at the default level: where the upload went and what failed, never the slot's
+    // path, query or headers (they carry its secret).
+    void logUploadFailure(const QString &host, const QString &what) const;
     bool isAllowedDownload(const QUrl &url) const;
     qint64 nextTimestamp();
 

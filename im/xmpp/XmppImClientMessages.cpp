@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QMetaEnum>
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QSslConfiguration>
@@ -32,6 +33,12 @@ constexpr qint64 kAttachmentCap = 200LL * 1024 * 1024;
 XmlElement el(const QString &name, const QString &ns = {})
 {
     return XmlElement(name, ns);
+}
+
+// Host and port of an upload address, for the log: its path and query are the slot's secret.
+QString hostOf(const QUrl &url)
+{
+    return QStringLiteral("%1:%2").arg(url.host()).arg(url.port(url.scheme() == QLatin1String("https") ? 443 : 80));
 }
 
 // Set in the device store once this device has read the own archive to its end: later
@@ -343,9 +350,7 @@ void XmppImClient::onMessageStanza(const XmlElement &stanza)
             return;
         }
         const qint64 stamp = parseStamp(forwarded.firstChild(QStringLiteral("delay"), kDelayNs).attribute(QStringLiteral("stamp")));
-        XmlElement copy = inner;
-        copy.setAttribute(QStringLiteral("x-archive-id"), result.attribute(QStringLiteral("id")));
-        acceptMessage(copy, stamp, true);
+        acceptMessage(inner, stamp, true, *source, result.attribute(QStringLiteral("id")));
         return;
     }
     // Carbons: copies of this account's own traffic, only from the own account.
@@ -400,7 +405,8 @@ void XmppImClient::noteArchiveId(const XmlElement &stanza)
     }
 }
 
-void XmppImClient::acceptMessage(const XmlElement &stanza, qint64 serverTime, bool archived)
+void XmppImClient::acceptMessage(const XmlElement &stanza, qint64 serverTime, bool archived, const QString &archivedBy,
+                                 const QString &archiveId)
 {
     if (!m_store)
         return;
@@ -512,9 +518,21 @@ void XmppImClient::acceptMessage(const XmlElement &stanza, qint64 serverTime, bo
 
     const XmlElement ext = stanza.firstChild(QStringLiteral("ext"), kExtNs);
     m.ext = ImJson::parseObject(ext.text().toUtf8()).toVariantMap();
-    const QString archiveId = stanza.attribute(QStringLiteral("x-archive-id"));
-    m.messageId = messageIdFor(stanza.firstChild(QStringLiteral("origin-id"), kSidNs).attribute(QStringLiteral("id")),
-                               fromBare + QLatin1Char('/') + stanza.attribute(QStringLiteral("id")) + archiveId);
+    // The server's copies (offline store, archive, live) share the id the archiving entity
+    // gave it; one put on by anyone else may be the sender's forgery.
+    QString keptBy = archivedBy;
+    QString keptAs = archiveId;
+    if (!archived) {
+        keptBy = type == QLatin1String("groupchat") ? fromBare : own;
+        keptAs.clear();
+        for (const XmlElement &sid : stanza.childrenNamed(QStringLiteral("stanza-id"), kSidNs)) {
+            if (sid.attribute(QStringLiteral("by")).compare(keptBy, Qt::CaseInsensitive) == 0 && keptAs.isEmpty())
+                keptAs = sid.attribute(QStringLiteral("id"));
+        }
+    }
+    const QStringList ids = receivedMessageIds(stanza.firstChild(QStringLiteral("origin-id"), kSidNs).attribute(QStringLiteral("id")),
+                                               fromBare, stanza.attribute(QStringLiteral("id")), keptBy, keptAs, archived);
+    m.messageId = ids.first();
     if (serverTime == 0)
         serverTime = parseStamp(stanza.firstChild(QStringLiteral("delay"), kDelayNs).attribute(QStringLiteral("stamp")));
     const qint64 reference = serverTime > 0 ? serverTime : m_clock.nowMs();
@@ -523,8 +541,10 @@ void XmppImClient::acceptMessage(const XmlElement &stanza, qint64 serverTime, bo
 
     if (outgoing && m.messageType != ImConversationType::Chat && m_roomSends.contains(m.messageId))
         completeSend(m.messageId, {}); // the room's copy of an own message: the room took it
-    if (m_store->hasMessage(m.messageId) || m_batchIds.contains(m.messageId))
-        return;
+    for (const QString &id : ids) {
+        if (m_store->hasMessage(id) || m_batchIds.contains(id))
+            return;
+    }
     if (outgoing) {
         if (body.type == ImBodyType::Command)
             return;
@@ -538,7 +558,8 @@ void XmppImClient::acceptMessage(const XmlElement &stanza, qint64 serverTime, bo
         return;
     }
     if (m_inOfflinePhase) {
-        m_batchIds.insert(m.messageId);
+        for (const QString &id : ids)
+            m_batchIds.insert(id);
         (body.type == ImBodyType::Command ? m_offlineCommands : m_offlineBatch).append(m);
         return;
     }
@@ -773,6 +794,7 @@ void XmppImClient::upload(const ImMessage &message, int bodyIndex,
 {
     findUploadService([this, message, bodyIndex, then](const QString &service) {
         if (service.isEmpty()) {
+            logUploadFailure(QStringLiteral("-"), QStringLiteral("the server offers no file upload"));
             then(message, ImError(ImErrorCode::General, QStringLiteral("The server offers no file upload")));
             return;
         }
@@ -789,16 +811,19 @@ void XmppImClient::upload(const ImMessage &message, int bodyIndex,
         request.setAttribute(QStringLiteral("content-type"), mediaType);
         m_stream->sendIq(
             XmlElement(QStringLiteral("iq")).withAttribute(QStringLiteral("type"), QStringLiteral("get")).withAttribute(QStringLiteral("to"), service).withChild(request),
-            [this, message, bodyIndex, then, path, mediaType, thumbnail](const XmlElement &reply) {
+            [this, message, bodyIndex, then, path, mediaType, thumbnail, service](const XmlElement &reply) {
                 const XmlElement slot = reply.firstChild(QStringLiteral("slot"), kUploadNs);
                 const XmlElement put = slot.firstChild(QStringLiteral("put"));
                 const QUrl putUrl(put.attribute(QStringLiteral("url")));
                 const QString getUrl = slot.firstChild(QStringLiteral("get")).attribute(QStringLiteral("url"));
                 if (ImError error = errorOf(reply, Target::Other); error || slot.isNull()) {
+                    const QString condition = XmppStream::errorCondition(reply);
+                    logUploadFailure(service, QStringLiteral("slot refused: ") + (condition.isEmpty() ? QStringLiteral("no slot") : condition));
                     then(message, error ? error : ImError(ImErrorCode::General));
                     return;
                 }
                 if (!XmppIm::isAllowedDownload(putUrl, originOf(putUrl)) || !XmppIm::isAllowedDownload(QUrl(getUrl), originOf(QUrl(getUrl)))) {
+                    logUploadFailure(hostOf(putUrl), QStringLiteral("the slot's addresses are not HTTPS"));
                     then(message, ImError(ImErrorCode::General, QStringLiteral("The upload service gave an unsafe address")));
                     return;
                 }
@@ -814,6 +839,7 @@ void XmppImClient::upload(const ImMessage &message, int bodyIndex,
                 http.setSslConfiguration(ssl);
                 http.setHeader(QNetworkRequest::ContentTypeHeader, mediaType);
                 http.setHeader(QNetworkRequest::ContentLengthHeader, file->size());
+                http.setTransferTimeout(m_config.uploadStallMs);
                 for (const XmlElement &header : put.childrenNamed(QStringLiteral("header"))) {
                     const QString name = header.attribute(QStringLiteral("name"));
                     const QString value = header.text().simplified();
@@ -821,10 +847,17 @@ void XmppImClient::upload(const ImMessage &message, int bodyIndex,
                         http.setRawHeader(name.toLatin1(), value.toUtf8());
                 }
                 QNetworkReply *r = m_network->put(http, file.get());
-                connect(r, &QNetworkReply::finished, this, [this, r, file, message, bodyIndex, then, getUrl, thumbnail] {
+                const QString host = hostOf(putUrl);
+                connect(r, &QNetworkReply::finished, this, [this, r, file, message, bodyIndex, then, getUrl, thumbnail, host] {
                     r->deleteLater();
                     const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
                     if (r->error() != QNetworkReply::NoError || status < 200 || status >= 300) {
+                        // Qt's own error text names the whole address: only the status or the error's kind.
+                        const QString what = status > 0 ? QStringLiteral("HTTP %1").arg(status)
+                            : r->error() == QNetworkReply::OperationCanceledError || r->error() == QNetworkReply::TimeoutError
+                            ? QStringLiteral("no progress for %1 s").arg(m_config.uploadStallMs / 1000.0)
+                            : QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(r->error()));
+                        logUploadFailure(host, QStringLiteral("PUT failed: ") + what);
                         then(message, ImError(ImErrorCode::ServerNotReachable, QStringLiteral("Upload failed")));
                         return;
                     }
@@ -843,6 +876,11 @@ void XmppImClient::upload(const ImMessage &message, int bodyIndex,
                 });
             });
     });
+}
+
+void XmppImClient::logUploadFailure(const QString &host, const QString &what) const
+{
+    qCWarning(lcXmpp).noquote() << QStringLiteral("a file upload failed (domain %1, upload service %2): %3").arg(m_config.domain, host, what);
 }
 
 bool XmppImClient::isAllowedDownload(const QUrl &url) const

@@ -119,11 +119,35 @@ bool isAllowedDownload(const QUrl &url, const QString &uploadOrigin)
     return XmppStreamConfig::isLoopbackHost(url.host());
 }
 
+namespace {
+
+QString hashedId(const QString &key)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+} // namespace
+
 QString messageIdFor(const QString &originId, const QString &fallbackKey)
 {
+    return ImFiles::isSafeId(originId) ? originId : hashedId(fallbackKey);
+}
+
+QStringList receivedMessageIds(const QString &originId, const QString &sender, const QString &stanzaId,
+                               const QString &archivedBy, const QString &archiveId, bool fromArchive)
+{
+    QStringList ids;
     if (ImFiles::isSafeId(originId))
-        return originId;
-    return QString::fromLatin1(QCryptographicHash::hash(fallbackKey.toUtf8(), QCryptographicHash::Sha1).toHex());
+        ids << originId;
+    if (!archivedBy.isEmpty() && !archiveId.isEmpty())
+        ids << hashedId(QStringLiteral("stanza-id %1 %2 %3").arg(archivedBy.toLower(), sender.toLower(), archiveId));
+    // Without a stanza id every message of the sender would share this one: only a last resort.
+    const QString senderKey = hashedId(sender + QLatin1Char('/') + stanzaId);
+    if (!stanzaId.isEmpty() || ids.isEmpty())
+        ids << senderKey;
+    if (fromArchive && !archiveId.isEmpty())
+        ids << hashedId(sender + QLatin1Char('/') + stanzaId + archiveId);
+    return ids;
 }
 
 QString offeredLimit(const XmlElement &field, int limit)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "im/ImTypes.h"
 #include "im/xmpp/XmppNamespaces.h"
@@ -62,6 +63,14 @@ bool isAllowedDownload(const QUrl &url, const QString &uploadOrigin);
 // A message id safe as a file name: the sender's origin id when it is one, otherwise one
 // derived from what identifies the stanza (so a repeat maps to the same id).
 QString messageIdFor(const QString &originId, const QString &fallbackKey);
+
+// The ids a received message may already be stored under; a new copy takes the first. The
+// sender's origin id; else the id the archiving entity (the own account, or the room for a
+// room's message) gave it, which its copies from the offline store, the archive and the live
+// stream share; else the sender with the stanza's id. A copy from the archive also matches the
+// id earlier versions stored such copies under (the archive's id appended).
+QStringList receivedMessageIds(const QString &originId, const QString &sender, const QString &stanzaId,
+                               const QString &archivedBy, const QString &archiveId, bool fromArchive);
 
 // The value to submit for a room's member limit in the server's form field: the field's own
 // number when it takes any, otherwise the smallest offered value not below the limit; empty

@@ -581,6 +581,14 @@ void XmppStream::Private::handleElement(XmlElement e)
             if (c.namespaceUri() == XmppNs::streamErrors && c.name() != QLatin1String("text"))
                 condition = c.name();
         qCWarning(lcXmpp) << "stream error from server:" << condition;
+        // The side that hears the error closes its stream too, once. The server may have
+        // closed the connection already: flushing must not report that as a lost link.
+        if (!closing && socket) {
+            closing = true;
+            socket->disconnect(q);
+            writeRaw("</stream:stream>");
+            socket->flush();
+        }
         if (condition == QLatin1String("conflict")) {
             teardown(Conflict, QStringLiteral("logged in elsewhere"), false, false);
             emit q->conflict();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <QObject>
 #include <QString>
 
@@ -17,6 +18,9 @@
 // Outbound stanzas sent while the link is down are queued and go out once it is up again; with
 // stream management every stanza stays queued until the server acks it (stanzaAcked). When a
 // resumption fails, the unacked stanzas are sent again on the new session.
+// The chat connection's state changes and failures.
+Q_DECLARE_LOGGING_CATEGORY(lcXmpp)
+
 class XmppStream : public QObject
 {
     Q_OBJECT

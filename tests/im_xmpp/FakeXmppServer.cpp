@@ -92,9 +92,27 @@ void FakeXmppServer::drop()
     }
 }
 
+void FakeXmppServer::hangUp()
+{
+    if (m_client)
+        m_client->disconnectFromHost();
+}
+
 bool FakeXmppServer::clientConnected() const
 {
     return m_client && m_client->state() == QAbstractSocket::ConnectedState;
+}
+
+QByteArray FakeXmppServer::nextIq(int timeoutMs)
+{
+    const QByteArray upTo = waitFor("</iq>", timeoutMs);
+    const qsizetype start = upTo.lastIndexOf("<iq ");
+    return start < 0 ? QByteArray() : upTo.mid(start);
+}
+
+QByteArray FakeXmppServer::attributeOf(const QByteArray &xml, const QByteArray &name)
+{
+    return between(xml.left(xml.indexOf('>')), " " + name + "=\"", "\"");
 }
 
 QByteArray FakeXmppServer::header()

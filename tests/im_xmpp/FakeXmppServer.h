@@ -26,6 +26,8 @@ public:
     QByteArray unread();
     void write(const QByteArray &data);
     void drop();
+    // Closes the connection the way a server ends a stream: TLS's close alert, then FIN.
+    void hangUp();
     bool clientConnected() const;
 
     // Opens the server side of a stream after the client's header, with these features.
@@ -38,6 +40,11 @@ public:
     bool scramLogin(const QString &password, bool serverSignatureOk = true);
     // Header + SCRAM + restart + bind (+ enable when sm). Leaves the client ready.
     bool login(const QString &password, bool sm, const QByteArray &smId = "sm1");
+
+    // The next iq the client writes, whole (empty on timeout); what came before it is dropped.
+    QByteArray nextIq(int timeoutMs = 5000);
+    // The value of an attribute of the first element in xml (the client quotes with ").
+    static QByteArray attributeOf(const QByteArray &xml, const QByteArray &name);
 
     static QByteArray header();
     QString lastMechanism() const { return m_mechanism; }

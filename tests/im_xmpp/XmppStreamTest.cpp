@@ -312,6 +312,58 @@ TEST_F(XmppStreamTest, ConflictEndsTheSessionWithoutReconnecting)
     EXPECT_FALSE(server.accept(300)) << "a kicked session must not log in again by itself";
 }
 
+TEST_F(XmppStreamTest, StreamErrorFromTheServerIsAnsweredWithOneClosingTag)
+{
+    const struct
+    {
+        const char *what;
+        QByteArray data;
+        int error;
+    } cases[] = {
+        {"error alone", "<stream:error><system-shutdown xmlns='urn:ietf:params:xml:ns:xmpp-streams'/></stream:error>",
+         XmppStream::StreamError},
+        {"error and the server's own end",
+         "<stream:error><policy-violation xmlns='urn:ietf:params:xml:ns:xmpp-streams'/><text "
+         "xmlns='urn:ietf:params:xml:ns:xmpp-streams'>bye</text></stream:error></stream:stream>",
+         XmppStream::StreamError},
+        {"conflict", "<stream:error><conflict xmlns='urn:ietf:params:xml:ns:xmpp-streams'/></stream:error></stream:stream>",
+         XmppStream::Conflict},
+    };
+    for (const auto &c : cases) {
+        disconnected.clear();
+        connected.clear();
+        loginWith(config());
+        server.unread();
+        server.write(c.data);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !server.clientConnected(); }, 5000)) << c.what;
+        EXPECT_EQ(server.unread().count("</stream:stream>"), 1) << c.what;
+        ASSERT_EQ(disconnected.size(), 1) << c.what;
+        EXPECT_EQ(lastError(), c.error) << c.what;
+    }
+    // A server that hangs up right after the error (over TLS, as servers do): the closing tag
+    // finds the link gone, and that is no lost link to come back over.
+    QTemporaryDir certs;
+    QString error;
+    ASSERT_TRUE(TestServerTools::makeCertificates(certs.path(), QStringLiteral("exh.test"), &error)) << qPrintable(error);
+    XmppStreamConfig cfg = config();
+    cfg.allowPlaintext = false;
+    cfg.extraCaCertificates = QSslCertificate::fromPath(certs.filePath(QStringLiteral("ca.crt")));
+    cfg.reconnectDelayMs = 10;
+    disconnected.clear();
+    connected.clear();
+    stream.connectToServer(cfg);
+    ASSERT_TRUE(server.accept());
+    ASSERT_TRUE(server.openStream("<starttls xmlns='urn:ietf:params:xml:ns:xmpp-tls'/>"));
+    ASSERT_TRUE(server.startTls(certs.path()));
+    ASSERT_TRUE(server.login(kPassword, true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connected.size() == 1; }, 5000));
+    server.write("<stream:error><conflict xmlns='urn:ietf:params:xml:ns:xmpp-streams'/></stream:error></stream:stream>");
+    server.hangUp();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !disconnected.isEmpty(); }, 5000));
+    EXPECT_EQ(lastError(), XmppStream::Conflict);
+    EXPECT_FALSE(server.accept(300)) << "a kicked session must not log in again by itself";
+}
+
 TEST_F(XmppStreamTest, SilentServerIsDroppedByTheKeepalive)
 {
     XmppStreamConfig cfg = config();

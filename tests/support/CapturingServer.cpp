@@ -57,6 +57,7 @@ CapturingServer::CapturingServer()
     d->server.set_keep_alive_timeout(1);
     d->server.Post(R"(/.*)", handler);
     d->server.Get(R"(/.*)", handler);
+    d->server.Put(R"(/.*)", handler);
     d->port = d->server.bind_to_any_port("127.0.0.1");
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
 }

@@ -110,6 +110,43 @@ TEST(XmppImClient, CutOffDeviceGetsWhatItMissedInOrderOnceThenTheFinish)
     EXPECT_EQ(b.unreadMessagesCount(), 3);
 }
 
+TEST(XmppImClient, MessagesFromAnOrdinaryClientWhileTheAppWasClosedArriveOnce)
+{
+    REQUIRE_XMPP_SERVER();
+    XmppImClient &a = world.user(QStringLiteral("alice"));
+    XmppImClient &c = world.user(QStringLiteral("carol"));
+    const QString alice = world.name(QStringLiteral("alice"));
+    a.setAutoLoginEnabled(true);
+    a.applicationEvent(ImAppEvent::WillTerminate);
+    const QString phone = world.quitApp(a);
+
+    // Carol's client adds no origin-id: the server's offline store and its archive each
+    // keep a copy for Alice.
+    for (const QString &text : {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}) {
+        XmlElement m(QStringLiteral("message"));
+        m.setAttribute(QStringLiteral("to"), alice + QLatin1Char('@') + world.server.domain());
+        m.setAttribute(QStringLiteral("type"), QStringLiteral("chat"));
+        m.addChild(XmlElement(QStringLiteral("body")).withText(text));
+        c.stream().send(m);
+    }
+    // The server answers in order: with the answer here, it has the messages.
+    bool answered = false;
+    c.stream().sendIq(XmlElement(QStringLiteral("iq"))
+                          .withAttribute(QStringLiteral("type"), QStringLiteral("get"))
+                          .withAttribute(QStringLiteral("to"), world.server.domain())
+                          .withChild(XmlElement(QStringLiteral("ping"), QStringLiteral("urn:xmpp:ping"))),
+                      [&](const XmlElement &) { answered = true; });
+    ASSERT_TRUE(waitUntil([&] { return answered; }));
+
+    XmppImClient &again = world.startApp(phone);
+    RecordingListener &events = world.listenerOf(again);
+    ASSERT_TRUE(waitUntil([&] { return events.count(QStringLiteral("offlineDone")) == 1; }, 15000)) << events.events.join(' ').toStdString();
+    drainEvents();
+    const QList<ImMessage> rows = again.loadMessages(world.name(QStringLiteral("carol")), LLONG_MAX, 20);
+    EXPECT_EQ(textsOf(rows), (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
+    EXPECT_EQ(again.unreadMessagesCount(), 3);
+}
+
 TEST(XmppImClient, BlockedSenderFailsWith2006UntilUnblocked)
 {
     REQUIRE_XMPP_SERVER();

@@ -57,6 +57,26 @@ TEST(XmppImMapping, AttachmentNamesComeFromTheMediaTypeNeverTheSender)
     EXPECT_NE(unsafe, messageIdFor(QString(), QStringLiteral("a@x/2")));
 }
 
+TEST(XmppImMapping, CopiesStoredByEarlierVersionsAreStillKnown)
+{
+    // Earlier versions stored a message without origin-id under a hash of the sender and its
+    // stanza id, with the archive's id appended for the archive's copy: a copy that comes
+    // again must find those.
+    const QString sender = QStringLiteral("bob@exh.test");
+    const QString live = messageIdFor({}, sender + QStringLiteral("/m1"));
+    const QString archived = messageIdFor({}, sender + QStringLiteral("/m1A1"));
+    const QStringList offlineCopy = receivedMessageIds({}, sender, QStringLiteral("m1"), QStringLiteral("alice@exh.test"), QStringLiteral("A1"), false);
+    const QStringList archiveCopy = receivedMessageIds({}, sender, QStringLiteral("m1"), QStringLiteral("alice@exh.test"), QStringLiteral("A1"), true);
+    EXPECT_TRUE(offlineCopy.contains(live));
+    EXPECT_TRUE(archiveCopy.contains(live));
+    EXPECT_TRUE(archiveCopy.contains(archived));
+    // Both copies are stored under the id the server gave, not the sender's.
+    EXPECT_EQ(offlineCopy.first(), archiveCopy.first());
+    EXPECT_NE(offlineCopy.first(), live);
+    // The app's own messages keep their origin-id.
+    EXPECT_EQ(receivedMessageIds(QStringLiteral("o1"), sender, QStringLiteral("o1"), {}, {}, false).first(), QStringLiteral("o1"));
+}
+
 TEST(XmppImMapping, DownloadsOnlyFromTheUploadServicesOrigin)
 {
     const QString origin = originOf(QUrl(QStringLiteral("https://upload.exh.test/slot/abc/x.png")));
