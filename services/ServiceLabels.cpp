@@ -2,12 +2,13 @@
 
 #include <QLabel>
 
+#include "platform/widgets/ElidedLabel.h"
+
 QLabel *ServiceLabels::plainLabel(QWidget *parent, const QRect &frame, const QFont &font, const QColor &colour)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new ElidedLabel(parent);
     label->setGeometry(frame);
     label->setFont(font);
-    label->setTextFormat(Qt::PlainText);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
