@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "core/util/AppConfig.h"
+#include "platform/widgets/ElidedLabel.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/Resources.h"
@@ -29,7 +30,7 @@ void fillBackground(QWidget *view, const QColor &colour)
 
 QLabel *plainLabel(QWidget *parent, const QFont &font, const QColor &colour, Qt::Alignment alignment)
 {
-    auto *label = ::plainLabel(parent);
+    auto *label = new ElidedLabel(parent);
     label->setFont(font);
     label->setAlignment(alignment);
     QPalette palette = label->palette();

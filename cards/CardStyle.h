@@ -23,7 +23,8 @@ inline const QColor kOrange{255, 88, 44};
 
 QFont arial(int pointSize);
 void fillBackground(QWidget *view, const QColor &colour);
-// A label for text from the back end or other users: always plain text.
+// A label for text from the back end or other users: always plain text, ending in "…"
+// where it does not fit.
 QLabel *plainLabel(QWidget *parent, const QFont &font, const QColor &colour,
                    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 // The back end's address of a relative image path; empty for anything that is not a

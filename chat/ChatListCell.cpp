@@ -5,6 +5,7 @@
 #include "chat/ChatListRows.h"
 #include "chat/ChatStyle.h"
 #include "chat/ProfileViews.h"
+#include "platform/widgets/ElidedLabel.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/PlainLabel.h"
@@ -12,8 +13,7 @@
 namespace {
 QLabel *plainLabel(QWidget *parent, double points, const QString &colour)
 {
-    auto *label = plainLabel(parent);
-    label->setTextFormat(Qt::PlainText);
+    auto *label = new ElidedLabel(parent);
     label->setFont(ChatStyle::systemFont(points));
     label->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(colour));
     return label;

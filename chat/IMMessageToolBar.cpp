@@ -247,8 +247,6 @@ void IMMessageToolBar::willShowInputTextViewToHeight(double height)
     setGeometry(x(), y() - difference, width(), this->height() + difference);
     m_toolbarView->resize(width(), m_toolbarView->height() + difference);
     layoutRow();
-    m_inputTextView->setVerticalScrollBarPolicy(target >= kMaxTextHeight ? Qt::ScrollBarAsNeeded
-                                                                         : Qt::ScrollBarAlwaysOff);
     m_previousTextViewContentHeight = target;
     if (m_delegate)
         m_delegate->didChangeFrameToHeight(this->height());

@@ -5,6 +5,7 @@
 
 #include "exhibitions/ExhibitionStyle.h"
 #include "exhibitions/PictureCarousel.h"
+#include "platform/widgets/ElidedLabel.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/TableViewCell.h"
 #include "platform/widgets/ViewController.h"
@@ -20,13 +21,13 @@ void DetailCells::clear(TableViewCell *cell)
 QLabel *DetailCells::label(QWidget *parent, const QRect &frame, const QFont &font, const QColor &colour,
                            const QString &text, int lines)
 {
-    auto *label = plainLabel(parent);
+    auto *label = new ElidedLabel(parent);
     label->setGeometry(frame);
     label->setFont(font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
-    label->setWordWrap(lines != 1);
+    label->setLineCount(lines);
     label->setText(text);
     label->show();
     return label;

@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "exhibitions/ExhibitionStyle.h"
+#include "platform/widgets/ElidedLabel.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/PlainLabel.h"
@@ -18,7 +19,8 @@ ExhibitionCellBase::ExhibitionCellBase(const QString &reuseIdentifier, int rowHe
 
 QLabel *ExhibitionCellBase::makeLabel(QWidget *parent, const QRect &frame, const QColor &colour, const QFont &font, int lines)
 {
-    auto *label = plainLabel(parent);
+    // Names and places come from the back end: plain text, never read as markup.
+    auto *label = new ElidedLabel(parent);
     label->setGeometry(frame);
     label->setFont(font);
     // A palette, not a style sheet: style sheets make building a screenful of rows slow.
@@ -26,8 +28,7 @@ QLabel *ExhibitionCellBase::makeLabel(QWidget *parent, const QRect &frame, const
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // Two-line labels wrap and lose what does not fit their height.
-    label->setWordWrap(lines > 1);
+    label->setLineCount(lines);
     label->show();
     return label;
 }

@@ -4,7 +4,8 @@
 #include <QRect>
 
 // Where the parts of a post's row go, from the screen width w, the content's height h as
-// drawn, its height h2 as the row is sized and the number of pictures (three to a row).
+// drawn, its height h2 as the row is sized and the number of pictures (three to a row). A title
+// taller than its first 40 points pushes everything below it down.
 struct ForumPostLayout
 {
     QRect title;
@@ -19,5 +20,5 @@ struct ForumPostLayout
     int pictureRows = 0;
     int rowHeight = 0;
 
-    static ForumPostLayout make(int w, int h, int h2, int pictures);
+    static ForumPostLayout make(int w, int h, int h2, int pictures, int titleHeight = 40);
 };

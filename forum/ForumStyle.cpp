@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "exhibitions/ExhibitionStyle.h"
+#include "platform/widgets/ElidedLabel.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/TableView.h"
 #include "platform/widgets/TableViewCell.h"
@@ -42,13 +43,12 @@ void ForumStyle::setTextColour(QWidget *widget, const QColor &colour)
 
 QLabel *ForumStyle::label(QWidget *parent, const QRect &frame, const QColor &colour, const QFont &font, int lines)
 {
-    auto *label = plainLabel(parent);
-    label->setTextFormat(Qt::PlainText);
+    auto *label = new ElidedLabel(parent);
     label->setGeometry(frame);
     label->setFont(font);
     setTextColour(label, colour);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setWordWrap(lines > 1);
+    label->setLineCount(lines);
     label->show();
     return label;
 }

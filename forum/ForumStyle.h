@@ -31,7 +31,8 @@ QFont arialFont(int points);
 // A named picture of the app, or the drawn default.
 QImage image(const QString &name);
 
-// A label showing plain text only; wraps when it has more than one line.
+// A label showing plain text only in at most `lines` lines (0: as many as fit), ending in "…"
+// when the text does not fit.
 QLabel *label(QWidget *parent, const QRect &frame, const QColor &colour, const QFont &font, int lines = 1);
 void setTextColour(QWidget *widget, const QColor &colour);
 // A button title shown as plain text (a "&" stays a "&").

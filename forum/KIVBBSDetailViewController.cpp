@@ -18,6 +18,7 @@
 #include "forum/ForumStyle.h"
 #include "forum/ForumText.h"
 #include "forum/ForumTextDocuments.h"
+#include "platform/widgets/ElidedLabel.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/PhoneScreen.h"
@@ -41,6 +42,19 @@ int contentHeight(const QString &cont)
 {
     // Measured as it is shown, so no line is ever cut off.
     return ForumTextDocuments::contentHeight(cont, contentFont(), PhoneScreen::width() - 24);
+}
+
+QFont titleFont()
+{
+    return ForumStyle::systemFont(16, true);
+}
+
+constexpr int kTitleLines = 2;
+
+// The title's two lines as drawn: the rows below it move down when they need more than 40 points.
+int titleHeight(const QString &title)
+{
+    return ElidedLabel::wrappedHeight(title, titleFont(), PhoneScreen::width() - 24, kTitleLines);
 }
 
 int replyTextHeight(const ForumReplyDetail &reply)
@@ -446,9 +460,10 @@ int KIVBBSDetailViewController::numberOfRows(TableView *, int section)
 double KIVBBSDetailViewController::heightForRow(TableView *, const IndexPath &indexPath)
 {
     if (indexPath.section == 0) {
-        const QString cont = m_forumDetail ? m_forumDetail->cont : QString();
-        const int h = contentHeight(cont);
-        return ForumPostLayout::make(PhoneScreen::width(), h, h, int(m_carouselPicsArray.size())).rowHeight;
+        const ForumDetail detail = m_forumDetail.value_or(ForumDetail());
+        const int h = contentHeight(detail.cont);
+        return ForumPostLayout::make(PhoneScreen::width(), h, h, int(m_carouselPicsArray.size()), titleHeight(detail.title))
+            .rowHeight;
     }
     if (indexPath.row < 0 || indexPath.row >= m_dataArray.size())
         return 0;
@@ -472,7 +487,7 @@ TableViewCell *KIVBBSDetailViewController::postCell(TableView *table)
     const ForumDetail detail = m_forumDetail.value_or(ForumDetail());
     const int w = PhoneScreen::width();
     const int h = contentHeight(detail.cont);
-    const ForumPostLayout layout = ForumPostLayout::make(w, h, h, int(m_carouselPicsArray.size()));
+    const ForumPostLayout layout = ForumPostLayout::make(w, h, h, int(m_carouselPicsArray.size()), titleHeight(detail.title));
 
     m_replyBtnView = counter(row, layout.replies, QStringLiteral("icon_forum_reply"), detail.reply);
     m_lookBtnView = counter(row, layout.looks, QStringLiteral("icon_forum_look"), detail.click);
@@ -502,7 +517,7 @@ TableViewCell *KIVBBSDetailViewController::postCell(TableView *table)
     else
         m_authorButton->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    QLabel *title = ForumStyle::label(row, layout.title, Qt::black, ForumStyle::systemFont(16, true), 2);
+    QLabel *title = ForumStyle::label(row, layout.title, Qt::black, titleFont(), kTitleLines);
     title->setText(detail.title);
 
     auto *wall = new QWidget(row);

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "platform/widgets/ElidedLabel.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/StringTable.h"
 #include "platform/widgets/PlainLabel.h"
@@ -36,9 +37,10 @@ ApplyFriendCell::ApplyFriendCell(QWidget *parent)
     m_header->setCornerRadius(5);
     m_title = plainLabel(contentView());
     m_title->setFont(systemFont(15, true));
-    m_content = plainLabel(contentView());
+    auto *content = new ElidedLabel(contentView());
+    content->setLineCount(0);
+    m_content = content;
     m_content->setFont(systemFont(14));
-    m_content->setWordWrap(true);
     m_content->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_content->setStyleSheet(QStringLiteral("color: gray;"));
     m_add = cellButton(QStringLiteral("accept"), QColor(10, 82, 104), contentView());

@@ -4,6 +4,7 @@
 
 #include "core/util/AppConfig.h"
 #include "platform/ExternalUrl.h"
+#include "platform/widgets/ElidedLabel.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/Resources.h"
@@ -60,10 +61,10 @@ QWidget *CompanyRows::addToolbar(QWidget *page)
 
 QLabel *CompanyRows::label(QWidget *parent, const QRect &frame, const QString &text, int pixelSize, const QColor &colour, bool wrap)
 {
-    auto *l = plainLabel(parent);
+    auto *l = new ElidedLabel(parent);
     l->setText(text);
     l->setGeometry(frame);
-    l->setWordWrap(wrap);
+    l->setLineCount(wrap ? 0 : 1);
     l->setAlignment(Qt::AlignLeft | (wrap ? Qt::AlignTop : Qt::AlignVCenter));
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(pixelSize);

@@ -1,6 +1,7 @@
 #include "services/DetailPages.h"
 
 #include "core/util/AppConfig.h"
+#include "platform/widgets/ElidedLabel.h"
 #include "platform/widgets/ScreenRegistry.h"
 #include "platform/widgets/TableViewCell.h"
 #include "platform/widgets/PlainLabel.h"
@@ -35,9 +36,9 @@ void DetailPages::fillRow(TableViewCell *cell, const RowLabel &title, const RowL
     cell->setAccessoryType(TableViewCell::Accessory::DisclosureIndicator);
     qDeleteAll(cell->contentView()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
     for (const RowLabel *text : {&title, &time}) {
-        auto *label = plainLabel(cell->contentView());
+        auto *label = new ElidedLabel(cell->contentView());
         label->setGeometry(text->frame);
-        label->setWordWrap(text->wraps);
+        label->setLineCount(text->wraps ? 0 : 1);
         label->setFont(text->font);
         label->setStyleSheet(QStringLiteral("color: %1;").arg(text->colour.name()));
         label->setText(text->text);

@@ -8,6 +8,7 @@
 
 #include "core/util/KIVCreateQRCodeUtilBsn.h"
 #include "core/util/QrPayload.h"
+#include "platform/widgets/ElidedLabel.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/Resources.h"
@@ -22,7 +23,7 @@ const QColor kBackground(247, 247, 247);
 
 QLabel *plainLabel(const QString &text, QWidget *parent, const QRect &frame, int pixelSize, const QColor &colour)
 {
-    auto *label = ::plainLabel(parent);
+    auto *label = new ElidedLabel(parent);
     label->setText(text);
     label->setGeometry(frame);
     QFont font = label->font();

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "platform/widgets/ElidedLabel.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/Resources.h"
@@ -15,9 +16,9 @@ const QColor kLightGrey(204, 204, 204);
 QLabel *makeLabel(QWidget *parent, int y, int height, int pointSize, const QColor &colour)
 {
     const int w = PhoneScreen::width();
-    auto *label = plainLabel(parent);
+    auto *label = new ElidedLabel(parent);
     label->setGeometry(w / 3, y, 2 * w / 3, height);
-    label->setWordWrap(true);
+    label->setLineCount(0);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(pointSize);

@@ -3,9 +3,11 @@
 
 #include <QLabel>
 
+#include "platform/widgets/ElidedLabel.h"
+
 QLabel *ServiceLabels::plainLabel(QWidget *parent, const QRect &frame, const QFont &font, const QColor &colour)
 {
-    auto *label = ::plainLabel(parent);
+    auto *label = new ElidedLabel(parent);
     label->setGeometry(frame);
     label->setFont(font);
     QPalette palette = label->palette();

@@ -7,12 +7,20 @@
 
 namespace {
 constexpr int kPlaceholderTag = 999;
+
+// A phone shows no scroll bars: the text still scrolls by wheel, drag and keys.
+void hideScrollBars(QTextEdit *view)
+{
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
+} // namespace
 
 KIVPlaceHolderTextView::KIVPlaceHolderTextView(QWidget *parent)
     : QTextEdit(parent)
 {
     makePlain(this);
+    hideScrollBars(this);
     QObject::connect(this, &QTextEdit::textChanged, this, [this] { textChanged(); });
 }
 
@@ -58,6 +66,7 @@ IMTextView::IMTextView(QWidget *parent)
     : QTextEdit(parent)
 {
     makePlain(this);
+    hideScrollBars(this);
 }
 
 bool IMTextView::hintShown() const

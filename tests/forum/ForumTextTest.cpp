@@ -174,3 +174,16 @@ TEST(ForumPostLayout, PicturesMakeRowsOfThreeAndPushTheCountersDown)
     EXPECT_EQ(five.thumbnails.at(4), QRect(112, 100, 90, 80));
     EXPECT_EQ(five.wall.y(), 40 + 70);
 }
+
+TEST(ForumPostLayout, ATallerTitlePushesEverythingBelowItDown)
+{
+    const ForumPostLayout usual = ForumPostLayout::make(320, 60, 60, 4);
+    const ForumPostLayout tall = ForumPostLayout::make(320, 60, 60, 4, 52);
+    EXPECT_EQ(tall.title.height(), 52);
+    for (const auto &[before, after] : {std::pair{usual.date, tall.date}, {usual.author, tall.author}, {usual.content, tall.content},
+                                        {usual.wall, tall.wall}, {usual.likes, tall.likes}})
+        EXPECT_EQ(after, before.translated(0, 12));
+    EXPECT_EQ(tall.rowHeight, usual.rowHeight + 12);
+    EXPECT_GE(tall.date.top(), tall.title.bottom()) << "the date row starts under the title";
+    EXPECT_EQ(ForumPostLayout::make(320, 60, 60, 4, 30).title.height(), 40) << "never shorter than its first height";
+}
