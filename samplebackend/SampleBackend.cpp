@@ -10,9 +10,12 @@
 #include <httplib.h>
 
 #include <condition_variable>
+#include <map>
+#include <set>
 #include <thread>
 
 #include "samplebackend/BackendFaults.h"
+#include "samplebackend/BoundedSocketStream.h"
 
 namespace {
 // One raw request held in memory, the reply collected: the server's parsing and handlers
@@ -56,6 +59,25 @@ public:
         process_request(stream, true, closed, nullptr);
         return stream.written();
     }
+
+private:
+    // One request per connection, read through a stream that bounds its head (the
+    // library's own reader takes lines of any length).
+    bool process_and_close_socket(socket_t sock) override
+    {
+        using std::chrono::duration_cast, std::chrono::milliseconds, std::chrono::seconds, std::chrono::microseconds;
+        BoundedSocketStream::Limits limits;
+        limits.readTimeout = duration_cast<milliseconds>(seconds(read_timeout_sec_) + microseconds(read_timeout_usec_));
+        limits.writeTimeout = duration_cast<milliseconds>(seconds(write_timeout_sec_) + microseconds(write_timeout_usec_));
+        BoundedSocketStream stream(sock, limits);
+        bool answered = false;
+        if (stream.waitForRequest(seconds(keep_alive_timeout_sec_), svr_sock_)) {
+            bool closed = false;
+            answered = process_request(stream, true, closed, nullptr);
+        }
+        stream.close();
+        return answered;
+    }
 };
 } // namespace
 
@@ -67,7 +89,12 @@ struct SampleBackend::Impl
     mutable std::recursive_mutex mutex;
     QHash<QString, std::pair<bool, BackendAction>> actions;
     QList<std::pair<QString, BackendPageAction>> gets;
-    QHash<QString, qint64> sessions;
+    // Sessions by cookie: the user and the session's number, oldest lowest; `sessionOrder`
+    // finds the oldest to drop.
+    QHash<QString, std::pair<qint64, quint64>> sessions;
+    std::map<quint64, QString> sessionOrder;
+    quint64 nextSession = 0;
+    int sessionLimit = kMaxSessions;
     QList<Account> accounts;
     QList<Seen> seen;
     qint64 seenBytes = 0; // the kept fields' size
@@ -106,6 +133,21 @@ struct SampleBackend::Impl
         for (auto it = request.fields.cbegin(); it != request.fields.cend(); ++it)
             chars += it.key().size() + it.value().size();
         return chars * qint64(sizeof(QChar));
+    }
+    // Logins never end on their own: past the limit the oldest session goes, and its cookie
+    // gets the login-expired answer (the app logs in again).
+    void dropOldSessions()
+    {
+        while (int(sessions.size()) > sessionLimit && !sessionOrder.empty()) {
+            sessions.remove(sessionOrder.begin()->second);
+            sessionOrder.erase(sessionOrder.begin());
+        }
+    }
+    // The user of a session cookie, if it is a live one.
+    std::optional<qint64> userOf(const QString &cookie) const
+    {
+        const auto it = sessions.constFind(cookie);
+        return it == sessions.cend() ? std::nullopt : std::optional<qint64>(it->first);
     }
     // Holds a "never answered" request until the back end stops or the hold time is up.
     void hold(std::unique_lock<std::recursive_mutex> &lock)
@@ -201,7 +243,11 @@ QString SampleBackend::openSession(qint64 userId)
     const QString token = QString::number(QRandomGenerator::system()->generate64(), 16)
                           + QString::number(QRandomGenerator::system()->generate64(), 16);
     const QString cookie = QStringLiteral("JSESSIONID=") + token + QLatin1Char(';');
-    d->sessions.insert(QStringLiteral("JSESSIONID=") + token, userId);
+    const QString key = QStringLiteral("JSESSIONID=") + token;
+    const quint64 number = d->nextSession++;
+    d->sessions.insert(key, {userId, number});
+    d->sessionOrder.emplace(number, key);
+    d->dropOldSessions();
     return cookie;
 }
 
@@ -211,13 +257,25 @@ void SampleBackend::closeSession(const QString &cookie)
     QString key = cookie.trimmed();
     if (key.endsWith(QLatin1Char(';')))
         key.chop(1);
-    d->sessions.remove(key);
+    const auto it = d->sessions.constFind(key);
+    if (it == d->sessions.cend())
+        return;
+    d->sessionOrder.erase(it->second);
+    d->sessions.erase(it);
 }
 
 void SampleBackend::expireAllSessions()
 {
     std::lock_guard lock(d->mutex);
     d->sessions.clear();
+    d->sessionOrder.clear();
+}
+
+void SampleBackend::setSessionLimit(int limit)
+{
+    std::lock_guard lock(d->mutex);
+    d->sessionLimit = std::max(1, limit);
+    d->dropOldSessions();
 }
 
 int SampleBackend::sessionCount() const
@@ -358,9 +416,9 @@ QString cookiePair(const std::string &header)
 // nothing but its headers.
 bool refuseBody(const httplib::Request &req, httplib::Response &res)
 {
+    // The server closes every connection after its request and says so itself.
     auto refuse = [&res](int status, const std::string &why) {
         res.status = status;
-        res.set_header("Connection", "close");
         res.set_content(why + "\n", "text/plain; charset=utf-8");
         return true;
     };
@@ -369,8 +427,12 @@ bool refuseBody(const httplib::Request &req, httplib::Response &res)
         return refuse(415, "compressed request bodies are not taken");
     if (req.has_header("Transfer-Encoding"))
         return refuse(411, "a request body needs a Content-Length");
-    if (!req.has_header("Content-Length"))
-        return false;
+    if (!req.has_header("Content-Length")) {
+        // The library reads a body for these methods whatever the headers say, and without a
+        // length it reads until the client closes the connection.
+        static const std::set<std::string> withBody{"POST", "PUT", "PATCH", "DELETE", "PRI"};
+        return withBody.count(req.method) ? refuse(411, "a request body needs a Content-Length") : false;
+    }
     bool ok = false;
     const qint64 length = QByteArray::fromStdString(req.get_header_value("Content-Length")).trimmed().toLongLong(&ok);
     if (!ok || length < 0)
@@ -448,8 +510,7 @@ void SampleBackend::installHandlers()
         if (faultKind == BackendFaults::Fault::NeverReplies)
             d->hold(lock);
         const QString cookie = cookiePair(req.get_header_value("Cookie"));
-        if (!cookie.isEmpty() && d->sessions.contains(cookie))
-            request.userId = d->sessions.value(cookie);
+        request.userId = d->userOf(cookie);
         d->remember({request.path, request.fields, !cookie.isEmpty()});
 
         const auto it = d->actions.find(request.path);
@@ -507,8 +568,7 @@ void SampleBackend::installHandlers()
             request.headers.insert(QString::fromStdString(name).toLower(), QString::fromStdString(value));
         std::unique_lock lock(d->mutex);
         const QString cookie = cookiePair(req.get_header_value("Cookie"));
-        if (!cookie.isEmpty() && d->sessions.contains(cookie))
-            request.userId = d->sessions.value(cookie);
+        request.userId = d->userOf(cookie);
         d->remember({path, request.fields, !cookie.isEmpty()});
         for (const auto &[prefix, action] : d->gets) {
             if (!path.startsWith(prefix))

@@ -103,6 +103,10 @@ public:
     // Forgets every session, so the next request of a logged-in client gets 100000.
     void expireAllSessions();
     int sessionCount() const;
+    // At most this many sessions live at once (kMaxSessions unless set); a new login past
+    // it ends the oldest session.
+    static constexpr int kMaxSessions = 1000;
+    void setSessionLimit(int limit);
 
     // Account store, seeded from fixtures/accounts.json. Passwords are kept as given.
     struct Account
@@ -136,7 +140,9 @@ public:
     // Request bodies are read only up to a cap, checked on the headers before any of the
     // body is read or any action runs: forms up to kMaxFormBodyBytes, multipart uploads (a
     // post's nine pictures) up to kMaxUploadBodyBytes. Longer ones get 413, bodies of no
-    // stated length 411, compressed ones 415.
+    // stated length 411 (a POST, PUT, PATCH or DELETE without Content-Length), compressed
+    // ones 415. The request head is bounded too: a request line past 8 KB gets 414, a head
+    // past 64 KB 431, one not done in 10 seconds 408, each after reading no more than that.
     static constexpr qint64 kMaxFormBodyBytes = 4 * 1024 * 1024;
     static constexpr qint64 kMaxUploadBodyBytes = 24 * 1024 * 1024;
 

@@ -21,6 +21,8 @@ QJsonObject sampleFileCardsBothWays(SampleBackend &backend, qint64 owner, qint64
 QJsonArray samplePeople(SampleBackend &backend);
 // A sample person by id, or an empty object.
 QJsonObject samplePerson(SampleBackend &backend, qint64 userId);
+// Every user the back end knows by name: the seeded accounts, then the sample people.
+QList<qint64> sampleUserIds(SampleBackend &backend);
 
 // Run inside a handler (the back end's lock held).
 // The card of a user: a sample person's or an account's; empty for an unknown id.

@@ -5,31 +5,18 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QSet>
 
 namespace {
 
-// Every user the back end knows by name: the accounts, then the sample people.
+// Every user the back end knows by name, as the search lists them.
 QJsonArray everyone(SampleBackend &backend)
 {
     QJsonArray users;
-    QSet<qint64> seen;
-    auto add = [&](qint64 id, const QJsonValue &name, const QJsonValue &avatar) {
-        if (id <= 0 || seen.contains(id))
-            return;
-        seen.insert(id);
-        users.append(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("name"), name}, {QStringLiteral("avatar"), avatar}});
-    };
-    for (const QJsonValue &v : backend.fixture(QStringLiteral("accounts")).toArray()) {
-        const qint64 id = v.toObject().value(QStringLiteral("id")).toInteger();
-        if (SampleBackend::Account *account = backend.findAccount(id)) {
-            const QJsonObject profile = account->profile();
-            add(id, profile.value(QStringLiteral("realname")), profile.value(QStringLiteral("avatar")));
-        }
-    }
-    for (const QJsonValue &v : samplePeople(backend)) {
-        const QJsonObject p = v.toObject();
-        add(p.value(QStringLiteral("id")).toInteger(), p.value(QStringLiteral("name")), p.value(QStringLiteral("avatar")));
+    for (const qint64 id : sampleUserIds(backend)) {
+        const QJsonObject card = sampleUserCard(backend, id);
+        users.append(QJsonObject{{QStringLiteral("id"), id},
+                                 {QStringLiteral("name"), card.value(QStringLiteral("name"))},
+                                 {QStringLiteral("avatar"), card.value(QStringLiteral("avatar"))}});
     }
     return users;
 }

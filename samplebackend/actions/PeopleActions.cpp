@@ -243,6 +243,23 @@ QJsonObject samplePerson(SampleBackend &backend, qint64 userId)
     return {};
 }
 
+QList<qint64> sampleUserIds(SampleBackend &backend)
+{
+    QList<qint64> ids;
+    for (const QJsonValue &v : backend.fixture(QStringLiteral("accounts")).toArray()) {
+        const qint64 id = v.toObject().value(QStringLiteral("id")).toInteger();
+        if (backend.findAccount(id))
+            ids << id;
+    }
+    for (const QJsonValue &v : samplePeople(backend)) {
+        const qint64 id = v.toObject().value(QStringLiteral("id")).toInteger();
+        if (!ids.contains(id))
+            ids << id;
+    }
+    ids.removeAll(0);
+    return ids;
+}
+
 void registerPeopleActions(SampleBackend &backend)
 {
     backend.registerAction(QStringLiteral("/app/getUserInfo"), true, getUserInfo);

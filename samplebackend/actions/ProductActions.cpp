@@ -1,6 +1,7 @@
 // An exhibitor's products one by one, the company introduction and the staff list.
 #include "samplebackend/SampleBackend.h"
 #include "samplebackend/actions/ActionModules.h"
+#include "samplebackend/actions/ContactsSampleState.h"
 #include "samplebackend/actions/ExhibitorSample.h"
 
 #include <QJsonArray>
@@ -89,11 +90,31 @@ BackendReply searchProductDetail(SampleBackend &backend, const BackendRequest &r
     return BackendReply::ok(QJsonObject{{QStringLiteral("total"), found.size()}, {QStringLiteral("ts"), 0}, {QStringLiteral("list"), list}});
 }
 
-// "p.id1" the exhibitor: the people who answer for it.
+// "p.id1" the exhibitor, or 0 with "p.id2" the referring user for that user's company: the
+// people of the company, each as the one list of people has them.
 BackendReply listEeu(SampleBackend &backend, const BackendRequest &request)
 {
-    const QString id = QString::number(request.intField(QStringLiteral("p.id1")));
-    return BackendReply::ok(productsFixture(backend).value(QStringLiteral("staff")).toObject().value(id).toArray());
+    const qint64 eeId = request.intField(QStringLiteral("p.id1"));
+    const qint64 enterprise = eeId != 0
+                                  ? findExhibitor(backend, eeId, 0).value(QStringLiteral("enterprise_id")).toInteger()
+                                  : sampleEnterpriseOf(backend, request.intField(QStringLiteral("p.id2")));
+    QJsonArray staff;
+    if (enterprise <= 0)
+        return BackendReply::ok(staff);
+    for (const qint64 id : sampleUserIds(backend)) {
+        if (sampleEnterpriseOf(backend, id) != enterprise)
+            continue;
+        const QJsonObject card = sampleUserCard(backend, id);
+        const SampleBackend::Account *account = backend.findAccount(id);
+        const QJsonObject record = account ? account->profile() : samplePerson(backend, id);
+        staff.append(QJsonObject{{QStringLiteral("user_id"), id},
+                                 {QStringLiteral("name"), card.value(QStringLiteral("name"))},
+                                 {QStringLiteral("duty"), card.value(QStringLiteral("title"))},
+                                 {QStringLiteral("avatar"), card.value(QStringLiteral("avatar"))},
+                                 {QStringLiteral("sex"), record.value(QStringLiteral("sex")).toInt()},
+                                 {QStringLiteral("mobile"), card.value(QStringLiteral("mobile"))}});
+    }
+    return BackendReply::ok(staff);
 }
 } // namespace
 

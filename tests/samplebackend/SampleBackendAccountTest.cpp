@@ -10,6 +10,8 @@
 #include "support/TestUtil.h"
 #include "tests/samplebackend/SampleBackendFixture.h"
 
+#include <QUrl>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,6 +81,41 @@ TEST_F(SampleBackendAccountTest, ExpiredSessionIsRenewedSilently)
     EXPECT_NE(store.value(SessionKeys::kCookie), QStringLiteral("JSESSIONID=stale;"));
     EXPECT_EQ(replyCode(send("accountLogout", {}).body), 0);
     EXPECT_TRUE(alerts->shown().empty());
+}
+
+TEST_F(SampleBackendAccountTest, OnlyTheNewestSessionsLive)
+{
+    // Past the limit a login ends the oldest session: its cookie is then a lapsed login's.
+    backend.setSessionLimit(3);
+    QStringList cookies;
+    for (int i = 0; i < 4; ++i)
+        cookies << KIVAccountUtilBsn::cookieFromSetCookieHeader(
+            send("accountVerify", credentials(QStringLiteral("13800000000"), QStringLiteral("123456"))).setCookie);
+    EXPECT_EQ(backend.sessionCount(), 3);
+    auto codeWith = [&](const QString &cookie) {
+        SecureStore::shared().setValue(SessionKeys::kCookie, cookie);
+        return replyCode(send("getListFollowedEnterprise", {{QStringLiteral("p.q.k"), QString()}, {QStringLiteral("p.q.ts"), QStringLiteral("0")}}).body);
+    };
+    EXPECT_EQ(codeWith(cookies[0]), kReplyCodeLoginExpired);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(codeWith(cookies[i]), 0) << i;
+
+    // Unless set, the back end keeps kMaxSessions of them, however many logins come.
+    SampleBackend fresh;
+    const QByteArray form = "p.str1=" + QUrl::toPercentEncoding(CredentialCipher::encrypt(QStringLiteral("13800000000")))
+                            + "&p.str2=" + QUrl::toPercentEncoding(CredentialCipher::encrypt(QStringLiteral("13800000000123456")));
+    QByteArray first;
+    for (int i = 0; i <= SampleBackend::kMaxSessions; ++i) {
+        const QByteArray reply = fresh.serveRaw("POST /auth/verify HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                                                "Content-Length: " + QByteArray::number(form.size()) + "\r\n\r\n" + form);
+        if (i == 0)
+            first = reply.mid(reply.indexOf("JSESSIONID="), reply.indexOf(';', reply.indexOf("JSESSIONID=")) - reply.indexOf("JSESSIONID="));
+    }
+    EXPECT_EQ(fresh.sessionCount(), SampleBackend::kMaxSessions);
+    ASSERT_TRUE(first.startsWith("JSESSIONID="));
+    const QByteArray stale = fresh.serveRaw("POST /app/listFollowedExhibitor HTTP/1.1\r\nHost: x\r\nCookie: " + first
+                                            + "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_TRUE(stale.contains("\"code\":100000")) << stale.constData();
 }
 
 TEST_F(SampleBackendAccountTest, UnknownActionIsAClearFailure)

@@ -52,6 +52,46 @@ Answer exchange(int port, const QByteArray &head, const QByteArray &bodyPart, in
     return answer;
 }
 
+struct Streamed
+{
+    QByteArray statusLine; // empty when nothing came back
+    qint64 sent = 0;       // what left the client before the answer or the end
+};
+
+// Sends the head, then the filler over and over (none: holds the connection open), until an
+// answer comes or the back end closes the connection; after `cap` bytes, or with no filler,
+// waits `quietMs` more for the answer.
+Streamed streamUntilAnswered(int port, const QByteArray &head, const QByteArray &filler, qint64 cap, int quietMs = 3000)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+    Streamed out;
+    if (!socket.waitForConnected(5000))
+        return out;
+    socket.write(head);
+    qint64 queued = 0;
+    QByteArray raw;
+    QDeadlineTimer quiet(QDeadlineTimer::Forever);
+    while (socket.state() == QAbstractSocket::ConnectedState && !raw.contains("\r\n")) {
+        const bool sending = !filler.isEmpty() && queued < cap;
+        if (!sending && quiet.isForever())
+            quiet.setRemainingTime(quietMs);
+        if (quiet.hasExpired())
+            break;
+        if (sending && socket.bytesToWrite() < 4 * filler.size()) {
+            socket.write(filler);
+            queued += filler.size();
+        }
+        socket.waitForBytesWritten(10);
+        socket.waitForReadyRead(10);
+        raw += socket.readAll();
+    }
+    raw += socket.readAll();
+    out.sent = head.size() + queued - socket.bytesToWrite();
+    out.statusLine = raw.left(raw.indexOf("\r\n"));
+    return out;
+}
+
 QByteArray postHead(const QByteArray &path, const QByteArray &contentType, const QByteArray &extraHeaders)
 {
     return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + contentType + "\r\n" + extraHeaders;
@@ -125,6 +165,79 @@ TEST(SampleBackendLimits, BodiesPastTheCapsAreRefusedOnTheirHeaders)
     const auto seen = backend.requests(QStringLiteral("/app/applyVisitor"));
     ASSERT_EQ(seen.size(), 1);
     EXPECT_EQ(seen.first().fields.value(QStringLiteral("p.json")).size(), 3 * 1024 * 1024);
+}
+
+// A request whose body has no length is answered 411 on its headers, whether the client then
+// waits or goes on sending; the back end reads none of the body.
+TEST(SampleBackendLimits, BodiesWithoutALengthAreRefusedBeforeAnyIsRead)
+{
+    SampleBackend backend;
+    const int port = backend.start();
+    ASSERT_GT(port, 0);
+    const QByteArray form = "application/x-www-form-urlencoded";
+    const QByteArray body = "p.json=" + QByteArray(64 * 1024, 'b');
+    const qint64 cap = 16 * 1024 * 1024;
+    struct Case
+    {
+        const char *what;
+        QByteArray method;
+        QByteArray filler;
+    };
+    const Case cases[] = {
+        {"POST, then the client waits", "POST", {}},
+        {"POST, the client sending on and on", "POST", body},
+        {"PUT, the client sending on and on", "PUT", body},
+        {"DELETE, then the client waits", "DELETE", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray head = c.method + " /app/applyVisitor HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + form + "\r\n\r\n";
+        const Streamed answer = streamUntilAnswered(port, head, c.filler, cap);
+        EXPECT_EQ(answer.statusLine.toStdString(), "HTTP/1.1 411 Length Required");
+        EXPECT_LT(answer.sent, cap);
+    }
+    EXPECT_EQ(backend.requestCount(QStringLiteral("/app/applyVisitor")), 0);
+    // A GET has no body to wait for.
+    EXPECT_EQ(exchange(port, "GET /pic/logo/1.png HTTP/1.1\r\nHost: 127.0.0.1\r\n", {}).statusLine.toStdString(), "HTTP/1.1 200 OK");
+}
+
+// An endless request line or head is cut at its bound (8 KB for the line, 64 KB for the head)
+// with 414 or 431 while the client is still sending.
+TEST(SampleBackendLimits, EndlessRequestLinesAndHeadersAreCutAtTheirBound)
+{
+    SampleBackend backend;
+    const int port = backend.start();
+    ASSERT_GT(port, 0);
+    const qint64 cap = 16 * 1024 * 1024;
+    QByteArray headers;
+    while (headers.size() < 64 * 1024)
+        headers += "X-Pad: 0123456789abcdef\r\n";
+    struct Case
+    {
+        const char *what;
+        QByteArray head;
+        QByteArray filler;
+        QByteArray statusLine;
+    };
+    const Case cases[] = {
+        {"request line", "GET /", QByteArray(64 * 1024, 'a'), "HTTP/1.1 414 URI Too Long"},
+        {"header line", "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Long: ", QByteArray(64 * 1024, 'a'),
+         "HTTP/1.1 431 Request Header Fields Too Large"},
+        {"headers without end", "POST /app/applyVisitor HTTP/1.1\r\nHost: 127.0.0.1\r\n", headers,
+         "HTTP/1.1 431 Request Header Fields Too Large"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Streamed answer = streamUntilAnswered(port, c.head, c.filler, cap);
+        EXPECT_EQ(answer.statusLine.toStdString(), c.statusLine.toStdString());
+        EXPECT_LT(answer.sent, cap);
+    }
+    EXPECT_EQ(backend.requestCount(QStringLiteral("/app/applyVisitor")), 0);
+    // A head just within the bounds is served.
+    const QByteArray within = "GET /pic/logo/" + QByteArray(7000, '1') + ".png HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                              + headers.left(50 * 1024);
+    const QByteArray status = exchange(port, within, {}).statusLine;
+    EXPECT_TRUE(status == "HTTP/1.1 200 OK" || status == "HTTP/1.1 404 Not Found") << status.constData();
 }
 
 // The history keeps the newest requests: at most kKeptRequests, and within kKeptRequestBytes

@@ -5,6 +5,7 @@
 #include "tests/samplebackend/SampleBackendFixture.h"
 
 #include <QJsonArray>
+#include <QSet>
 
 namespace {
 
@@ -98,6 +99,46 @@ TEST_F(SampleBackendPeopleTest, APersonHasOneNameAndCompanyInEveryAction)
     EXPECT_GT(checked, 20);
     // 郑一 is 郑一 in the pending applications too.
     EXPECT_EQ(profile(2008)[QStringLiteral("data")][QStringLiteral("name")].toString(), QStringLiteral("郑一"));
+}
+
+TEST_F(SampleBackendPeopleTest, ACompanyMemberOpensTheCompanyAndIsOnItsStaffAsEverywhere)
+{
+    // Every user of a company opens its exhibitor page by the company's id, as the card's
+    // button does, and is on that exhibitor's staff list under the same name and title.
+    QSet<int> exhibitors;
+    for (const qint64 id : sampleUserIds(backend)) {
+        const QJsonObject person = profile(int(id))[QStringLiteral("data")].toObject();
+        const int org = person[QStringLiteral("org_id")].toInt();
+        if (org == 0)
+            continue;
+        SCOPED_TRACE(id);
+        const QJsonObject reply = call("getExhibitor", {{QStringLiteral("p.id1"), QStringLiteral("0")}, {QStringLiteral("p.id2"), QString::number(org)}});
+        ASSERT_EQ(replyCode(reply), 0);
+        const QJsonObject exhibitor = reply[QStringLiteral("data")].toObject();
+        EXPECT_EQ(exhibitor[QStringLiteral("name")], person[QStringLiteral("org")]);
+        exhibitors.insert(exhibitor[QStringLiteral("id")].toInt());
+    }
+    EXPECT_GE(exhibitors.size(), 4);
+    // Each staff list holds the people of the exhibitor's company, as their profiles say.
+    for (const int exhibitorId : exhibitors) {
+        SCOPED_TRACE(exhibitorId);
+        const QString name = call("getExhibitor", {{QStringLiteral("p.id1"), QString::number(exhibitorId)}, {QStringLiteral("p.id2"), QStringLiteral("0")}})
+                                 [QStringLiteral("data")][QStringLiteral("name")].toString();
+        const QJsonArray staff = call("getListEeUser", {{QStringLiteral("p.id1"), QString::number(exhibitorId)}, {QStringLiteral("p.id2"), QStringLiteral("0")}})
+                                     [QStringLiteral("data")].toArray();
+        ASSERT_FALSE(staff.isEmpty());
+        for (const QJsonValue &member : staff) {
+            const QJsonObject person = profile(member[QStringLiteral("user_id")].toInt())[QStringLiteral("data")].toObject();
+            EXPECT_EQ(member[QStringLiteral("name")], person[QStringLiteral("name")]);
+            EXPECT_EQ(member[QStringLiteral("duty")], person[QStringLiteral("title")]);
+            EXPECT_EQ(person[QStringLiteral("org")].toString(), name);
+        }
+    }
+    // Opened from a person's card (no exhibitor entry), the list is that person's company's.
+    const QJsonArray colleagues = call("getListEeUser", {{QStringLiteral("p.id1"), QStringLiteral("0")}, {QStringLiteral("p.id2"), QStringLiteral("1024")}})
+                                      [QStringLiteral("data")].toArray();
+    ASSERT_EQ(colleagues.size(), 1);
+    EXPECT_EQ(colleagues[0][QStringLiteral("duty")].toString(), QStringLiteral("市场经理"));
 }
 
 TEST_F(SampleBackendPeopleTest, FollowAndUnfollowChangeTheListsButNotForOneself)

@@ -64,24 +64,29 @@ TEST_F(EeUserListTest, ListsTheStaffAndKeepsTheirNamesForTheChats)
     // older name.
     for (int id = 1; id <= 150; ++id)
         ASSERT_TRUE(TableStore::shared().insert(mini(id, QStringLiteral("用户%1").arg(id), {})));
-    ASSERT_TRUE(TableStore::shared().insert(mini(1024, QStringLiteral("旧名字"), QStringLiteral("old.png"))));
+    ASSERT_TRUE(TableStore::shared().insert(mini(2011, QStringLiteral("旧名字"), QStringLiteral("old.png"))));
 
     KIVEeUserListViewController *list = openStaff();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->title(), QStringLiteral("在线沟通"));
     EXPECT_EQ(sentTo(QStringLiteral("/app/listEeu")), (QList<QMap<QString, QString>>{{{"p.id1", "5001"}, {"p.id2", "0"}}}));
 
-    const QList<UserMini4List> kept = TableStore::shared().search<UserMini4List>(TableCondition::where(QStringLiteral("lId"), 1024));
+    const QList<UserMini4List> kept = TableStore::shared().search<UserMini4List>(TableCondition::where(QStringLiteral("lId"), 2011));
     ASSERT_EQ(kept.size(), 1);
-    EXPECT_EQ(kept.first().name, QStringLiteral("张三"));
-    EXPECT_EQ(kept.first().avatar, QStringLiteral("upload/avatar/1024.png"));
-    EXPECT_EQ(TableStore::shared().search<UserMini4List>(TableCondition::where(QStringLiteral("lId"), 1025)).size(), 1);
+    EXPECT_EQ(kept.first().name, QStringLiteral("林峰"));
+    EXPECT_EQ(kept.first().avatar, QStringLiteral("upload/avatar/2011.png"));
+    EXPECT_EQ(TableStore::shared().search<UserMini4List>(TableCondition::where(QStringLiteral("lId"), 2012)).size(), 1);
     EXPECT_EQ(TableStore::shared().count<UserMini4List>(), 152);
 
     auto *cell = dynamic_cast<KIVContactsTableViewCell *>(list->tableView()->cellForRow({0, 0}));
     ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(cell->titleLabel()->text(), QStringLiteral("张三"));
+    // The company's people, with the titles their cards and profiles show.
+    EXPECT_EQ(cell->titleLabel()->text(), QStringLiteral("林峰"));
     EXPECT_EQ(cell->subtitleLabel()->text(), QStringLiteral("销售经理"));
+    auto *second = dynamic_cast<KIVContactsTableViewCell *>(list->tableView()->cellForRow({0, 1}));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->titleLabel()->text(), QStringLiteral("高雪"));
+    EXPECT_EQ(second->subtitleLabel()->text(), QStringLiteral("技术支持"));
     list->grab().save(QDir::temp().filePath(QStringLiteral("staff_list.png")));
 }
 
@@ -115,15 +120,15 @@ TEST_F(EeUserListTest, TheSheetCallsTextsChatsOrOpensTheCard)
     choose(list, 0, 1);
     choose(list, 1, 0);
     choose(list, 1, 1);
-    EXPECT_EQ(openedUrls, (QList<QUrl>{QUrl(QStringLiteral("tel://13800000000")), QUrl(QStringLiteral("sms://13800000000"))}));
+    EXPECT_EQ(openedUrls, (QList<QUrl>{QUrl(QStringLiteral("tel://13600000011")), QUrl(QStringLiteral("sms://13600000011"))}));
 
     choose(list, 0, 2);
     PlaceholderViewController *chat = topPlaceholder();
     ASSERT_NE(chat, nullptr);
     EXPECT_EQ(chat->screenName(), QStringLiteral("ChatViewController"));
-    EXPECT_EQ(chat->property(QStringLiteral("chatter")).toString(), QStringLiteral("1024"));
+    EXPECT_EQ(chat->property(QStringLiteral("chatter")).toString(), QStringLiteral("2011"));
     EXPECT_EQ(chat->property(QStringLiteral("conversationType")).toInt(), 0);
-    EXPECT_EQ(chat->property(QStringLiteral("title")).toString(), QStringLiteral("张三"));
+    EXPECT_EQ(chat->property(QStringLiteral("title")).toString(), QStringLiteral("林峰"));
     nav->popViewController(false);
 
     // Not in the card holder: the user's card; in it: the contact's card.
@@ -132,12 +137,12 @@ TEST_F(EeUserListTest, TheSheetCallsTextsChatsOrOpensTheCard)
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->screenName(), QStringLiteral("KIVUserCardDetailViewController"));
     EXPECT_EQ(card->property(QStringLiteral("operationFlag")).toInt(), 2);
-    EXPECT_EQ(card->property(QStringLiteral("userId")).toInt(), 1025);
+    EXPECT_EQ(card->property(QStringLiteral("userId")).toInt(), 2012);
     nav->popViewController(false);
 
     ContactsDetail contact;
     contact.lId = 88;
-    contact.user_id = 1025;
+    contact.user_id = 2012;
     ASSERT_TRUE(TableStore::shared().insert(contact));
     choose(list, 1, 3);
     card = topPlaceholder();
@@ -145,5 +150,5 @@ TEST_F(EeUserListTest, TheSheetCallsTextsChatsOrOpensTheCard)
     EXPECT_EQ(card->screenName(), QStringLiteral("KIVContactsCardDetailViewController"));
     EXPECT_EQ(card->property(QStringLiteral("operationFlag")).toInt(), 0);
     EXPECT_EQ(RecordMapper::fromJson<ContactsDetail>(QJsonObject::fromVariantMap(card->property(QStringLiteral("contactsDetail")).toMap())).user_id,
-              1025);
+              2012);
 }
