@@ -14,6 +14,7 @@
 #include "samplebackend/SampleBackend.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainViewController.h"
+#include "support/RequestWaits.h"
 #include "support/TestUtil.h"
 
 #include <QJsonArray>
@@ -92,8 +93,8 @@ TEST(AppSmokeTest, StartsWithFourTabsAndSwitchesFacesOnLoginState)
         NotificationCenter::defaultCenter().post(QStringLiteral("loginStateChange"), false);
         for (ViewController *tab : {main->chatListVC(), main->contactsVC(), main->profileVC()})
             EXPECT_EQ(loginButtonsShown(tab), 1) << tab->title().toStdString();
-        // The home tab's requests reached the sample back end.
-        waitUntil([&] { return false; }, 300);
+        // The home tab's requests reached the sample back end and were answered.
+        ASSERT_TRUE(waitForReplies());
         EXPECT_TRUE(alerts->shown().empty()) << alerts->messages().join(QLatin1Char('|')).toStdString();
     }
 }

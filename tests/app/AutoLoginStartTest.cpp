@@ -29,6 +29,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include "support/RequestWaits.h"
 #include "support/TypedLogin.h"
 #include "support/VisibleButton.h"
 
@@ -83,8 +84,9 @@ protected:
         delegate = std::make_unique<AppDelegate>();
         ASSERT_TRUE(delegate->didFinishLaunchingWithOptions());
         ASSERT_TRUE(waitUntil([&] { return !main()->hasPendingFaces(); }));
-        waitUntil([] { return false; }, 200);
-        // The home tab's reward pop-up goes away as a person would close it.
+        // The home tab's reward pop-up comes with its billboard's reply; it goes away as a
+        // person would close it.
+        ASSERT_TRUE(waitForReplies());
         if (ViewController *presented = delegate->navigationController()->presentedViewController())
             presented->dismissViewController(false);
     }
@@ -206,7 +208,9 @@ TEST_F(AutoLoginStartTest, AStartThatCannotLogInKeepsTheUsersDataAndLogsOutBothS
             return;
         seedSyncedData();
         const QString storedName = SecureStore::shared().value(SessionKeys::kLoginUserName);
-        waitUntil([] { return false; }, 300); // the logged-in tabs' first requests
+        // The logged-in tabs' first requests are answered before the quit: a reply landing
+        // later would move a time stamp after it was taken.
+        ASSERT_TRUE(waitForReplies());
         quit();
         for (const QString &key : SyncTimeStamps::allKeys())
             stampsAtQuit.insert(key, UserDefaults::standard().value(key).toLongLong());
@@ -241,7 +245,7 @@ TEST_F(AutoLoginStartTest, AStartThatCannotLogInKeepsTheUsersDataAndLogsOutBothS
             ASSERT_TRUE(waitUntil([&] { return backend.requestCount(QStringLiteral("/auth/verify")) > verifies; }));
         }
         ASSERT_TRUE(waitUntil([&] { return !chat().isLoggedIn() && !alerts->shown().empty() == !c.alert.isEmpty(); }));
-        waitUntil([] { return false; }, 200); // the silent login's answer and the tabs' refresh
+        ASSERT_TRUE(waitForReplies()); // the silent login's answer and the tabs' refresh
         if (c.alert.isEmpty())
             EXPECT_TRUE(alerts->shown().empty()) << alerts->messages().join('|').toStdString();
         else

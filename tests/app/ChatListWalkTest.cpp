@@ -23,6 +23,7 @@
 #include "im/ImChatManager.h"
 #include "im/local/LocalImClient.h"
 #include "im/local/LocalImSeed.h"
+#include "im/ImClock.h"
 #include "im/local/LocalImService.h"
 #include "platform/Alerts.h"
 #include "platform/SecureStore.h"
@@ -34,6 +35,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/MainViewController.h"
 #include "shell/account/LoginViewController.h"
+#include "support/RequestWaits.h"
 #include "support/TestUtil.h"
 #include "tests/chat/BubblePoints.h"
 #include "ui/IMSearchBar.h"
@@ -52,7 +54,7 @@ void closePresented(ViewController *root)
 {
     if (ViewController *presented = root ? root->presentedViewController() : nullptr)
         presented->dismissViewController(false);
-    waitUntil([] { return false; }, 100);
+    waitUntil([&] { return !root || !root->presentedViewController(); });
 }
 
 void shoot(QWidget *window, const QString &name)
@@ -106,10 +108,11 @@ protected:
     void logInFromTheTab(AppDelegate &delegate, ChatListViewController **tab)
     {
         MainViewController *main = delegate.mainController();
-        waitUntil([] { return false; }, 300);
+        // The home tab's reward pop-up comes with its billboard's reply.
+        waitForReplies();
         closePresented(main->navigationController());
         main->tabBarView()->tabBarButtons().at(1)->click();
-        waitUntil([] { return false; }, 200);
+        waitUntil([&] { return visibleButton(main->chatListVC(), QStringLiteral("登录")) != nullptr; });
         *tab = dynamic_cast<ChatListViewController *>(main->chatListVC());
         ASSERT_NE(*tab, nullptr);
         shoot(delegate.window(), QStringLiteral("1_logged_out"));
@@ -156,7 +159,9 @@ TEST_F(ChatListWalkTest, TwoPartnersWriteAndTheTabListsThem)
         auto lisi = partner(service, dir, QStringLiteral("1025"));
         auto send = [&](LocalImClient &from, const ImMessageBody &body, const QVariantMap &ext) {
             from.chatManager().sendMessage(ImMessage::make(QStringLiteral("1024"), ImConversationType::Chat, body, ext));
-            waitUntil([] { return false; }, 50); // distinct time stamps
+            // Distinct time stamps: the next message goes once the service's clock has moved on.
+            const qint64 sentBy = service.clock().nowMs();
+            waitUntil([&] { return service.clock().nowMs() > sentBy; });
         };
         send(*customerService, ImMessageBody::textBody(QStringLiteral("您好,有什么可以帮您?")), {});
         const QVariantMap identity{{MessageExtKeys::userInfo(), QStringLiteral("1025|李四|")}};
@@ -228,7 +233,7 @@ TEST_F(ChatListWalkTest, TheSampleRobotGreetsAndAnswersAMenuTap)
     auto *chat = dynamic_cast<RobotChatViewController *>(main->navigationController()->topViewController());
     ASSERT_NE(chat, nullptr);
     EXPECT_EQ(chat->title(), robot.nickname);
-    waitUntil([] { return false; }, 300);
+    waitUntil([&] { return dynamic_cast<IMRotbotChatViewCell *>(chat->tableView()->cellForRow({0, 1})) != nullptr; });
     auto *menuCell = dynamic_cast<IMRotbotChatViewCell *>(chat->tableView()->cellForRow({0, 1}));
     ASSERT_NE(menuCell, nullptr);
     auto *bubble = dynamic_cast<IMRobotChatTextBubbleView *>(menuCell->bubbleView());
@@ -245,7 +250,11 @@ TEST_F(ChatListWalkTest, TheSampleRobotGreetsAndAnswersAMenuTap)
     EXPECT_EQ(chat->messages().at(1).ext.value(MessageExtKeys::robotMessage()), QVariant(true));
     ASSERT_TRUE(waitUntil([&] { return chat->messages().size() == 3 && chat->messages().last().from == robot.username; },
                           5000));
-    waitUntil([] { return false; }, 300);
+    // The answer's row is in sight (the list scrolls to it).
+    waitUntil([&] {
+        const int rows = chat->tableView()->numberOfRows(0);
+        return rows > 0 && chat->tableView()->cellForRow({0, rows - 1}) != nullptr;
+    });
     closePresented(main->navigationController());
     shoot(delegate.window(), QStringLiteral("robot_3_answer"));
     EXPECT_TRUE(alerts->shown().empty()) << alerts->messages().join('|').toStdString();

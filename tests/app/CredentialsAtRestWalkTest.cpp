@@ -30,6 +30,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/MainViewController.h"
 #include "shell/account/LoginViewController.h"
+#include "support/RequestWaits.h"
 #include "support/SecretScan.h"
 #include "support/TestUtil.h"
 #include "ui/XXTabBarView.h"
@@ -82,7 +83,7 @@ TEST(CredentialsAtRestWalkTest, LoginAndQuitLeaveNoCredentialAndNothingOpenToOth
         AppDelegate delegate;
         ASSERT_TRUE(delegate.didFinishLaunchingWithOptions());
         MainViewController *main = delegate.mainController();
-        waitUntil([] { return false; }, 300);
+        waitForReplies(); // the home tab's reward pop-up comes with its billboard's reply
         if (ViewController *presented = main->navigationController()->presentedViewController())
             presented->dismissViewController(false);
         main->tabBarView()->tabBarButtons().at(1)->click();
@@ -97,7 +98,7 @@ TEST(CredentialsAtRestWalkTest, LoginAndQuitLeaveNoCredentialAndNothingOpenToOth
             << alerts->messages().join('|').toStdString();
         ASSERT_TRUE(waitUntil([] { return ImClient::shared().chatManager().isLoggedIn(); }));
         token = ImClient::shared().chatManager().loginInfo().value(QStringLiteral("token")).toString();
-        waitUntil([] { return false; }, 500); // the tabs load after the login
+        ASSERT_TRUE(waitForReplies()); // the tabs load after the login
     }
     // Quit: the client goes, the defaults are written out; the app's service stays open, as
     // in the app.

@@ -20,6 +20,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/MainViewController.h"
 #include "shell/account/AccountLogin.h"
+#include "support/RequestWaits.h"
 #include "support/TestUtil.h"
 #include "ui/XXTabBarView.h"
 
@@ -93,7 +94,7 @@ protected:
     {
         backend.setFaults(std::nullopt);
         HttpUtil::sharedManager().setTimeoutMs(30000);
-        waitUntil([] { return false; }, 200);
+        waitForReplies(4 * kTimeoutMs); // held requests time out
         delegate.reset();
         // Timers stopped in the last moments are deleted on the next event-loop pass.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -123,11 +124,12 @@ protected:
     void selectTab(int index)
     {
         main()->tabBarView()->tabBarButtons().at(index)->click();
-        waitUntil([] { return false; }, 50);
+        waitForReplies(kStepMs);
     }
 
-    // Every tab, with the home lists refreshed and paged further; each step lets the
-    // replies of the one before arrive (or time out).
+    // Every tab, with the home lists refreshed and paged further. Each step goes on once the
+    // replies of the one before are in, or after kStepMs while a broken server holds some
+    // (they time out later): the walk's rhythm, not a check.
     void walkTabs()
     {
         const int tabs = int(main()->tabBarView()->tabBarButtons().size());
@@ -137,12 +139,12 @@ protected:
                 home()->netRequestGetBillboard();
                 for (KIVExhTableViewController *list : {home()->vc1(), home()->vc2(), home()->vc3()}) {
                     list->loadNewData();
-                    waitUntil([] { return false; }, kStepMs);
+                    waitForReplies(kStepMs);
                     list->loadMoreData();
                     list->loadMoreData();
                 }
             }
-            waitUntil([] { return false; }, kStepMs);
+            waitForReplies(kStepMs);
         }
         selectTab(0);
     }
@@ -165,7 +167,7 @@ TEST_F(FaultModeTest, EveryTabSurvivesABrokenServerAndWorksAgainAfterwards)
     walkTabs();
     // The first page of the running exhibitions, as the normal back end sends it.
     home()->vc1()->loadNewData();
-    waitUntil([] { return false; }, 4 * kStepMs);
+    ASSERT_TRUE(waitForReplies());
     const qsizetype homeRows = home()->vc1()->dataArray().size();
     ASSERT_GT(homeRows, 0);
     // Rows the app keeps, stored before the faults begin.

@@ -32,6 +32,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/PendingApplyList.h"
 #include "tests/im/ImTestSupport.h"
+#include "support/RequestWaits.h"
 #include "samplebackend/actions/ContactsSampleState.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +115,7 @@ TEST(ImSettingsWalkTest, ProfileCardExchangeSettingsAndLogout)
         }, 2000);
         if (reward)
             reward->dismissViewController(false);
-        waitUntil([] { return false; }, 400);
+        waitForReplies(); // the tabs' first requests after the login
 
         // 钱多多 writes with her identity in the message.
         ASSERT_FALSE(ImWorld::login(qian, QStringLiteral("2003"), QStringLiteral("pw")));
@@ -167,7 +168,9 @@ TEST(ImSettingsWalkTest, ProfileCardExchangeSettingsAndLogout)
                                               {8, QStringLiteral("09-profile-editor")}};
         for (const auto &[row, name] : rows) {
             settings->tableView()->tapRow({0, row});
-            waitUntil([] { return false; }, 300); // pushes and first fetches settle
+            // The screen is pushed and its first fetches are answered.
+            waitUntil([&] { return nav->topViewController() != settings; });
+            waitForReplies();
             EXPECT_NE(nav->topViewController(), settings) << row;
             walk.shot(name);
             nav->popToViewController(settings, false);

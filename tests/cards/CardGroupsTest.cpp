@@ -128,7 +128,7 @@ TEST_F(CardGroupsTest, ARefusedSaveStaysOpen)
     Assignment *screen = openAssignment(999);
     screen->finishClicked();
     ASSERT_TRUE(waitForRequests(QStringLiteral("moveContacts"), 1));
-    settle();
+    ASSERT_TRUE(waitForReplies());
     EXPECT_EQ(top(), screen);
     EXPECT_EQ(alerts->messages().size(), 1);
     EXPECT_EQ(storedText(999), QStringLiteral("[3]"));
@@ -166,7 +166,7 @@ TEST_F(CardGroupsTest, ManagementAddsRenamesAndDeletes)
     alerts->answer(1, {QStringLiteral("  ")});
     ASSERT_TRUE(waitForRequests(QStringLiteral("addContactsGroup"), 1));
     EXPECT_EQ(lastRequest(QStringLiteral("addContactsGroup")).fields.value(QStringLiteral("p.str1")), QStringLiteral("  "));
-    settle();
+    ASSERT_TRUE(waitForReplies());
     EXPECT_EQ(screen->groups().size(), 3) << "a blank name is refused";
     ASSERT_EQ(alerts->messages().count(QStringLiteral("分组名称不能为空")), 1);
     alerts->answer(0);

@@ -24,6 +24,7 @@
 #include "platform/widgets/TimerSource.h"
 #include "platform/widgets/WidgetAlertPresenter.h"
 #include "samplebackend/SampleBackend.h"
+#include "support/RequestWaits.h"
 #include "support/TestUtil.h"
 
 // The card screens against a sample back end of the test's own, user 1024 (张三) logged
@@ -57,7 +58,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        settle(200); // replies on their way land before the back end goes
+        waitForReplies(); // replies on their way land before the back end goes
 
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Timers::install(nullptr);
@@ -108,7 +109,8 @@ protected:
     {
         return backend.requests(QStringLiteral("/app/") + action).constLast();
     }
-    // Lets replies on their way reach their handlers.
+    // A fixed watch for checks that nothing (more) happens; a reply that a check needs is
+    // waited for with waitForReplies().
     static void settle(int ms = 150)
     {
         waitUntil([] { return false; }, ms);

@@ -4,6 +4,7 @@
 
 #include "exhibitions/HomeListPrefetch.h"
 #include "exhibitions/KIVExhTableViewController.h"
+#include "support/RequestWaits.h"
 
 namespace {
 
@@ -24,8 +25,7 @@ TEST_F(ExhibitionHomeTest, ListsTakeThePagesAskedForAtLaunchOnce)
         HomeListPrefetch::start();
         if (c.repliesFirst) {
             ASSERT_TRUE(waitUntil([&] { return searchRequests().size() == 3; }));
-            for (int i = 0; i < 20; ++i)
-                QCoreApplication::processEvents(); // let the replies be read
+            ASSERT_TRUE(waitForReplies()); // the replies are read
         }
         openHome(false);
         // The three requests of the launch are all: no list asked again.

@@ -203,7 +203,7 @@ TEST_F(ForumTest, SearchOffersTopicAndUserAndOpensTheChosenPost)
     expectFields(seen(QStringLiteral("searchForum")).last().fields,
                  {{QStringLiteral("p.opt"), QStringLiteral("4")}, {QStringLiteral("p.q.k"), QStringLiteral("展")},
                   {QStringLiteral("p.q.no"), QStringLiteral("1")}, {QStringLiteral("p.q.size"), QStringLiteral("5")}});
-    settle();
+    ASSERT_TRUE(waitForReplies());
 
     // The search key always searches the topic.
     search->searchBar()->onSearchButtonClicked();
@@ -226,7 +226,7 @@ TEST_F(ForumTest, ALateSearchReplyNeverTurnsSuggestionsIntoPosts)
     // Typing on before the reply arrives.
     search->searchBar()->textField()->setText(QStringLiteral("展会"));
     ASSERT_TRUE(waitCount(QStringLiteral("searchForum"), 1));
-    settle(300);
+    ASSERT_TRUE(waitForReplies()); // the reply came after the text changed
     EXPECT_FALSE(search->showsResults());
     EXPECT_EQ(search->tableView()->numberOfSections(), 2);
     search->tableView()->tapRow({0, 0});

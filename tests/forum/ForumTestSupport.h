@@ -24,6 +24,7 @@
 #include "platform/widgets/TimerSource.h"
 #include "platform/widgets/WidgetAlertPresenter.h"
 #include "samplebackend/SampleBackend.h"
+#include "support/RequestWaits.h"
 #include "support/TestUtil.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +62,7 @@ protected:
     {
         window.reset();
         // Requests the screens sent last are answered here, not refused in the next test.
-        settle(200);
+        waitForReplies();
         ImageLoader::shared().network()->clearConnectionCache();
         QCoreApplication::processEvents();
         backend.stop();
@@ -103,7 +104,8 @@ protected:
     {
         return waitUntil([&] { return count(action) >= n; });
     }
-    // Lets replies that are on their way arrive.
+    // A fixed watch for checks that nothing (more) happens; a reply that a check needs is
+    // waited for with waitForReplies().
     static void settle(int ms = 150)
     {
         QDeadlineTimer deadline(ms);

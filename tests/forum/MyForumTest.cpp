@@ -61,7 +61,7 @@ protected:
         if (!qEnvironmentVariableIsSet("EXH_SHOTS"))
             return;
         advance(600);
-        settle(300);
+        waitForReplies();
         window->grab().save(qEnvironmentVariable("EXH_SHOTS") + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
 
@@ -181,10 +181,9 @@ TEST_F(MyForumTest, UserPostsPageUntilTheTotal)
     auto *list = userPosts(1024);
     // 1024 wrote 13 posts under the own name (one more anonymously, which the list leaves out).
     for (int loads = 0; loads < 4; ++loads) {
-        const int before = count(QStringLiteral("searchForum"));
         list->loadMoreData();
-        waitUntil([&] { return !list->tableView()->isLoadingMore() && count(QStringLiteral("searchForum")) > before; }, 500);
-        settle(50);
+        // Past the last page nothing is sent; otherwise the page is answered.
+        ASSERT_TRUE(waitForReplies());
     }
     EXPECT_EQ(list->dataArray().size(), 13);
     EXPECT_EQ(count(QStringLiteral("searchForum")), 3);

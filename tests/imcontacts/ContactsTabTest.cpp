@@ -18,6 +18,7 @@
 #include "platform/widgets/ImagePicker.h"
 #include "platform/widgets/ImageView.h"
 #include "support/Finger.h"
+#include "support/RequestWaits.h"
 #include "tests/support/CapturingServer.h"
 #include "ui/IMSearchBar.h"
 #include "ui/IMSearchDisplayController.h"
@@ -162,7 +163,9 @@ TEST_F(ContactsTabTest, DownloadsNeverOverlapAndAFailedOneEndsTheHeader)
     tab->loadNewData(); // a pull while the first download runs
     EXPECT_TRUE(waitUntil([&] { return !tab->tableView()->isRefreshing(); }));
     drainEvents();
-    waitUntil([] { return false; }, 200);
+    // A second download would go out after the first one's reply: every request is answered
+    // before they are counted.
+    ASSERT_TRUE(waitForReplies());
     EXPECT_EQ(backend.requestCount(QStringLiteral("/app/getContactsEx")), 1);
 
     backend.stop();

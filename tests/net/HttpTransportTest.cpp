@@ -179,7 +179,8 @@ TEST_F(HttpTransportTest, ReloginAnsweredWithExpiredDoesNotLoop)
     runGetMyInfo();
     ASSERT_TRUE(waitUntil([&] { return server.count(QStringLiteral("/auth/verify")) == 1; }));
     ASSERT_TRUE(waitUntil([&] { return !KIVAccountUtilBsn::sharedAccountUtilBsn().reloginInFlight(); }));
-    // Let any further request that a loop would start arrive.
+    // A fixed watch, since the check is that nothing more happens: a looping re-login,
+    // at once or after a pause of its own, would have sent another request by then.
     waitUntil([] { return false; }, 200);
     EXPECT_EQ(server.count(QStringLiteral("/auth/verify")), 1);
     EXPECT_EQ(server.requests().size(), 2);

@@ -21,6 +21,8 @@ public:
     {
         QMap<QString, QString> values;
         int writes = 0;
+        int reads = 0;
+        int answered = 0; // reads whose answer has been handed over
     };
 
     FakeKeyring(std::shared_ptr<Entries> entries, int answerMs = 0, bool present = true)
@@ -34,6 +36,7 @@ public:
     {
         const auto entries = m_entries;
         const bool present = m_present;
+        ++entries->reads;
         QTimer::singleShot(m_answerMs, [entries, present, key, done] {
             if (!present)
                 done(Answer::Unavailable, {});
@@ -41,6 +44,7 @@ public:
                 done(Answer::Found, entries->values.value(key));
             else
                 done(Answer::NotFound, {});
+            ++entries->answered;
         });
     }
     void write(const QString &key, const QString &value) override
@@ -128,7 +132,7 @@ TEST(SecureStoreTest, AMissingOrLateKeyringLeavesAStoreForThisRunOnly)
         EXPECT_EQ(store->value(SessionKeys::kCookie), QStringLiteral("JSESSIONID=new")) << c.name;
         EXPECT_EQ(keyring->writes, writes) << c.name;
         // The late answer finds nothing to fill.
-        waitUntil([] { return false; }, c.answerMs + 50);
+        ASSERT_TRUE(waitUntil([&] { return keyring->answered == keyring->reads; })) << c.name;
         EXPECT_EQ(store->value(SessionKeys::kCookie), QStringLiteral("JSESSIONID=new")) << c.name;
     }
 }

@@ -196,6 +196,8 @@ TEST_F(WidgetImageLoaderTest, CompletesOnTheMainThreadAndNeverOnceCancelled)
                                     [&](const QImage &, const QString &, const QUrl &) { ++completions; });
     ASSERT_TRUE(waitUntil([&] { return cancelled; }));
     QObject::disconnect(in);
+    // A fixed watch, since the check is that nothing happens: the decoding, which no test
+    // can see end, would have called back by then.
     waitUntil([] { return false; }, 300);
     EXPECT_EQ(completions, 0);
 }

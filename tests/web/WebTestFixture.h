@@ -110,7 +110,8 @@ protected:
         return result;
     }
 
-    // Lets the page act on a navigation the script started (or ignored).
+    // A fixed watch for checks that nothing more happens: the page would have acted on a
+    // navigation the script started (or ignored) by then.
     static void settle(int ms = 600)
     {
         waitUntil([] { return false; }, ms);
