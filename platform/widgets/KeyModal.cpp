@@ -47,6 +47,7 @@ public:
             start();
     }
     ~KeyHold() override { std::erase(holding(), this); }
+    void setActions(KeyModal::Actions actions) { m_actions = std::move(actions); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -178,6 +179,12 @@ private:
 
 void KeyModal::hold(QWidget *overlay, Actions actions)
 {
-    if (overlay)
-        new KeyHold(overlay, std::move(actions));
+    if (!overlay)
+        return;
+    for (QObject *child : overlay->children())
+        if (auto *held = dynamic_cast<KeyHold *>(child)) {
+            held->setActions(std::move(actions));
+            return;
+        }
+    new KeyHold(overlay, std::move(actions));
 }

@@ -16,7 +16,7 @@ struct Actions
     std::function<void()> accept; // Return and Enter; none: they do nothing
 };
 
-// Call before the overlay shows, or while it shows.
+// Call before the overlay shows, or while it shows; a second call replaces the actions.
 void hold(QWidget *overlay, Actions actions);
 
 } // namespace KeyModal

@@ -176,4 +176,28 @@ TEST_F(AlertKeysTest, KeysAimedBeneathAnOpenAlertGoToTheAlert)
     EXPECT_TRUE(open().isEmpty());
 }
 
+// A presented screen covers the window as an alert does: keys and Tab stay on it.
+TEST_F(AlertKeysTest, APresentedScreenHoldsTheKeysUntilItIsDismissed)
+{
+    auto *presented = new ViewController;
+    auto *field = new QLineEdit(presented);
+    field->setGeometry(10, 100, 200, 30);
+    auto *done = new QPushButton(QStringLiteral("完成"), presented);
+    done->setGeometry(10, 140, 100, 30);
+    window->rootViewController()->presentViewController(presented, false);
+    press({Qt::Key_Space});
+    press({Qt::Key_Return});
+    EXPECT_EQ(beneathPresses, 0);
+    for (int i = 0; i < 3; ++i) {
+        press({Qt::Key_Tab});
+        EXPECT_TRUE(QApplication::focusWidget() == field || QApplication::focusWidget() == done);
+    }
+    field->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ok"));
+    EXPECT_EQ(field->text(), QStringLiteral("ok"));
+    presented->dismissViewController(false);
+    EXPECT_EQ(QApplication::focusWidget(), beneath);
+    EXPECT_EQ(beneathPresses, 0);
+}
+
 } // namespace
