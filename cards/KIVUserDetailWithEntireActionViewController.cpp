@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <memory>
+
 #include "cards/CardScreenNames.h"
 #include "cards/CardStyle.h"
 #include "cards/ContactRequest.h"
@@ -122,7 +124,8 @@ void KIVUserDetailWithEntireActionViewController::updateFollowTitle()
 void KIVUserDetailWithEntireActionViewController::toolBarBtn02Clicked()
 {
     // One follow request at a time; the flag and the title change together when it is taken.
-    if (m_followSending || userId <= 0)
+    // One confirmation at a time too: a second tap while it shows asks nothing more.
+    if (m_followSending || m_unfollowAsking || userId <= 0)
         return;
     if (m_followFlag == 0) {
         netRequestFollowUser(true);
@@ -133,8 +136,17 @@ void KIVUserDetailWithEntireActionViewController::toolBarBtn02Clicked()
     alert.message = QStringLiteral("确认要取消关注么？");
     alert.buttons = {QStringLiteral("取消"), QStringLiteral("是的")};
     QPointer<KIVUserDetailWithEntireActionViewController> self(this);
-    alert.onButton = [self](int index, const QStringList &) {
-        if (self && index == 1 && self->m_followFlag == 1)
+    // Asking ends with the answer, or when the presenter drops the alert unanswered.
+    m_unfollowAsking = true;
+    const std::shared_ptr<void> asking(nullptr, [self](void *) {
+        if (self)
+            self->m_unfollowAsking = false;
+    });
+    alert.onButton = [self, asking](int index, const QStringList &) {
+        if (!self)
+            return;
+        self->m_unfollowAsking = false;
+        if (index == 1 && self->m_followFlag == 1)
             self->netRequestFollowUser(false);
     };
     Alerts::presenter().present(std::move(alert));

@@ -61,5 +61,6 @@ private:
     int m_checkDetailFlag = 0;
     int m_followFlag = 0;
     bool m_followSending = false;
+    bool m_unfollowAsking = false; // the confirmation shows
     bool m_exchangeSending = false;
 };

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/widgets/ImageView.h"
+#include "platform/widgets/KeyModal.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/PhoneWindow.h"
 #include "platform/widgets/Resources.h"
@@ -390,6 +391,8 @@ BHBPopView::BHBPopView(QWidget *host)
         self->hideItems();
         self->hide();
     };
+    // Escape closes it as a tap on the background does.
+    KeyModal::hold(this, {[this] { closeByUser(); }, {}});
 }
 
 QWidget *BHBPopView::viewNotEmpty(QWidget *host)
@@ -477,6 +480,11 @@ void BHBPopView::didSelectMoreWithCenterView(BHBCenterView *, int)
 void BHBPopView::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
+    closeByUser();
+}
+
+void BHBPopView::closeByUser()
+{
     if (!hostInteractive() || m_hiding)
         return;
     BHBPlaySoundTool::sharedPlaySoundTool().playWithSoundName(QStringLiteral("close"));

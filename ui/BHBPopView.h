@@ -159,6 +159,7 @@ protected:
 
 private:
     BHBPopView(QWidget *host);
+    void closeByUser();
 
     QPointer<QWidget> m_host;
     ImageView *m_background = nullptr;

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "platform/widgets/ImageView.h"
+#include "platform/widgets/KeyModal.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/PhoneWindow.h"
 #include "platform/widgets/Resources.h"
@@ -22,11 +23,15 @@ QRect lerp(const QRectF &a, const QRectF &b, double t)
         .toRect();
 }
 
-// Closes the overlay on a tap anywhere.
+// Closes the overlay on a tap anywhere or Escape.
 class AvatarOverlay : public QWidget
 {
 public:
-    using QWidget::QWidget;
+    explicit AvatarOverlay(QWidget *window)
+        : QWidget(window)
+    {
+        KeyModal::hold(this, {[this] { SJAvatarBrowser::hideImage(this); }, {}});
+    }
 
 protected:
     void mouseReleaseEvent(QMouseEvent *) override { SJAvatarBrowser::hideImage(this); }

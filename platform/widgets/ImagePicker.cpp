@@ -8,6 +8,7 @@
 
 #include "platform/Alerts.h"
 #include "platform/widgets/ImageView.h"
+#include "platform/widgets/KeyModal.h"
 #include "platform/widgets/PlainLabel.h"
 #include "platform/widgets/ViewController.h"
 
@@ -29,18 +30,28 @@ void pickFromFile(ViewController *presenter, ImagePicker::Source, std::function<
         picked(image);
 }
 
-// Full-window picture that closes on a tap.
+// Full-window picture that closes on a tap or Escape.
 class AvatarOverlay : public QLabel
 {
 public:
-    explicit AvatarOverlay(QWidget *parent)
-        : QLabel(parent)
+    explicit AvatarOverlay(QWidget *window)
+        : QLabel(window)
     {
         makePlain(this);
+        setObjectName(QStringLiteral("avatarOverlay"));
+        KeyModal::hold(this, {[this] { dismiss(); }, {}});
     }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent *) override { deleteLater(); }
+    void mouseReleaseEvent(QMouseEvent *) override { dismiss(); }
+
+private:
+    // Hidden first, so the focus goes back to where it was.
+    void dismiss()
+    {
+        hide();
+        deleteLater();
+    }
 };
 
 void showAvatarOverlay(ImageView *avatar)

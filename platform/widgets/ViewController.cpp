@@ -1,5 +1,6 @@
 #include "platform/widgets/ViewController.h"
 
+#include "platform/widgets/KeyModal.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/PhoneWindow.h"
@@ -129,6 +130,8 @@ void ViewController::presentViewController(ViewController *controller, bool anim
     controller->m_presenting = this;
     controller->setParent(host);
     controller->setGeometry(host->rect());
+    // It covers the window: the keys are its own until it goes, as an alert's are.
+    KeyModal::hold(controller, {});
     controller->loadViewIfNeeded();
     const bool visible = isAppeared();
     if (visible)

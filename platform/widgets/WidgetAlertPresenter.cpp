@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/widgets/KeyModal.h"
 #include "platform/widgets/PhoneWindow.h"
 #include "platform/widgets/PlainLabel.h"
 
@@ -137,6 +138,15 @@ void WidgetAlertPresenter::present(AlertRequest request)
     box->setFixedWidth(w);
     box->adjustSize();
     box->move((window->width() - w) / 2, (window->height() - box->height()) / 2);
+    // Escape is the cancel button, the first; Return the last. A lone button is both.
+    KeyModal::Actions keys;
+    if (!overlay->buttons.isEmpty()) {
+        QPushButton *cancel = overlay->buttons.first();
+        QPushButton *accept = overlay->buttons.last();
+        keys.cancel = [cancel] { cancel->click(); };
+        keys.accept = [accept] { accept->click(); };
+    }
+    KeyModal::hold(overlay, std::move(keys));
     overlay->show();
     overlay->raise();
     if (!fields.isEmpty())
@@ -228,6 +238,13 @@ void WidgetActionSheetPresenter::present(ActionSheetRequest request)
     sheet->setFixedWidth(window->width());
     sheet->adjustSize();
     sheet->move(0, window->height() - sheet->height());
+    // Escape is the cancel entry; no entry is the default one.
+    KeyModal::Actions keys;
+    if (cancel >= 0) {
+        QPushButton *cancelButton = overlay->buttons.at(cancel);
+        keys.cancel = [cancelButton] { cancelButton->click(); };
+    }
+    KeyModal::hold(overlay, std::move(keys));
     overlay->show();
     overlay->raise();
 }

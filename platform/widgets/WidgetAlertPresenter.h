@@ -11,7 +11,8 @@
 
 class QWidget;
 
-// Shows alerts as a dimmed overlay with a box in the key window; never blocks.
+// Shows alerts as a dimmed overlay with a box in the key window; never blocks. While one shows
+// it holds the keyboard: Escape is its cancel button, Return its default one.
 class WidgetAlertPresenter : public AlertPresenter
 {
 public:

@@ -1,10 +1,12 @@
 // The follow lists and the person detail against the sample back end, user 1024 (张三).
 #include "CardsTestSupport.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "cards/KIVContactsCardDetailViewController.h"
 #include "cards/KIVPersonFollowedListViewController.h"
@@ -306,6 +308,60 @@ TEST_F(PeopleTest, FollowChangesFlagAndTitleTogetherOnlyWhenTaken)
     ASSERT_TRUE(waitUntil([&] { return alerts->shown().size() == 3; }));
     EXPECT_EQ(person->followFlag(), 0);
     EXPECT_EQ(person->followButton()->text(), QStringLiteral("关注TA"));
+}
+
+// 张三 on a keyboard, alerts on screen: 关注的人 → 王五, tap "已关注". The confirmation holds
+// the keys: Space does not press the button beneath again, Escape is "取消", Return "是的",
+// and the focus goes back to the button when it closes.
+TEST_F(PeopleTest, TheUnfollowConfirmationHoldsTheKeyboardAndNeverStacks)
+{
+    Alerts::install(std::make_shared<WidgetAlertPresenter>());
+    FollowList *list = showList(0);
+    const int row = int(rowTitles(list).indexOf(QStringLiteral("王五")));
+    ASSERT_GE(row, 0);
+    list->tableView()->tapRow({0, row});
+    auto *person = dynamic_cast<Person *>(top());
+    ASSERT_NE(person, nullptr);
+    QPushButton *follow = person->followButton();
+    ASSERT_TRUE(waitUntil([&] { return follow->text() == QStringLiteral("已关注"); }));
+    QApplication::setActiveWindow(window.get());
+    const auto confirmations = [&] {
+        int n = 0;
+        for (QWidget *alert : WidgetAlertPresenter::openAlerts(window.get()))
+            for (QLabel *label : alert->findChildren<QLabel *>())
+                n += label->text() == QStringLiteral("确认要取消关注么？");
+        return n;
+    };
+    const auto key = [](Qt::Key k) {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, k);
+    };
+
+    QTest::mouseClick(follow, Qt::LeftButton);
+    EXPECT_EQ(confirmations(), 1);
+    key(Qt::Key_Space);
+    key(Qt::Key_Space);
+    EXPECT_EQ(confirmations(), 1);
+    follow->click(); // however the button is pressed again, one confirmation
+    EXPECT_EQ(confirmations(), 1);
+
+    key(Qt::Key_Escape);
+    EXPECT_EQ(confirmations(), 0);
+    settle();
+    EXPECT_EQ(backend.requestCount(QStringLiteral("/app/followUser")), 0);
+    EXPECT_EQ(person->followFlag(), 1);
+    EXPECT_EQ(follow->text(), QStringLiteral("已关注"));
+    EXPECT_EQ(QApplication::focusWidget(), follow);
+
+    key(Qt::Key_Space); // the focus is back on "已关注": it asks again
+    EXPECT_EQ(confirmations(), 1);
+    key(Qt::Key_Return);
+    EXPECT_EQ(confirmations(), 0);
+    ASSERT_TRUE(waitUntil([&] { return follow->text() == QStringLiteral("关注TA"); }));
+    EXPECT_EQ(backend.requestCount(QStringLiteral("/app/followUser")), 1);
+    EXPECT_EQ(lastRequest(QStringLiteral("followUser")).fields.value(QStringLiteral("p.id")), QStringLiteral("2001"));
+    EXPECT_EQ(lastRequest(QStringLiteral("followUser")).fields.value(QStringLiteral("p.opt")), QStringLiteral("0"));
 }
 
 TEST_F(PeopleTest, TheCardButtonExchangesThenOpensTheCard)
