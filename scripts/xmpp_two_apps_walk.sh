@@ -44,7 +44,10 @@ convert -size 240x180 gradient:orange-steelblue "$picture"
 visitor_password=$(openssl rand -hex 8)
 
 pids=()
+trace=
 cleanup() {
+  # A debugger still attached lets its app go first.
+  [[ -n $trace ]] && { kill -INT "$trace" 2>/dev/null; wait "$trace" 2>/dev/null || true; }
   for pid in "${app[@]}" "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$tmp"
@@ -125,7 +128,7 @@ offline_verdict() {
 
 # USER's app is pushed out by a login with its own resource; its stream must end cleanly, once.
 conflict_step() {
-  local user=$1 side=${side_of[$1]} logins mark logins_seen trace= closes
+  local user=$1 side=${side_of[$1]} logins mark logins_seen closes
   logins=$(grep -c 'session ready' "$tmp/app_$side.log" || true)
   mark=$(wc -l <"${server_log:-/dev/null}")
   if [[ ${CHAT_TRACE_CLOSE:-} == 1 ]]; then
@@ -139,7 +142,7 @@ conflict_step() {
     || { echo "the second login of $user failed:" >&2; tail -5 "$out/conflict.log" >&2; exit 1; }
   sleep 6
   if [[ -n $trace ]]; then
-    kill -INT "$trace"; wait "$trace" || true
+    kill -INT "$trace"; wait "$trace" || true; trace=
     closes=$(grep -c '^"</stream:stream>"$' "$out/ssl_write_$side.log" || true)
     if [[ $closes == 1 ]]; then echo "verdict: ok app $side wrote </stream:stream> once after the conflict"
     else echo "verdict: FAIL app $side wrote </stream:stream> $closes times after the conflict (want 1)"; fi
