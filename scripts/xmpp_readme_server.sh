@@ -4,14 +4,17 @@
 # provisioned the way the notes say (prosodyctl; ejabberdctl on a named node with a cookie of its
 # own), and the app's settings are printed once a login has gone through. Runs until stopped.
 #
-# Usage: scripts/xmpp_readme_server.sh [--ejabberd] DIR USER:PASSWORD...
-# Prints EXH_IM_SERVER=, EXH_IM_DOMAIN=, EXH_IM_CA= lines, then CHAT_HTTPS_PORT=.
+# Usage: scripts/xmpp_readme_server.sh [--ejabberd] [--debug] DIR USER:PASSWORD...
+# Prints EXH_IM_SERVER=, EXH_IM_DOMAIN=, EXH_IM_CA= lines, then CHAT_HTTPS_PORT= and CHAT_SERVER_LOG=
+# (the server's own log file). --debug raises the server's log level to debug in this copy.
 # Needs: openssl, prosody or ejabberd, python3-slixmpp (the login check).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 kind=prosody
 [[ ${1:-} == --ejabberd ]] && { kind=ejabberd; shift; }
-[[ $# -ge 2 ]] || { echo "usage: $0 [--ejabberd] DIR USER:PASSWORD..." >&2; exit 2; }
+level=info
+[[ ${1:-} == --debug ]] && { level=debug; shift; }
+[[ $# -ge 2 ]] || { echo "usage: $0 [--ejabberd] [--debug] DIR USER:PASSWORD..." >&2; exit 2; }
 dir=$(mkdir -p "$1" && cd "$1" && pwd); shift
 chmod 700 "$dir"
 domain=chat.fair.lan
@@ -56,8 +59,9 @@ if [[ $kind == prosody ]]; then
     printf 'component_ports = { }\nproxy65_ports = { }\n'
     readme_block lua | sed -e "s|http_host = \"$domain\"|http_host = \"127.0.0.1\"|; s|$domain:5281|127.0.0.1:$https|" \
       -e "s|{ 5222 }|{ $c2s }|; s|{ 5281 }|{ $https }|; s|/run/prosody|$dir|; s|/var/lib/prosody|$dir/data|" \
-      -e "s|/var/log/prosody|$dir|; s|/etc/prosody/certs|$dir|g"
+      -e "s|/var/log/prosody|$dir|; s|/etc/prosody/certs|$dir|g; s|^log = { info = |log = { $level = |"
   } >"$dir/prosody.cfg.lua"
+  log_file=$dir/prosody.log
   grep -q "c2s_ports = { $c2s }" "$dir/prosody.cfg.lua" || { echo "no Prosody example found in README.md" >&2; exit 1; }
   for account in "$@"; do
     prosodyctl --config "$dir/prosody.cfg.lua" register "${account%%:*}" "$domain" "${account#*:}" 2>/dev/null
@@ -66,9 +70,10 @@ if [[ $kind == prosody ]]; then
 else
   mkdir -p "$dir/spool" "$dir/upload"
   readme_block yaml | sed -e "s|$domain:5443|127.0.0.1:$https|; s|/etc/ejabberd/$domain.pem|$dir/$domain.pem|" \
-    -e "s|/var/lib/ejabberd/upload|$dir/upload|" \
+    -e "s|/var/lib/ejabberd/upload|$dir/upload|; s|^loglevel: info|loglevel: $level|" \
     -e "s|^  - port: 5222|  - port: $c2s\n    ip: \"127.0.0.1\"|; s|^  - port: 5443|  - port: $https\n    ip: \"127.0.0.1\"|" \
     >"$dir/ejabberd.yml"
+  log_file=$dir/ejabberd.log
   grep -q "port: $c2s" "$dir/ejabberd.yml" || { echo "no ejabberd example found in README.md" >&2; exit 1; }
   cookie=$(openssl rand -hex 16) node=exhchat$$@localhost
   printf 'ERL_OPTIONS="-setcookie %s"\n' "$cookie" >"$dir/ejabberdctl.cfg"
@@ -91,6 +96,6 @@ for _ in $(seq 120); do
   sleep 1
 done
 grep -q '^sent' "$dir/login_check.log" || { echo "no login on the $kind server; see $dir" >&2; exit 1; }
-printf 'EXH_IM_SERVER=xmpp://127.0.0.1:%s\nEXH_IM_DOMAIN=%s\nEXH_IM_CA=%s\nCHAT_HTTPS_PORT=%s\n' \
-  "$c2s" "$domain" "$dir/ca.crt" "$https"
+printf 'EXH_IM_SERVER=xmpp://127.0.0.1:%s\nEXH_IM_DOMAIN=%s\nEXH_IM_CA=%s\nCHAT_HTTPS_PORT=%s\nCHAT_SERVER_LOG=%s\n' \
+  "$c2s" "$domain" "$dir/ca.crt" "$https" "$log_file"
 while kill -0 "$server" 2>/dev/null; do sleep 1 & wait $!; done

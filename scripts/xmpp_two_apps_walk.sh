@@ -13,11 +13,21 @@
 #   a|b stop | start     quit that app (TERM) or start it again on the same home folder
 #   x send USER TEXT...  a third account, "visitor", on an ordinary client library (slixmpp: no
 #                        origin-id, no stream management) sends each TEXT as one message to USER
+#   a|b offline FROM TEXT...  prints a verdict line: that app's store holds FROM's messages as
+#                        TEXT... each once and in this order, all unread (check before opening them)
+#   x conflict USER      USER (1024 on screen a, 1025 on b) logs in on slixmpp with the app's own
+#                        resource: the server ends the app's stream with a conflict error; prints a
+#                        verdict line (the app closed its stream, did not log in again) and the
+#                        server's log lines about the close. Neither server reads on after its
+#                        stream error, so the app's closing tag is not in their logs: with
+#                        CHAT_TRACE_CLOSE=1 gdb watches what the app hands to TLS meanwhile
+#                        (SSL_write, x86-64) and the verdict counts its closing tags
 # Shots are OUT_DIR/NAME.png of the phone window (320x568). Extra environment: APP_ENV;
 # CHAT_SERVER=ejabberd runs a private ejabberd instead of Prosody; CHAT_SETUP=readme sets the
 # server up only from README.md's deployment notes (scripts/xmpp_readme_server.sh) with 张三 and
 # 李四 provisioned under their chat passwords (scripts/chat_password.sh, the build's cipher key),
-# and no in-band registration.
+# and no in-band registration; that server logs at debug level, its log is kept as
+# OUT_DIR/server.log.
 # Needs: xvfb xdotool imagemagick prosody (or ejabberd) python3-slixmpp.
 set -euo pipefail
 source "$(dirname "$0")/walk_steps.sh"
@@ -34,7 +44,10 @@ convert -size 240x180 gradient:orange-steelblue "$picture"
 visitor_password=$(openssl rand -hex 8)
 
 pids=()
+trace=
 cleanup() {
+  # A debugger still attached lets its app go first.
+  [[ -n $trace ]] && { kill -INT "$trace" 2>/dev/null; wait "$trace" 2>/dev/null || true; }
   for pid in "${app[@]}" "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$tmp"
@@ -48,11 +61,13 @@ done
 server_flags=()
 [[ "${CHAT_SERVER:-prosody}" == ejabberd ]] && server_flags+=(--ejabberd)
 register=1
+chat_password() { BUILD_DIR=$build EXH_CIPHER_KEY='' EXH_CIPHER_IV='' "$(dirname "$0")/chat_password.sh" "$@"; }
+declare -A chat_pw=([1024]=$(chat_password 13800000000 123456) [1025]=$(chat_password 13900000000 654321))
+declare -A side_of=([1024]=a [1025]=b)
 if [[ "${CHAT_SETUP:-}" == readme ]]; then
   register=0
-  chat_password() { BUILD_DIR=$build EXH_CIPHER_KEY='' EXH_CIPHER_IV='' "$(dirname "$0")/chat_password.sh" "$@"; }
-  "$(dirname "$0")/xmpp_readme_server.sh" "${server_flags[@]}" "$tmp/server" "visitor:$visitor_password" \
-    "1024:$(chat_password 13800000000 123456)" "1025:$(chat_password 13900000000 654321)" \
+  "$(dirname "$0")/xmpp_readme_server.sh" "${server_flags[@]}" --debug "$tmp/server" "visitor:$visitor_password" \
+    "1024:${chat_pw[1024]}" "1025:${chat_pw[1025]}" \
     >"$tmp/im.env" 2>"$tmp/im.log" & server=$!
 else
   "$build/tests/exh_xmpp_dev_server" "${server_flags[@]}" --register --account "visitor:$visitor_password" \
@@ -74,8 +89,10 @@ echo "chat server: ${im_env[*]}"
 
 start_app() {
   local side=$1
+  # The chat client's connection steps (session ready, link down) are logged for the verdicts.
   # shellcheck disable=SC2086
   env HOME="$tmp/$side" XDG_RUNTIME_DIR="$tmp/$side" DISPLAY="${display[$side]}" QT_QPA_PLATFORM=xcb \
+      QT_LOGGING_RULES="exh.im.xmpp.info=true" \
       EXH_BASE_URL="http://127.0.0.1:$port/" "${im_env[@]}" EXH_IM_REGISTER=$register ${APP_ENV:-} \
       "$build/app/exh_app" >>"$tmp/app_$side.log" 2>&1 &
   app[$side]=$!
@@ -88,12 +105,69 @@ for side in a b; do wait_for_window "$side"; done
 server_port=$(sed -n 's/^EXH_IM_SERVER=.*://p' "$tmp/im.env")
 domain=$(sed -n 's/^EXH_IM_DOMAIN=//p' "$tmp/im.env")
 ca=$(sed -n 's/^EXH_IM_CA=//p' "$tmp/im.env")
+server_log=$(sed -n 's/^CHAT_SERVER_LOG=//p' "$tmp/im.env")
+
+# The texts of FROM's messages in SIDE's store, one a line in the order shown, with the unread count.
+offline_verdict() {
+  local side=$1 from=$2; shift 2
+  local db got=() unread row text found
+  db=$(find "$tmp/$side" -name im.sqlite | head -1)
+  [[ -n $db ]] || { echo "verdict: FAIL no chat store on screen $side"; return; }
+  while IFS= read -r row; do
+    found='?'
+    for text in "$@"; do [[ $row == *"$text"* ]] && found=$text; done
+    got+=("$found")
+  done < <(sqlite3 -readonly "$db" "SELECT bodies FROM messages WHERE chatter = '$from' ORDER BY ts, rowid")
+  unread=$(sqlite3 -readonly "$db" "SELECT count(*) FROM messages WHERE chatter = '$from' AND isRead = 0")
+  if [[ "${got[*]}" == "$*" && $unread == "$#" ]]; then
+    echo "verdict: ok $from's messages on screen $side: ${got[*]} (each once, in order), unread $unread"
+  else
+    echo "verdict: FAIL $from's messages on screen $side: ${got[*]:-none} (want $*), unread $unread (want $#)"
+  fi
+}
+
+# USER's app is pushed out by a login with its own resource; its stream must end cleanly, once.
+conflict_step() {
+  local user=$1 side=${side_of[$1]} logins mark logins_seen closes
+  logins=$(grep -c 'session ready' "$tmp/app_$side.log" || true)
+  mark=$(wc -l <"${server_log:-/dev/null}")
+  if [[ ${CHAT_TRACE_CLOSE:-} == 1 ]]; then
+    printf '%s\n' 'set pagination off' 'set print elements 0' 'break SSL_write' 'commands 1' 'silent' \
+      'eval "output *(char (*)[%d])$rsi", (int)$rdx' 'printf "\n"' 'continue' 'end' 'continue' >"$tmp/trace.gdb"
+    gdb -p "${app[$side]}" -batch -x "$tmp/trace.gdb" >"$out/ssl_write_$side.log" 2>&1 & trace=$!
+    for _ in $(seq 300); do grep -q '^Breakpoint 1 at' "$out/ssl_write_$side.log" && break; sleep 0.1; done
+  fi
+  /usr/bin/python3 "$(dirname "$0")/xmpp_plain_sender.py" 127.0.0.1 "$server_port" "$user@$domain/phone" \
+    "${chat_pw[$user]}" "$ca" >>"$out/conflict.log" 2>&1 \
+    || { echo "the second login of $user failed:" >&2; tail -5 "$out/conflict.log" >&2; exit 1; }
+  sleep 6
+  if [[ -n $trace ]]; then
+    kill -INT "$trace"; wait "$trace" || true; trace=
+    closes=$(grep -c '^"</stream:stream>"$' "$out/ssl_write_$side.log" || true)
+    if [[ $closes == 1 ]]; then echo "verdict: ok app $side wrote </stream:stream> once after the conflict"
+    else echo "verdict: FAIL app $side wrote </stream:stream> $closes times after the conflict (want 1)"; fi
+  fi
+  # The second client's own login is the one login the server may see from here on.
+  logins_seen=1
+  [[ -n $server_log ]] && logins_seen=$(tail -n "+$((mark + 1))" "$server_log" | grep -cE "[Aa]uthenticat(ed as|ion for) $user@" || true)
+  if ! grep -q 'stream error from server: "conflict"' "$tmp/app_$side.log"; then
+    echo "verdict: FAIL app $side heard no conflict"
+  elif [[ $(grep -c 'session ready' "$tmp/app_$side.log" || true) != "$logins" || $logins_seen != 1 ]]; then
+    echo "verdict: FAIL app $side logged in again after the conflict"
+  else
+    echo "verdict: ok app $side ended its session on the conflict and stayed out"
+  fi
+  [[ -n $server_log ]] && tail -n "+$((mark + 1))" "$server_log" >"$out/server_conflict.log" \
+    && echo "server log from the conflict on: $out/server_conflict.log"
+  return 0
+}
 
 while read -r side verb a b c d; do
   case "$side" in
     ''|'#'*) continue ;;
     a|b) ;;
-    x) [[ $verb == send ]] || { echo "unknown step: x $verb" >&2; exit 2; }
+    x) [[ $verb == conflict ]] && { conflict_step "$a"; continue; }
+       [[ $verb == send ]] || { echo "unknown step: x $verb" >&2; exit 2; }
        read -ra texts <<<"$b $c $d"
        /usr/bin/python3 "$(dirname "$0")/xmpp_plain_sender.py" 127.0.0.1 "$server_port" "visitor@$domain" \
          "$visitor_password" "$ca" "$a@$domain" "${texts[@]}" >>"$out/visitor.log" 2>&1 \
@@ -105,6 +179,7 @@ while read -r side verb a b c d; do
   case "$verb" in
     shot) import -window root -crop 320x568+0+0 "$out/$a.png"; echo "$out/$a.png" ;;
     log) cp "$tmp/app_$side.log" "$out/app_$side.log" ;;
+    offline) read -ra texts <<<"$b $c $d"; offline_verdict "$side" "$a" "${texts[@]}" ;;
     picture) xdotool type --delay 10 "$picture"; sleep 0.2; xdotool key Return; sleep 1 ;;
     stop) kill "${app[$side]}"; wait "${app[$side]}" 2>/dev/null || true; app[$side]=; continue ;;
     start) start_app "$side"; wait_for_window "$side" ;;
@@ -114,3 +189,5 @@ while read -r side verb a b c d; do
 done
 for side in a b; do cp "$tmp/app_$side.log" "$out/app_$side.log"; done
 cp "$tmp/im.log" "$out/im_server.log"
+[[ -n $server_log ]] && cp "$server_log" "$out/server.log"
+true
