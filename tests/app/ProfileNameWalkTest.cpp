@@ -2,6 +2,7 @@
 // the tab's header shows both exactly as written and loads no picture the markup names.
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +22,7 @@
 #include "shell/MainViewController.h"
 #include "shell/account/LoginViewController.h"
 #include "support/OpenedFiles.h"
+#include "support/RequestWaits.h"
 #include "support/TestUtil.h"
 #include "support/TypedLogin.h"
 #include "support/VisibleButton.h"
@@ -90,6 +92,15 @@ TEST(ProfileNameWalkTest, MarkupInTheNameAndCompanyShowsAsWrittenAndLoadsNoPictu
         ASSERT_TRUE(delegate.didFinishLaunchingWithOptions());
         MainViewController *main = delegate.mainController();
         ASSERT_TRUE(waitUntil([&] { return !main->hasPendingFaces(); }));
+        // The home tab's reward pop-up comes with its billboard's reply and holds the keys
+        // until it is closed: close it by its button, as a person does.
+        waitForReplies();
+        if (ViewController *reward = main->navigationController()->presentedViewController()) {
+            QPushButton *close = reward->findChild<QPushButton *>();
+            ASSERT_NE(close, nullptr);
+            QTest::mouseClick(close, Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return !main->navigationController()->presentedViewController(); }));
+        }
         QTest::mouseClick(main->tabBarView()->tabBarButtons().at(3), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return visibleButton(main->profileVC(), QStringLiteral("登录")) != nullptr; }));
         QTest::mouseClick(visibleButton(main->profileVC(), QStringLiteral("登录")), Qt::LeftButton);
