@@ -19,8 +19,10 @@ tmp=$(mktemp -d); chmod 700 "$tmp"
 
 cleanup() { kill "${app:-}" "${backend:-}" "${xvfb:-}" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$tmp"; }
 trap cleanup EXIT
+# No session bus: without an address, libdbus (under the keyring and the tray lookup) tries
+# to start one through the X display and leaks a string on that road, inside the library.
 # shellcheck disable=SC2086
-walk_start "$build" "$tmp" EXH_VOICE_STANDIN=1 ${APP_ENV:-}
+walk_start "$build" "$tmp" EXH_VOICE_STANDIN=1 DBUS_SESSION_BUS_ADDRESS=disabled: ${APP_ENV:-}
 
 while read -r verb a b c d; do
   case "$verb" in
