@@ -15,6 +15,17 @@
 
 #include <QApplication>
 
+#ifdef __SANITIZE_ADDRESS__
+// Chromium inside Qt WebEngine frees some objects through a base of another size, which the
+// address sanitizer reports as a new/delete mismatch whenever a web page closes: that check
+// alone is off for the app (as in the web tests' mains). Read before main; ASAN_OPTIONS from
+// the environment come after it.
+extern "C" const char *__asan_default_options()
+{
+    return "new_delete_type_mismatch=0";
+}
+#endif
+
 int main(int argc, char **argv)
 {
     PrivateFiles::restrictNewFiles();

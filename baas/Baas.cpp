@@ -1,5 +1,6 @@
 #include "baas/Baas.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -14,6 +15,24 @@ std::unique_ptr<IBaasClient> &sharedClient()
     static std::unique_ptr<IBaasClient> client;
     return client;
 }
+
+bool g_endsWithTheApplication = false;
+
+void endClient()
+{
+    g_endsWithTheApplication = false;
+    sharedClient().reset();
+}
+
+// The client goes when the application object does: its store closes its database while
+// Qt's SQL connections and drivers are still there, which a static's destructor comes after.
+void endWithTheApplication()
+{
+    if (g_endsWithTheApplication)
+        return;
+    g_endsWithTheApplication = true;
+    qAddPostRoutine(endClient);
+}
 } // namespace
 
 IBaasClient &baasClient()
@@ -22,6 +41,7 @@ IBaasClient &baasClient()
     if (!client) {
         const QString root = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         client = std::make_unique<LocalBaasClient>(QDir(root).filePath(QStringLiteral("baas")));
+        endWithTheApplication();
     }
     return *client;
 }
@@ -29,6 +49,8 @@ IBaasClient &baasClient()
 void setBaasClient(std::unique_ptr<IBaasClient> client)
 {
     sharedClient() = std::move(client);
+    if (sharedClient())
+        endWithTheApplication();
 }
 
 void startBaasClient(IBaasClient &client)

@@ -17,22 +17,13 @@ source "$(dirname "$0")/walk_steps.sh"
 build=$1 out=$2
 mkdir -p "$out"
 tmp=$(mktemp -d); chmod 700 "$tmp"
-display=:$((500 + RANDOM % 300))
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 picture="$tmp/walk_picture.png"
 convert -size 240x180 gradient:orange-steelblue "$picture"
 
-Xvfb "$display" -screen 0 400x700x24 >/dev/null 2>&1 & xvfb=$!
-"$build/samplebackend/exh_sample_backend" --port "$port" >"$tmp/backend.log" 2>&1 & backend=$!
-cleanup() { kill "${app:-}" "$backend" "$xvfb" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$tmp"; }
+cleanup() { kill "${app:-}" "${backend:-}" "${xvfb:-}" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$tmp"; }
 trap cleanup EXIT
-for _ in $(seq 50); do (echo >"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break; sleep 0.1; done
 # shellcheck disable=SC2086
-env HOME="$tmp" XDG_RUNTIME_DIR="$tmp" DISPLAY="$display" QT_QPA_PLATFORM=xcb \
-    EXH_BASE_URL="http://127.0.0.1:$port/" EXH_VOICE_STANDIN=1 ${APP_ENV:-} \
-    "$build/app/exh_app" >"$tmp/app.log" 2>&1 & app=$!
-export DISPLAY=$display
-xdotool search --sync --onlyvisible --pid "$app" >/dev/null 2>&1 || sleep 2
+walk_start "$build" "$tmp" EXH_VOICE_STANDIN=1 ${APP_ENV:-}
 
 while read -r verb a b c d; do
   case "$verb" in

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QSystemTrayIcon>
 
 #include "platform/widgets/PhoneWindow.h"
@@ -11,9 +12,11 @@
 
 Q_LOGGING_CATEGORY(lcDesktop, "exh.desktop")
 
+// The icon is a child of the application: it goes with it, while the platform's tray is still
+// there, though the presenter itself stays installed in a static slot to the program's exit.
 struct TrayNotificationPresenter::Tray
 {
-    QSystemTrayIcon icon;
+    QPointer<QSystemTrayIcon> icon;
 };
 
 TrayNotificationPresenter::TrayNotificationPresenter()
@@ -21,17 +24,22 @@ TrayNotificationPresenter::TrayNotificationPresenter()
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
     m_tray = std::make_unique<Tray>();
-    m_tray->icon.setIcon(QIcon(QPixmap::fromImage(Resources::image(QStringLiteral("icon_tabbar_hl_03")))));
-    m_tray->icon.show();
+    m_tray->icon = new QSystemTrayIcon(QCoreApplication::instance());
+    m_tray->icon->setIcon(QIcon(QPixmap::fromImage(Resources::image(QStringLiteral("icon_tabbar_hl_03")))));
+    m_tray->icon->show();
 }
 
-TrayNotificationPresenter::~TrayNotificationPresenter() = default;
+TrayNotificationPresenter::~TrayNotificationPresenter()
+{
+    if (m_tray)
+        delete m_tray->icon.data();
+}
 
 void TrayNotificationPresenter::schedule(const LocalNotification &notification)
 {
     qCInfo(lcDesktop) << "notification:" << notification.alertBody << (notification.hasSound ? "(sound)" : "");
-    if (m_tray)
-        m_tray->icon.showMessage(QGuiApplication::applicationDisplayName(), notification.alertBody);
+    if (m_tray && m_tray->icon)
+        m_tray->icon->showMessage(QGuiApplication::applicationDisplayName(), notification.alertBody);
 }
 
 namespace {

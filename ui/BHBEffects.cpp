@@ -23,7 +23,8 @@ std::shared_ptr<BHBSoundId> BHBSoundId::initForPlayingSoundEffectWith(const QStr
     const QString file = Resources::path(resourcePath);
     if (file.isEmpty())
         return sound;
-    sound->m_soundID = Sounds::service().registerSoundFile(file);
+    sound->m_service = Sounds::shared();
+    sound->m_soundID = sound->m_service->registerSoundFile(file);
     sound->m_owned = sound->m_soundID != 0;
     if (!sound->m_soundID)
         qWarning().noquote() << "Failed to create sound " << resourcePath;
@@ -33,6 +34,7 @@ std::shared_ptr<BHBSoundId> BHBSoundId::initForPlayingSoundEffectWith(const QStr
 std::shared_ptr<BHBSoundId> BHBSoundId::initForPlayingVibrate()
 {
     std::shared_ptr<BHBSoundId> sound(new BHBSoundId);
+    sound->m_service = Sounds::shared();
     sound->m_soundID = SoundService::kVibrate;
     return sound;
 }
@@ -40,13 +42,13 @@ std::shared_ptr<BHBSoundId> BHBSoundId::initForPlayingVibrate()
 BHBSoundId::~BHBSoundId()
 {
     if (m_owned)
-        Sounds::service().dispose(m_soundID);
+        m_service->dispose(m_soundID);
 }
 
 void BHBSoundId::play() const
 {
     if (m_soundID)
-        Sounds::service().play(m_soundID);
+        m_service->play(m_soundID);
 }
 
 BHBPlaySoundTool &BHBPlaySoundTool::sharedPlaySoundTool()

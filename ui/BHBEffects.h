@@ -9,11 +9,14 @@
 #include <optional>
 
 class QWidget;
+class SoundService;
 
 // The compose pop-up's small services: its two sounds, one-call view animations and the
 // blur of its background.
 
-// One playable sound registered with the platform's sound service.
+// One playable sound registered with the platform's sound service. It keeps that service
+// alive and plays and disposes through it: the process's sound tool outlives the service's
+// own static slot at exit, and a service installed later knows nothing of its id.
 class BHBSoundId
 {
 public:
@@ -26,6 +29,7 @@ public:
 
 private:
     BHBSoundId() = default;
+    std::shared_ptr<SoundService> m_service;
     unsigned m_soundID = 0;
     bool m_owned = false;
 };

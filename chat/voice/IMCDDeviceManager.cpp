@@ -1,5 +1,6 @@
 #include "chat/voice/IMCDDeviceManager.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -29,11 +30,24 @@ bool isPlainName(const QString &name)
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
         && !name.contains(QStringLiteral("..")) && !name.contains(QChar(0));
 }
+// The shared manager lives to the program's exit, but a recording or a clip under way ends
+// with the application object, while Qt Multimedia, whose objects they hold, is still there.
+void endSharedDevices()
+{
+    IMCDDeviceManager &manager = IMCDDeviceManager::sharedInstance();
+    manager.cancelCurrentRecording();
+    manager.stopPlayingWithChangeCategory(false);
+}
 } // namespace
 
 IMCDDeviceManager &IMCDDeviceManager::sharedInstance()
 {
     static IMCDDeviceManager manager;
+    static const bool endsWithTheApplication = [] {
+        qAddPostRoutine(endSharedDevices);
+        return true;
+    }();
+    Q_UNUSED(endsWithTheApplication);
     return manager;
 }
 
