@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString kPassword = QStringLiteral("s3cret-pencil");
+const QString kScriptedPassword = QStringLiteral("s3cret-pencil");
 
 class Heard : public ImChatListener
 {
@@ -71,11 +71,11 @@ protected:
     {
         bool done = false;
         bool ok = false;
-        client.login(QStringLiteral("alice"), kPassword, [&](const QVariantMap &, const ImError &error) {
+        client.login(QStringLiteral("alice"), kScriptedPassword, [&](const QVariantMap &, const ImError &error) {
             done = true;
             ok = !error;
         });
-        return server.accept() && server.login(kPassword, false) && QTest::qWaitFor([&] { return done; }, 5000) && ok;
+        return server.accept() && server.login(kScriptedPassword, false) && QTest::qWaitFor([&] { return done; }, 5000) && ok;
     }
 
     using Archive = QList<QPair<QByteArray, QByteArray>>;
@@ -209,7 +209,7 @@ TEST_F(XmppImClientScriptedTest, EachMessageIsStoredOnceWhicheverWayItsCopiesCom
         if (!copies(ArchiveAgain).isEmpty()) {
             server.drop();
             ASSERT_TRUE(server.accept());
-            ASSERT_TRUE(server.login(kPassword, false));
+            ASSERT_TRUE(server.login(kScriptedPassword, false));
             ASSERT_TRUE(serveCatchUp({}, copies(ArchiveAgain)));
             ASSERT_TRUE(QTest::qWaitFor([&] { return heard.offlineDone == 2; }, 5000));
         }
@@ -249,7 +249,7 @@ TEST_F(XmppImClientScriptedTest, ARoomsMessageLiveAndFromTheRoomsArchiveIsStored
         // The link is cut; at the next login the room's archive hands the message over again.
         server.drop();
         ASSERT_TRUE(server.accept());
-        ASSERT_TRUE(server.login(kPassword, false));
+        ASSERT_TRUE(server.login(kScriptedPassword, false));
         ASSERT_TRUE(serveCatchUp({}, {}, "carol-g1", {{"R1", c.archived}}));
         // A message after the room's archive: once it is in, the archive's copy has been handled.
         server.write("<message from='" + room + "/bob' to='alice@exh.test/phone' type='groupchat' id='end'><body>end</body></message>");

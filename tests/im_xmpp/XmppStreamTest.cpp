@@ -36,6 +36,18 @@ protected:
         return c;
     }
 
+    // A config that takes TLS only, trusting the CA made for exh.test in `certs`, and comes
+    // back soon after a lost link.
+    void tlsConfig(const QTemporaryDir &certs, XmppStreamConfig *cfg)
+    {
+        QString error;
+        ASSERT_TRUE(TestServerTools::makeCertificates(certs.path(), QStringLiteral("exh.test"), &error)) << qPrintable(error);
+        *cfg = config();
+        cfg->allowPlaintext = false;
+        cfg->extraCaCertificates = QSslCertificate::fromPath(certs.filePath(QStringLiteral("ca.crt")));
+        cfg->reconnectDelayMs = 10;
+    }
+
     // Connects and runs the server's login script up to connected().
     void loginWith(const XmppStreamConfig &c, bool sm = true)
     {
@@ -343,12 +355,8 @@ TEST_F(XmppStreamTest, StreamErrorFromTheServerIsAnsweredWithOneClosingTag)
     // A server that hangs up right after the error (over TLS, as servers do): the closing tag
     // finds the link gone, and that is no lost link to come back over.
     QTemporaryDir certs;
-    QString error;
-    ASSERT_TRUE(TestServerTools::makeCertificates(certs.path(), QStringLiteral("exh.test"), &error)) << qPrintable(error);
-    XmppStreamConfig cfg = config();
-    cfg.allowPlaintext = false;
-    cfg.extraCaCertificates = QSslCertificate::fromPath(certs.filePath(QStringLiteral("ca.crt")));
-    cfg.reconnectDelayMs = 10;
+    XmppStreamConfig cfg;
+    ASSERT_NO_FATAL_FAILURE(tlsConfig(certs, &cfg));
     disconnected.clear();
     connected.clear();
     stream.connectToServer(cfg);
@@ -452,12 +460,8 @@ TEST_F(XmppStreamTest, LoginThatNeverGotThroughDoesNotComeBack)
 TEST_F(XmppStreamTest, StreamErrorOverTlsEndsTheStreamOnce)
 {
     QTemporaryDir certs;
-    QString error;
-    ASSERT_TRUE(TestServerTools::makeCertificates(certs.path(), QStringLiteral("exh.test"), &error)) << qPrintable(error);
-    XmppStreamConfig cfg = config();
-    cfg.allowPlaintext = false;
-    cfg.extraCaCertificates = QSslCertificate::fromPath(certs.filePath(QStringLiteral("ca.crt")));
-    cfg.reconnectDelayMs = 10;
+    XmppStreamConfig cfg;
+    ASSERT_NO_FATAL_FAILURE(tlsConfig(certs, &cfg));
     stream.connectToServer(cfg);
     ASSERT_TRUE(server.accept());
     ASSERT_TRUE(server.openStream("<starttls xmlns='urn:ietf:params:xml:ns:xmpp-tls'/>"));
