@@ -21,8 +21,16 @@ cleanup() { kill "${app:-}" "${backend:-}" "${xvfb:-}" 2>/dev/null || true; wait
 trap cleanup EXIT
 # No session bus: without an address, libdbus (under the keyring and the tray lookup) tries
 # to start one through the X display and leaks a string on that road, inside the library.
+# Mesa's software GL driver (GLX under Xvfb) is unloaded when the display closes at exit, before
+# the leak check runs: two records it still points at from its own data then read as leaks from
+# code that is gone. Preloaded (after the sanitizer's run-time, which must come first), it stays
+# loaded and they stay reachable, as in a plain run.
+preload=()
+driver=$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n1 || true)
+asan=$(gcc -print-file-name=libasan.so)
+[[ -n "$driver" && -e "$asan" ]] && preload=("LD_PRELOAD=$(readlink -f "$asan"):$driver")
 # shellcheck disable=SC2086
-walk_start "$build" "$tmp" EXH_VOICE_STANDIN=1 DBUS_SESSION_BUS_ADDRESS=disabled: ${APP_ENV:-}
+walk_start "$build" "$tmp" EXH_VOICE_STANDIN=1 DBUS_SESSION_BUS_ADDRESS=disabled: "${preload[@]}" ${APP_ENV:-}
 
 while read -r verb a b c d; do
   case "$verb" in
