@@ -540,8 +540,11 @@ void SampleBackend::installHandlers()
     d->server.set_payload_max_length(size_t(kMaxUploadBodyBytes));
     // One request per connection, so stopping never waits for an idle keep-alive.
     d->server.set_keep_alive_max_count(1);
-    // A connection the client opened but never used holds stop() for this long.
-    d->server.set_keep_alive_timeout(1);
+    // How long a new connection may take to send its request: a client on a loaded machine
+    // can take more than a second between connecting and writing, and a POST whose connection
+    // is closed under it is not sent again. Stopping does not wait for it (see
+    // BoundedSocketStream::waitForRequest).
+    d->server.set_keep_alive_timeout(10);
     d->server.Post(R"(/.*)", [serve](const httplib::Request &req, httplib::Response &res) { serve(req, req.params, res); });
     // An application form (its JSON text percent-encoded) runs past the library's 8 KB limit
     // of urlencoded bodies: these read and parse the body themselves.

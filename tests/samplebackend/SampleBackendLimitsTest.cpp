@@ -3,9 +3,13 @@
 #include "samplebackend/SampleBackend.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QTest>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -274,4 +278,37 @@ TEST(SampleBackendLimits, HistoryKeepsOnlyTheRecentRequests)
     EXPECT_EQ(large.last().fields.value(QStringLiteral("p.no")), QStringLiteral("5"));
     backend.clearRequests();
     EXPECT_TRUE(backend.requests().isEmpty());
+}
+
+// A client on a loaded machine may connect and write its request well over a second later;
+// the back end still answers it (a POST whose connection is closed under it fails, and is not
+// sent again). An idle connection does not hold a stop.
+TEST(SampleBackendLimits, ASlowClientsRequestIsAnsweredAndAnIdleOneDoesNotHoldTheStop)
+{
+    auto backend = std::make_unique<SampleBackend>();
+    const int port = backend->start();
+    ASSERT_GT(port, 0);
+    QTcpSocket slow;
+    slow.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+    ASSERT_TRUE(slow.waitForConnected(5000));
+    // The client's stall is the case itself, not a wait for an event.
+    QTest::qWait(2500);
+    const QByteArray body = "p.id=1";
+    slow.write("POST /app/getExhibition HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+               "Content-Type: application/x-www-form-urlencoded\r\n" + length(body.size()) + "\r\n" + body);
+    QByteArray raw;
+    QDeadlineTimer deadline(10000);
+    while (!raw.contains("\r\n\r\n") && !deadline.hasExpired() && slow.state() == QAbstractSocket::ConnectedState) {
+        slow.waitForReadyRead(50);
+        raw += slow.readAll();
+    }
+    EXPECT_TRUE(raw.startsWith("HTTP/1.1 200 OK")) << raw.left(80).constData();
+
+    QTcpSocket idle;
+    idle.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+    ASSERT_TRUE(idle.waitForConnected(5000));
+    QElapsedTimer stopping;
+    stopping.start();
+    backend.reset();
+    EXPECT_LT(stopping.elapsed(), 5000) << "an idle connection held the stop";
 }
