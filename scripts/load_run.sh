@@ -19,7 +19,7 @@ CCACHE_DISABLE=1 cmake -S "$root" -B "$lb" -G Ninja >/dev/null 2>&1
     CCACHE_DISABLE=1 taskset -c "$cpus" cmake --build "$lb" -j "$bjobs" >>"$out/build.log" 2>&1
     cmake --build "$lb" --target clean >/dev/null 2>&1
   done ) & builder=$!
-( while [ ! -e "$out/stop" ]; do echo "$(date +%T) $(cut -d' ' -f1-3 /proc/loadavg)" >>"$out/load.log"; sleep 30; done ) &
+( while [ ! -e "$out/stop" ]; do echo "$(date +%T) $(cut -d' ' -f1-3 /proc/loadavg)" >>"$out/load.log"; sleep 30; done ) & logger=$!
 sleep 60
 cd "$root/build-sanitize"
 source "$root/scripts/sanitize-env.sh"
@@ -34,5 +34,7 @@ done
 touch "$out/stop"
 pkill -f "$lb" || true
 wait "$builder" 2>/dev/null
+# The logger may sleep through the stop file's short life: end it here.
+kill "$logger" 2>/dev/null
 rm -rf "$lb" "$out/stop"
 cat "$out/summary.log"
