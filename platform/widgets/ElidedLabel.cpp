@@ -99,16 +99,9 @@ int ElidedLabel::lineCount() const
     return wordWrap() ? m_lines : 1;
 }
 
-bool ElidedLabel::elides() const
-{
-    if (textFormat() == Qt::RichText || textFormat() == Qt::MarkdownText)
-        return false;
-    return textFormat() == Qt::PlainText || !Qt::mightBeRichText(text());
-}
-
 bool ElidedLabel::wraps() const
 {
-    return wordWrap() && elides();
+    return wordWrap();
 }
 
 QRect ElidedLabel::textRect() const
@@ -126,11 +119,8 @@ int ElidedLabel::wrappedHeight(const QString &text, const QFont &font, int width
 QStringList ElidedLabel::shownLines() const
 {
     const QRect rect = textRect();
-    if (!wraps()) {
-        if (!elides())
-            return {text()};
+    if (!wraps())
         return {fontMetrics().elidedText(text(), Qt::ElideRight, rect.width())};
-    }
     const int fit = linesIn(fontMetrics(), rect.height());
     return wrapLines(text(), font(), rect.width(), m_lines > 0 ? std::min(m_lines, fit) : fit);
 }
@@ -159,7 +149,7 @@ QSize ElidedLabel::sizeHint() const
 
 void ElidedLabel::paintEvent(QPaintEvent *event)
 {
-    if (!elides() || (!wraps() && fontMetrics().horizontalAdvance(text()) <= textRect().width())) {
+    if (!wraps() && fontMetrics().horizontalAdvance(text()) <= textRect().width()) {
         QLabel::paintEvent(event);
         return;
     }

@@ -6,8 +6,7 @@
 // A plain-text label that ends a text too long for it with "…" instead of cutting it at an
 // edge or through a row of glyphs. One line unless told otherwise; setLineCount(n) wraps
 // Chinese and Latin text into at most n whole lines (0: as many as its height holds), the
-// last of them ending in "…" when text is left over. Rich text set on purpose is drawn as a
-// plain label draws it.
+// last of them ending in "…" when text is left over.
 class ElidedLabel : public QLabel
 {
 public:
@@ -32,7 +31,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    bool elides() const;
     bool wraps() const;
     QRect textRect() const;
 

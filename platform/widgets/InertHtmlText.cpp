@@ -1,9 +1,10 @@
 #include "platform/widgets/InertHtmlText.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QLabel>
 #include <QTextDocument>
 #include <QVariant>
+
+#include "platform/widgets/PlainLabel.h"
 
 #include <cmath>
 
@@ -22,6 +23,7 @@ protected:
 InertHtmlText::InertHtmlText(QWidget *parent)
     : QTextEdit(parent)
 {
+    makePlain(this);
     setDocument(new InertDocument(this));
     setReadOnly(true);
     setTextInteractionFlags(Qt::NoTextInteraction);
@@ -37,16 +39,16 @@ InertHtmlText::InertHtmlText(QWidget *parent)
 void InertHtmlText::setHtmlText(const QString &html)
 {
     document()->setDefaultFont(font());
-    document()->setHtml(html);
+    document()->setPlainText(plainText(html));
 }
 
 int InertHtmlText::measure(const QString &html, const QFont &font, int width)
 {
     if (html.isEmpty())
         return 0;
-    InertDocument document;
+    QTextDocument document;
     document.setDefaultFont(font);
-    document.setHtml(html);
+    document.setPlainText(plainText(html));
     document.setDocumentMargin(0);
     document.setTextWidth(width);
     return int(std::ceil(document.documentLayout()->documentSize().height()));
@@ -56,15 +58,8 @@ QString InertHtmlText::plainText(const QString &html)
 {
     if (html.isEmpty())
         return {};
+    // Parsed only to take its words and paragraphs out; the document is never shown.
     InertDocument document;
     document.setHtml(html);
     return document.toPlainText().trimmed();
-}
-
-QLabel *appMarkupLabel(QWidget *parent, const QString &markup)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::RichText);
-    label->setText(markup);
-    return label;
 }

@@ -16,7 +16,7 @@
 #include "shell/account/AccountHooks.h"
 #include "shell/account/AccountLogin.h"
 #include "shell/account/AccountStyle.h"
-#include "platform/widgets/InertHtmlText.h"
+#include "platform/widgets/PlainLabel.h"
 
 Q_LOGGING_CATEGORY(lcRegister, "exh.account.register")
 
@@ -62,14 +62,23 @@ void KIVRegisterViewController::viewDidLoad()
     m_finishButton->setStyleSheet(QStringLiteral("background: rgb(255,88,44); color: white; border-radius: 6px;"));
     connect(m_finishButton, &QPushButton::clicked, this, [this] { finishBtnClicked(); });
     if (m_operationFlag == 1) {
-        // The base address ends in "/", hence two slashes before "p".
-        const QString terms = QStringLiteral("%1/p/terms.html").arg(AppConfig::baseUrl());
-        m_termsLabel = appMarkupLabel(
-            this, QStringLiteral("<b>注册表示您已同意</b><a href=\"%1\">《朗汇服务条款》</a>").arg(terms.toHtmlEscaped()));
+        m_termsLabel = plainLabel(this, QStringLiteral("注册表示您已同意"));
         m_termsLabel->setGeometry(10, y + 60, w - 20, 40);
-        m_termsLabel->setWordWrap(true);
-        m_termsLabel->setStyleSheet(QStringLiteral("color: lightgray; font-size: 15px;"));
-        connect(m_termsLabel, &QLabel::linkActivated, this, [this](const QString &url) { openTerms(url); });
+        m_termsLabel->setStyleSheet(QStringLiteral("color: lightgray; font-size: 15px; font-weight: bold;"));
+        m_termsLabel->ensurePolished();
+        // The terms' title, drawn as a link, opens them.
+        auto *terms = new QPushButton(QStringLiteral("《朗汇服务条款》"), this);
+        terms->setObjectName(QStringLiteral("termsButton"));
+        terms->setFlat(true);
+        terms->setCursor(Qt::PointingHandCursor);
+        terms->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: #3791ed; "
+                                            "font-size: 15px; text-decoration: underline; padding: 0; }"));
+        terms->adjustSize();
+        terms->move(10 + m_termsLabel->fontMetrics().horizontalAdvance(m_termsLabel->text()) + 2,
+                    y + 60 + (40 - terms->height()) / 2);
+        // The base address ends in "/", hence two slashes before "p".
+        const QString address = QStringLiteral("%1/p/terms.html").arg(AppConfig::baseUrl());
+        connect(terms, &QPushButton::clicked, this, [this, address] { openTerms(address); });
     }
 }
 

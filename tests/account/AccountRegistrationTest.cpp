@@ -3,6 +3,9 @@
 #include "AccountFixture.h"
 
 #include "core/store/SyncTimeStamps.h"
+#include "core/util/AppConfig.h"
+#include "platform/widgets/PlaceholderViewController.h"
+#include <QTest>
 #include "samplebackend/actions/AccountSampleState.h"
 #include "shell/account/AccountLogin.h"
 #include "shell/account/KIVRegisterViewController.h"
@@ -205,4 +208,24 @@ TEST_F(AccountRegistrationTest, CodeCheckErrorsComeFromTheBackEnd)
     EXPECT_EQ(checkCode(verify, QStringLiteral("123456")), nullptr); // no code was sent
     ASSERT_TRUE(waitUntil([&] { return !alerts->shown().empty(); }));
     EXPECT_EQ(alerts->messages(), QStringList{QStringLiteral("请先获取验证码")});
+}
+
+// The sign-up form's terms line is plain text; a tap on the terms' title opens them.
+TEST_F(AccountRegistrationTest, TappingTheTermsOpensThem)
+{
+    auto *verify = openVerify(1, QStringLiteral("13700000001"));
+    tapGetCode(verify);
+    KIVRegisterViewController *form = checkCode(verify, QStringLiteral("123456"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->termsLabel()->textFormat(), Qt::PlainText);
+    auto *terms = form->findChild<QPushButton *>(QStringLiteral("termsButton"));
+    ASSERT_NE(terms, nullptr);
+    EXPECT_EQ(terms->text(), QStringLiteral("《朗汇服务条款》"));
+    QTest::mouseClick(terms, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return nav->topViewController() != form; }));
+    // This program has no web pages: the browser's stand-in carries what it was opened with.
+    auto *opened = dynamic_cast<PlaceholderViewController *>(nav->topViewController());
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->screenName(), QStringLiteral("webView"));
+    EXPECT_EQ(opened->property(QStringLiteral("url")).toString(), QStringLiteral("%1/p/terms.html").arg(AppConfig::baseUrl()));
 }

@@ -1,7 +1,8 @@
 // Labels and text views show outside text as written by construction: the app's sources make
-// them in one place (platform/widgets/PlainLabel), and formatted text in one other
-// (platform/widgets/InertHtmlText). A label or text view made anywhere else, a subclass that
-// is not plain from its constructor, or a rich or guessing format set anywhere else fails.
+// them in one place (platform/widgets/PlainLabel), and read HTML (for its plain words) in one
+// other (platform/widgets/InertHtmlText). A label or text view made anywhere else, a subclass
+// that is not plain from its constructor, a rich or guessing format set anywhere, or HTML read
+// anywhere else fails.
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
@@ -14,7 +15,7 @@
 namespace {
 
 const QSet<QString> kPlainPlace{QStringLiteral("platform/widgets/PlainLabel.cpp")};
-const QSet<QString> kFormattedPlace{QStringLiteral("platform/widgets/InertHtmlText.h"),
+const QSet<QString> kHtmlPlace{QStringLiteral("platform/widgets/InertHtmlText.h"),
                                     QStringLiteral("platform/widgets/InertHtmlText.cpp")};
 
 // The source with comments and the insides of string and character literals blanked out
@@ -82,7 +83,7 @@ QString bodyAfter(const QString &code, qsizetype at)
 QStringList breaches(const QString &path, const QString &source)
 {
     QStringList found;
-    if (kPlainPlace.contains(path) || kFormattedPlace.contains(path))
+    if (kPlainPlace.contains(path))
         return found;
     const QString code = codeOnly(source);
     static const QString views = QStringLiteral("QLabel|QTextEdit|QTextBrowser|QPlainTextEdit");
@@ -121,8 +122,10 @@ QStringList breaches(const QString &path, const QString &source)
     }
     for (auto it = guessing.globalMatch(code); it.hasNext();)
         add(it.next(), QStringLiteral("makes a label that guesses the format"));
-    for (auto it = html.globalMatch(code); it.hasNext();)
-        add(it.next(), QStringLiteral("HTML read outside InertHtmlText"));
+    if (!kHtmlPlace.contains(path)) {
+        for (auto it = html.globalMatch(code); it.hasNext();)
+            add(it.next(), QStringLiteral("HTML read outside InertHtmlText"));
+    }
     return found;
 }
 
@@ -174,7 +177,7 @@ TEST(PlainTextRuleTest, LabelsAndTextViewsAreMadeOnlyInTheirPlaces)
         found << breaches(path, text);
     });
     // The scan reads the app's sources, the two places among them.
-    for (const QString &place : kPlainPlace + kFormattedPlace)
+    for (const QString &place : kPlainPlace + kHtmlPlace)
         ASSERT_TRUE(seen.contains(place)) << place.toStdString();
     ASSERT_GT(seen.size(), 200);
     EXPECT_EQ(found.join(QLatin1Char('\n')).toStdString(), "");

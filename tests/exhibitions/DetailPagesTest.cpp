@@ -232,6 +232,9 @@ TEST(InertHtmlTextTest, BackEndHtmlLoadsNoFileItNames)
     text.document()->setTextWidth(300);
     text.document()->adjustSize();
     EXPECT_EQ(text.toPlainText().left(4), QStringLiteral("展会介绍"));
+    // Shown as its plain words: no markup is drawn (no bold, no picture).
+    EXPECT_EQ(text.document()->toHtml().count(QStringLiteral("font-weight:700")), 0);
+    EXPECT_FALSE(text.toHtml().contains(QStringLiteral("<img")));
     EXPECT_FALSE(text.document()->resource(QTextDocument::ImageResource, local).isValid());
     EXPECT_FALSE(text.document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("secret.png"))).isValid());
     EXPECT_EQ(InertHtmlText::measure(QString(), text.font(), 300), 0);

@@ -291,8 +291,11 @@ TEST(SampleBackendLimits, ASlowClientsRequestIsAnsweredAndAnIdleOneDoesNotHoldTh
     QTcpSocket slow;
     slow.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
     ASSERT_TRUE(slow.waitForConnected(5000));
-    // The client's stall is the case itself, not a wait for an event.
-    QTest::qWait(2500);
+    // Nothing happens while the client stalls: the back end keeps the unused connection open
+    // well past the second it used to give (a check that nothing happens in that time).
+    EXPECT_FALSE(QTest::qWaitFor([&] { return slow.state() != QAbstractSocket::ConnectedState || slow.bytesAvailable() > 0; },
+                                 2500))
+        << "the back end closed or answered a connection that had sent nothing";
     const QByteArray body = "p.id=1";
     slow.write("POST /app/getExhibition HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                "Content-Type: application/x-www-form-urlencoded\r\n" + length(body.size()) + "\r\n" + body);
