@@ -13,6 +13,8 @@
 #   a|b stop | start     quit that app (TERM) or start it again on the same home folder
 #   x send USER TEXT...  a third account, "visitor", on an ordinary client library (slixmpp: no
 #                        origin-id, no stream management) sends each TEXT as one message to USER
+#   x forged USER ID TEXT...  the same, each message with a forged stanza-id by USER's account
+#                        (<stanza-id by="USER@DOMAIN" id="ID"/>, as if USER's server had given it)
 #   a|b offline FROM TEXT...  prints a verdict line: that app's store holds FROM's messages as
 #                        TEXT... each once and in this order, all unread (check before opening them)
 #   x conflict USER      USER (1024 on screen a, 1025 on b) logs in on slixmpp with the app's own
@@ -167,9 +169,11 @@ while read -r side verb a b c d; do
     ''|'#'*) continue ;;
     a|b) ;;
     x) [[ $verb == conflict ]] && { conflict_step "$a"; continue; }
-       [[ $verb == send ]] || { echo "unknown step: x $verb" >&2; exit 2; }
-       read -ra texts <<<"$b $c $d"
-       /usr/bin/python3 "$(dirname "$0")/xmpp_plain_sender.py" 127.0.0.1 "$server_port" "visitor@$domain" \
+       forge=()
+       if [[ $verb == forged ]]; then forge=(--stanza-id "$b"); read -ra texts <<<"$c $d"
+       elif [[ $verb == send ]]; then read -ra texts <<<"$b $c $d"
+       else echo "unknown step: x $verb" >&2; exit 2; fi
+       /usr/bin/python3 "$(dirname "$0")/xmpp_plain_sender.py" "${forge[@]}" 127.0.0.1 "$server_port" "visitor@$domain" \
          "$visitor_password" "$ca" "$a@$domain" "${texts[@]}" >>"$out/visitor.log" 2>&1 \
          || { echo "the visitor's messages were not sent:" >&2; tail -5 "$out/visitor.log" >&2; exit 1; }
        continue ;;

@@ -51,6 +51,21 @@ QString roomArchiveKey(const QString &groupId)
     return QStringLiteral("roomArchive:") + groupId;
 }
 
+// The id the archiving entity `by` (the own account, or a room) gave a stanza. A sender may
+// put stanza-ids of its own choosing by that entity on a message: ejabberd strips them, Prosody
+// 0.12 passes them on and appends its own after them. So the last one is the server's, the
+// same its archive gives as the result's id; the first may be the sender's forgery.
+QString serverStanzaId(const XmlElement &stanza, const QString &by)
+{
+    QString id;
+    for (const XmlElement &sid : stanza.childrenNamed(QStringLiteral("stanza-id"), kSidNs)) {
+        if (sid.attribute(QStringLiteral("by")).compare(by, Qt::CaseInsensitive) == 0
+            && !sid.attribute(QStringLiteral("id")).isEmpty())
+            id = sid.attribute(QStringLiteral("id"));
+    }
+    return id;
+}
+
 } // namespace
 
 qint64 XmppImClient::nextTimestamp()
@@ -388,21 +403,18 @@ void XmppImClient::noteRoomArchiveId(const XmlElement &stanza)
     const QString groupId = room.section(QLatin1Char('@'), 0, 0);
     if (!m_store || room != groupJid(groupId) || !m_groupIds.contains(groupId) || m_roomCatchUps.contains(groupId))
         return;
-    for (const XmlElement &sid : stanza.childrenNamed(QStringLiteral("stanza-id"), kSidNs)) {
-        if (sid.attribute(QStringLiteral("by")) == room && !sid.attribute(QStringLiteral("id")).isEmpty())
-            m_store->setSetting(roomArchiveKey(groupId), QJsonObject{{"last", sid.attribute(QStringLiteral("id"))}});
-    }
+    if (const QString id = serverStanzaId(stanza, room); !id.isEmpty())
+        m_store->setSetting(roomArchiveKey(groupId), QJsonObject{{"last", id}});
 }
 
 void XmppImClient::noteArchiveId(const XmlElement &stanza)
 {
-    for (const XmlElement &sid : stanza.childrenNamed(QStringLiteral("stanza-id"), kSidNs)) {
-        if (sid.attribute(QStringLiteral("by")) == m_stream->bareJid() && !sid.attribute(QStringLiteral("id")).isEmpty()) {
-            m_lastArchiveId = sid.attribute(QStringLiteral("id"));
-            if (m_store)
-                m_store->setSetting(QStringLiteral("archive"), QJsonObject{{"last", m_lastArchiveId}});
-        }
-    }
+    const QString id = serverStanzaId(stanza, m_stream->bareJid());
+    if (id.isEmpty())
+        return;
+    m_lastArchiveId = id;
+    if (m_store)
+        m_store->setSetting(QStringLiteral("archive"), QJsonObject{{"last", m_lastArchiveId}});
 }
 
 void XmppImClient::acceptMessage(const XmlElement &stanza, qint64 serverTime, bool archived, const QString &archivedBy,
@@ -519,16 +531,12 @@ void XmppImClient::acceptMessage(const XmlElement &stanza, qint64 serverTime, bo
     const XmlElement ext = stanza.firstChild(QStringLiteral("ext"), kExtNs);
     m.ext = ImJson::parseObject(ext.text().toUtf8()).toVariantMap();
     // The server's copies (offline store, archive, live) share the id the archiving entity
-    // gave it; one put on by anyone else may be the sender's forgery.
+    // gave it; one put on by anyone else, or before the server's own, may be the sender's forgery.
     QString keptBy = archivedBy;
     QString keptAs = archiveId;
     if (!archived) {
         keptBy = type == QLatin1String("groupchat") ? fromBare : own;
-        keptAs.clear();
-        for (const XmlElement &sid : stanza.childrenNamed(QStringLiteral("stanza-id"), kSidNs)) {
-            if (sid.attribute(QStringLiteral("by")).compare(keptBy, Qt::CaseInsensitive) == 0 && keptAs.isEmpty())
-                keptAs = sid.attribute(QStringLiteral("id"));
-        }
+        keptAs = serverStanzaId(stanza, keptBy);
     }
     const QStringList ids = receivedMessageIds(stanza.firstChild(QStringLiteral("origin-id"), kSidNs).attribute(QStringLiteral("id")),
                                                fromBare, stanza.attribute(QStringLiteral("id")), keptBy, keptAs, archived);

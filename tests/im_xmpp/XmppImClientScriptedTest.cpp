@@ -31,9 +31,14 @@ public:
     int live = 0;
 };
 
-QByteArray stamp()
+// The offline store's copies are stamped a minute ago, the archive's ten: a stored message shows
+// which copy it was taken from.
+constexpr int kOfflineAgeS = 60;
+constexpr int kArchiveAgeS = 600;
+
+QByteArray stamp(int secondsAgo)
 {
-    return QDateTime::currentDateTimeUtc().addSecs(-60).toString(Qt::ISODate).toLatin1();
+    return QDateTime::currentDateTimeUtc().addSecs(-secondsAgo).toString(Qt::ISODate).toLatin1();
 }
 
 // A message from Bob's ordinary client to Alice (id empty: none).
@@ -83,7 +88,7 @@ protected:
     static QByteArray archiveResult(const QByteArray &from, const QByteArray &queryId, const QByteArray &id, const QByteArray &m)
     {
         return "<message from='" + from + "' to='alice@exh.test/phone'><result xmlns='urn:xmpp:mam:2' queryid='" + queryId
-            + "' id='" + id + "'><forwarded xmlns='urn:xmpp:forward:0'><delay xmlns='urn:xmpp:delay' stamp='" + stamp()
+            + "' id='" + id + "'><forwarded xmlns='urn:xmpp:forward:0'><delay xmlns='urn:xmpp:delay' stamp='" + stamp(kArchiveAgeS)
             + "'/>" + m + "</forwarded></result></message>";
     }
 
@@ -105,11 +110,15 @@ protected:
             const QByteArray to = FakeXmppServer::attributeOf(iq, "to");
             if (iq.contains("urn:xmpp:ping")) {
                 for (const QByteArray &m : offline)
-                    server.write(m.chopped(10) + "<delay xmlns='urn:xmpp:delay' from='exh.test' stamp='" + stamp() + "'/></message>");
+                    server.write(m.chopped(10) + "<delay xmlns='urn:xmpp:delay' from='exh.test' stamp='" + stamp(kOfflineAgeS) + "'/></message>");
                 server.write("<iq type='result' from='exh.test' id='" + id + "'/>");
             } else if (iq.contains("urn:xmpp:mam:2")) {
                 const bool ofRoom = !to.isEmpty();
                 const QByteArray queryId = FakeXmppServer::attributeOf(iq.mid(iq.indexOf("<query")), "queryid");
+                if (!ofRoom) {
+                    const qsizetype after = iq.indexOf("<after>");
+                    ownArchiveAfter = after < 0 ? QByteArray() : iq.mid(after + 7, iq.indexOf("</after>") - after - 7);
+                }
                 const Archive &results = ofRoom ? roomArchive : archive;
                 for (const auto &[archiveId, m] : results)
                     server.write(archiveResult(ofRoom ? room : "alice@exh.test", queryId, archiveId, m));
@@ -135,6 +144,7 @@ protected:
 
     QTemporaryDir dir;
     FakeXmppServer server;
+    QByteArray ownArchiveAfter; // where the last query of the own archive started
 };
 
 } // namespace
@@ -158,11 +168,20 @@ TEST_F(XmppImClientScriptedTest, EachMessageIsStoredOnceWhicheverWayItsCopiesCom
     const QByteArray appPlain = fromBob("o1", "one", originId("o1"));
     const QByteArray forged1 = fromBob("m1", "one", stanzaId("bob@exh.test", "same") + stanzaId("exh.test", "same"));
     const QByteArray forged2 = fromBob("m2", "two", stanzaId("bob@exh.test", "same") + stanzaId("exh.test", "same"));
+    // Prosody passes on a stanza-id by the recipient's account that the sender wrote, and puts
+    // its own after it: Bob gave two messages the same one.
+    const QByteArray forgedOwn1 = fromBob("m1", "one", stanzaId(own, "same") + stanzaId(own, "A1"));
+    const QByteArray forgedOwn2 = fromBob("m2", "two", stanzaId(own, "same") + stanzaId(own, "A2"));
+    const Copy archived1{Archive, fromBob("m1", "one"), "A1"};
+    const Copy archived2{Archive, fromBob("m2", "two"), "A2"};
+    const Copy archivedAgain1{ArchiveAgain, fromBob("m1", "one"), "A1"};
+    const Copy archivedAgain2{ArchiveAgain, fromBob("m2", "two"), "A2"};
     const struct
     {
         const char *what;
         QList<Copy> copies;
         int stored;
+        const char *resumedAfter = ""; // the archive position the live copies left for the next login
     } cases[] = {
         {"no origin-id, the own server's stanza-id", {{Offline, kept}, {Archive, plain, "A1"}}, 1},
         {"no origin-id, no stanza-id", {{Offline, plain}, {Archive, plain, "A1"}}, 1},
@@ -173,11 +192,19 @@ TEST_F(XmppImClientScriptedTest, EachMessageIsStoredOnceWhicheverWayItsCopiesCom
           {Archive, fromBob("m2", "two"), "A2"}, {Archive, fromBob("m3", "three"), "A3"}},
          3},
         {"the app's own, with origin-id", {{Offline, app}, {Archive, appPlain, "A1"}}, 1},
-        {"live, then from the archive after a cut link", {{Live, kept}, {ArchiveAgain, plain, "A1"}}, 1},
-        {"the app's own, live then from the archive", {{Live, app}, {ArchiveAgain, appPlain, "A1"}}, 1},
+        {"live, then from the archive after a cut link", {{Live, kept}, {ArchiveAgain, plain, "A1"}}, 1, "A1"},
+        {"the app's own, live then from the archive", {{Live, app}, {ArchiveAgain, appPlain, "A1"}}, 1, "A1"},
         {"stanza-ids by the sender and the domain are not the server's",
-         {{Offline, forged1}, {Offline, forged2}, {Archive, fromBob("m1", "one"), "A1"}, {Archive, fromBob("m2", "two"), "A2"}},
+         {{Offline, forged1}, {Offline, forged2}, archived1, archived2},
          2},
+        {"stanza-ids by the sender and the domain, live", {{Live, forged1}, {Live, forged2}, archivedAgain1, archivedAgain2}, 2},
+        {"a stanza-id by the own account from the sender before the server's, offline",
+         {{Offline, forgedOwn1}, {Offline, forgedOwn2}, archived1, archived2},
+         2},
+        {"a stanza-id by the own account from the sender before the server's, live",
+         {{Live, forgedOwn1}, {Live, forgedOwn2}, archivedAgain1, archivedAgain2},
+         2,
+         "A2"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -212,8 +239,16 @@ TEST_F(XmppImClientScriptedTest, EachMessageIsStoredOnceWhicheverWayItsCopiesCom
             ASSERT_TRUE(server.login(kScriptedPassword, false));
             ASSERT_TRUE(serveCatchUp({}, copies(ArchiveAgain)));
             ASSERT_TRUE(QTest::qWaitFor([&] { return heard.offlineDone == 2; }, 5000));
+            EXPECT_EQ(ownArchiveAfter, QByteArray(c.resumedAfter));
         }
-        EXPECT_EQ(client.loadMessages(QStringLiteral("bob"), LLONG_MAX, 20).size(), c.stored);
+        const QList<ImMessage> stored = client.loadMessages(QStringLiteral("bob"), LLONG_MAX, 20);
+        EXPECT_EQ(stored.size(), c.stored);
+        // Each message came first from the offline store or live: one taken from the archive's
+        // copy was dropped as a copy of another before.
+        for (const ImMessage &m : stored) {
+            EXPECT_GT(m.timestamp, QDateTime::currentMSecsSinceEpoch() - (kArchiveAgeS - 60) * 1000LL)
+                << "taken from the archive: " << m.bodies.value(0).text.toStdString();
+        }
         EXPECT_EQ(client.unreadMessagesCount(), c.stored);
         client.chatManager().removeListener(&heard);
     }

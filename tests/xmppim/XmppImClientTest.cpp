@@ -19,6 +19,33 @@ QStringList textsOf(const QList<ImMessage> &messages)
     return texts;
 }
 
+// From an ordinary client (no origin-id) on the sender's stream; with forgedId, it carries a
+// stanza-id by the recipient's account as if the recipient's server had given it. True once
+// the server has them all.
+bool sendAsOrdinaryClient(XmppImClient &sender, const QString &toBareJid, const QStringList &texts,
+                          const QString &forgedId = {})
+{
+    for (const QString &text : texts) {
+        XmlElement m(QStringLiteral("message"));
+        m.setAttribute(QStringLiteral("to"), toBareJid);
+        m.setAttribute(QStringLiteral("type"), QStringLiteral("chat"));
+        m.addChild(XmlElement(QStringLiteral("body")).withText(text));
+        if (!forgedId.isEmpty())
+            m.addChild(XmlElement(QStringLiteral("stanza-id"), XmppIm::kSidNs)
+                           .withAttribute(QStringLiteral("by"), toBareJid)
+                           .withAttribute(QStringLiteral("id"), forgedId));
+        sender.stream().send(m);
+    }
+    // The server answers in order: with the answer here, it has the messages.
+    bool answered = false;
+    sender.stream().sendIq(XmlElement(QStringLiteral("iq"))
+                               .withAttribute(QStringLiteral("type"), QStringLiteral("get"))
+                               .withAttribute(QStringLiteral("to"), toBareJid.section(QLatin1Char('@'), 1))
+                               .withChild(XmlElement(QStringLiteral("ping"), QStringLiteral("urn:xmpp:ping"))),
+                           [&](const XmlElement &) { answered = true; });
+    return waitUntil([&] { return answered; });
+}
+
 } // namespace
 
 TEST(XmppImClient, TextWithExtensionTravelsBothWays)
@@ -122,21 +149,8 @@ TEST(XmppImClient, MessagesFromAnOrdinaryClientWhileTheAppWasClosedArriveOnce)
 
     // Carol's client adds no origin-id: the server's offline store and its archive each
     // keep a copy for Alice.
-    for (const QString &text : {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}) {
-        XmlElement m(QStringLiteral("message"));
-        m.setAttribute(QStringLiteral("to"), alice + QLatin1Char('@') + world.server.domain());
-        m.setAttribute(QStringLiteral("type"), QStringLiteral("chat"));
-        m.addChild(XmlElement(QStringLiteral("body")).withText(text));
-        c.stream().send(m);
-    }
-    // The server answers in order: with the answer here, it has the messages.
-    bool answered = false;
-    c.stream().sendIq(XmlElement(QStringLiteral("iq"))
-                          .withAttribute(QStringLiteral("type"), QStringLiteral("get"))
-                          .withAttribute(QStringLiteral("to"), world.server.domain())
-                          .withChild(XmlElement(QStringLiteral("ping"), QStringLiteral("urn:xmpp:ping"))),
-                      [&](const XmlElement &) { answered = true; });
-    ASSERT_TRUE(waitUntil([&] { return answered; }));
+    ASSERT_TRUE(sendAsOrdinaryClient(c, alice + QLatin1Char('@') + world.server.domain(),
+                                     {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
 
     XmppImClient &again = world.startApp(phone);
     RecordingListener &events = world.listenerOf(again);
@@ -145,6 +159,37 @@ TEST(XmppImClient, MessagesFromAnOrdinaryClientWhileTheAppWasClosedArriveOnce)
     const QList<ImMessage> rows = again.loadMessages(world.name(QStringLiteral("carol")), LLONG_MAX, 20);
     EXPECT_EQ(textsOf(rows), (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
     EXPECT_EQ(again.unreadMessagesCount(), 3);
+}
+
+TEST(XmppImClient, AStanzaIdForgedBySenderNeverHidesAnotherMessage)
+{
+    // Carol gives each of her messages the same stanza-id by Alice's account. ejabberd strips
+    // it; Prosody passes it on before its own.
+    REQUIRE_XMPP_SERVER();
+    XmppImClient &a = world.user(QStringLiteral("alice"));
+    XmppImClient &c = world.user(QStringLiteral("carol"));
+    const QString aliceJid = world.name(QStringLiteral("alice")) + QLatin1Char('@') + world.server.domain();
+    const QString carol = world.name(QStringLiteral("carol"));
+    RecordingListener &la = world.listenerOf(a);
+    a.setAutoLoginEnabled(true);
+
+    ASSERT_TRUE(sendAsOrdinaryClient(c, aliceJid, {QStringLiteral("live one"), QStringLiteral("live two")}, QStringLiteral("forged-1")));
+    ASSERT_TRUE(waitUntil([&] { return la.received.size() == 2; })) << textsOf(la.received).join(' ').toStdString();
+
+    // The same id on two more while her app is closed: the offline store's and the archive's
+    // copies come at the next start.
+    a.applicationEvent(ImAppEvent::WillTerminate);
+    const QString phone = world.quitApp(a);
+    ASSERT_TRUE(sendAsOrdinaryClient(c, aliceJid, {QStringLiteral("away one"), QStringLiteral("away two")}, QStringLiteral("forged-1")));
+    XmppImClient &again = world.startApp(phone);
+    RecordingListener &events = world.listenerOf(again);
+    ASSERT_TRUE(waitUntil([&] { return events.count(QStringLiteral("offlineDone")) == 1; }, 15000)) << events.events.join(' ').toStdString();
+    drainEvents();
+    // (The server's stamps on the away ones have whole seconds: they may sort before the live ones.)
+    QStringList stored = textsOf(again.loadMessages(carol, LLONG_MAX, 20));
+    stored.sort();
+    EXPECT_EQ(stored, (QStringList{QStringLiteral("away one"), QStringLiteral("away two"), QStringLiteral("live one"), QStringLiteral("live two")}));
+    EXPECT_EQ(again.unreadMessagesCount(), 4);
 }
 
 TEST(XmppImClient, BlockedSenderFailsWith2006UntilUnblocked)
