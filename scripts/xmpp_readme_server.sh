@@ -78,7 +78,9 @@ else
   cookie=$(openssl rand -hex 16) node=exhchat$$@localhost
   printf 'ERL_OPTIONS="-setcookie %s"\n' "$cookie" >"$dir/ejabberdctl.cfg"
   ctl=(ejabberdctl -c "$dir/ejabberdctl.cfg" -f "$dir/ejabberd.yml" --node "$node")
-  ERL_LIBS=/usr/lib/x86_64-linux-gnu EJABBERD_CONFIG_PATH=$dir/ejabberd.yml EJABBERD_LOG_PATH=$dir/ejabberd.log HOME=$dir \
+  # ejabberd's code: /usr/lib/<multiarch triplet>/ejabberd-VERSION, as the package installed it.
+  libs=$(dpkg -L ejabberd | sed -n 's|/ejabberd-[^/]*/ebin$||p' | head -n1)
+  ERL_LIBS=$libs EJABBERD_CONFIG_PATH=$dir/ejabberd.yml EJABBERD_LOG_PATH=$dir/ejabberd.log HOME=$dir \
     erl -sname "$node" -setcookie "$cookie" +sbwt none -noinput -mnesia dir "\"$dir/spool\"" -s ejabberd \
     >"$dir/erl.out" 2>&1 & server=$!
   "${ctl[@]}" started >/dev/null
