@@ -4,9 +4,12 @@
 # provisioned the way the notes say (prosodyctl; ejabberdctl on a named node with a cookie of its
 # own), and the app's settings are printed once a login has gone through. Runs until stopped.
 #
-# Usage: scripts/xmpp_readme_server.sh [--ejabberd] [--debug] DIR USER:PASSWORD...
+# Usage: scripts/xmpp_readme_server.sh [--ejabberd] [--debug] [--refuse-after-login] DIR USER:PASSWORD...
 # Prints EXH_IM_SERVER=, EXH_IM_DOMAIN=, EXH_IM_CA= lines, then CHAT_HTTPS_PORT= and CHAT_SERVER_LOG=
 # (the server's own log file). --debug raises the server's log level to debug in this copy.
+# --refuse-after-login adds one module (scripts/xmpp_refusing_server/) that ends every session
+# with a policy-violation stream error half a second after the login, as a throttling server
+# does; it logs "LOGIN <unix time> <jid>" for each session.
 # Needs: openssl, prosody or ejabberd, python3-slixmpp (the login check).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -14,9 +17,24 @@ kind=prosody
 [[ ${1:-} == --ejabberd ]] && { kind=ejabberd; shift; }
 level=info
 [[ ${1:-} == --debug ]] && { level=debug; shift; }
-[[ $# -ge 2 ]] || { echo "usage: $0 [--ejabberd] [--debug] DIR USER:PASSWORD..." >&2; exit 2; }
+refuse=
+[[ ${1:-} == --refuse-after-login ]] && { refuse=1; shift; }
+[[ $# -ge 2 ]] || { echo "usage: $0 [--ejabberd] [--debug] [--refuse-after-login] DIR USER:PASSWORD..." >&2; exit 2; }
 dir=$(mkdir -p "$1" && cd "$1" && pwd); shift
 chmod 700 "$dir"
+mkdir -p "$dir/modules"
+# ejabberd's code: /usr/lib/<multiarch triplet>/ejabberd-VERSION, as the package installed it.
+[[ $kind == ejabberd ]] && libs=$(dpkg -L ejabberd | sed -n 's|/ejabberd-[^/]*/ebin$||p' | head -n1)
+add_module= # sed command that enables the refusing module in the example
+if [[ -n $refuse && $kind == prosody ]]; then
+  cp "$here/xmpp_refusing_server/mod_refuse_after_bind.lua" "$dir/modules/"
+  add_module='s|"posix" }|"posix", "refuse_after_bind" }|'
+elif [[ -n $refuse ]]; then
+  add_module='s|^  mod_roster: {}|&\n  mod_refuse_after_bind: {}|'
+  erlc -o "$dir/modules" -I "$(echo "$libs"/ejabberd-*/include | cut -d' ' -f1)" \
+    -I "$(echo /usr/lib/erlang/lib/p1_xmpp-*/include | cut -d' ' -f1)" \
+    "$here/xmpp_refusing_server/mod_refuse_after_bind.erl" 2>/dev/null
+fi
 domain=chat.fair.lan
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 c2s=$(free_port) https=$(free_port)
@@ -56,10 +74,11 @@ if [[ $kind == prosody ]]; then
   { # A private instance as root: in the foreground, on loopback alone, only the two ports.
     printf 'run_as_root = true\ndaemonize = false\ninterfaces = { "127.0.0.1" }\nlocal_interfaces = { "127.0.0.1" }\n'
     printf 'https_interfaces = { "127.0.0.1" }\nhttp_ports = { }\nc2s_direct_tls_ports = { }\ns2s_ports = { }\n'
-    printf 'component_ports = { }\nproxy65_ports = { }\n'
+    printf 'component_ports = { }\nproxy65_ports = { }\nplugin_paths = { "%s" }\n' "$dir/modules"
     readme_block lua | sed -e "s|http_host = \"$domain\"|http_host = \"127.0.0.1\"|; s|$domain:5281|127.0.0.1:$https|" \
       -e "s|{ 5222 }|{ $c2s }|; s|{ 5281 }|{ $https }|; s|/run/prosody|$dir|; s|/var/lib/prosody|$dir/data|" \
-      -e "s|/var/log/prosody|$dir|; s|/etc/prosody/certs|$dir|g; s|^log = { info = |log = { $level = |"
+      -e "s|/var/log/prosody|$dir|; s|/etc/prosody/certs|$dir|g; s|^log = { info = |log = { $level = |" \
+      -e "$add_module"
   } >"$dir/prosody.cfg.lua"
   log_file=$dir/prosody.log
   grep -q "c2s_ports = { $c2s }" "$dir/prosody.cfg.lua" || { echo "no Prosody example found in README.md" >&2; exit 1; }
@@ -72,14 +91,15 @@ else
   readme_block yaml | sed -e "s|$domain:5443|127.0.0.1:$https|; s|/etc/ejabberd/$domain.pem|$dir/$domain.pem|" \
     -e "s|/var/lib/ejabberd/upload|$dir/upload|; s|^loglevel: info|loglevel: $level|" \
     -e "s|^  - port: 5222|  - port: $c2s\n    ip: \"127.0.0.1\"|; s|^  - port: 5443|  - port: $https\n    ip: \"127.0.0.1\"|" \
+    -e "$add_module" \
     >"$dir/ejabberd.yml"
   log_file=$dir/ejabberd.log
   grep -q "port: $c2s" "$dir/ejabberd.yml" || { echo "no ejabberd example found in README.md" >&2; exit 1; }
   cookie=$(openssl rand -hex 16) node=exhchat$$@localhost
   printf 'ERL_OPTIONS="-setcookie %s"\n' "$cookie" >"$dir/ejabberdctl.cfg"
   ctl=(ejabberdctl -c "$dir/ejabberdctl.cfg" -f "$dir/ejabberd.yml" --node "$node")
-  ERL_LIBS=/usr/lib/x86_64-linux-gnu EJABBERD_CONFIG_PATH=$dir/ejabberd.yml EJABBERD_LOG_PATH=$dir/ejabberd.log HOME=$dir \
-    erl -sname "$node" -setcookie "$cookie" +sbwt none -noinput -mnesia dir "\"$dir/spool\"" -s ejabberd \
+  ERL_LIBS=$libs EJABBERD_CONFIG_PATH=$dir/ejabberd.yml EJABBERD_LOG_PATH=$dir/ejabberd.log HOME=$dir \
+    erl -pa "$dir/modules" -sname "$node" -setcookie "$cookie" +sbwt none -noinput -mnesia dir "\"$dir/spool\"" -s ejabberd \
     >"$dir/erl.out" 2>&1 & server=$!
   "${ctl[@]}" started >/dev/null
   for account in "$@"; do

@@ -70,7 +70,7 @@ XmppImClient::XmppImClient(const XmppImConfig &config, const QString &dataDir, I
     : m_config(config)
     , m_dataDir(dataDir)
     , m_clock(clock ? *clock : ImClock::system())
-    , m_stream(std::make_unique<XmppStream>())
+    , m_stream(std::make_unique<XmppStream>(nullptr, &m_clock))
     , m_network(new ClosingNetworkManager(this))
 {
     QDir().mkpath(m_dataDir);

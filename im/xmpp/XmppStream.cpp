@@ -13,6 +13,7 @@
 #include <deque>
 #include <optional>
 
+#include "im/ImClock.h"
 #include "im/xmpp/ScramClient.h"
 #include "im/xmpp/XmppNamespaces.h"
 #include "im/xmpp/XmppStanzaReader.h"
@@ -83,12 +84,14 @@ XmlElement errorIq(const QString &id, const QString &from, const QString &condit
 class XmppStream::Private
 {
 public:
-    explicit Private(XmppStream *q)
+    Private(XmppStream *q, ImClock &clock)
         : q(q)
+        , clock(clock)
     {
     }
 
     XmppStream *q;
+    ImClock &clock;
     XmppStreamConfig config;
     State state = State::Disconnected;
     Phase phase = Phase::Idle;
@@ -131,8 +134,11 @@ public:
     QTimer pingTimer;
     QTimer pingTimeout;
     QTimer ackTimer;
-    QTimer reconnectTimer;
+    ImClock::TimerId reconnectTimer = 0;
     int reconnectDelay = 0;
+    // When the current session became ready (-1: none is): only one that stays up long enough
+    // starts the reconnect delay from its base again.
+    qint64 readySinceMs = -1;
 
     void setState(State s)
     {
@@ -170,18 +176,19 @@ public:
     void sendPing();
     bool replyFromMatches(const PendingIq &p, const QString &from) const;
     void scheduleReconnect();
+    void stopReconnect();
     void logFailure(int code, const QString &reason) const;
 };
 
-XmppStream::XmppStream(QObject *parent)
+XmppStream::XmppStream(QObject *parent, ImClock *clock)
     : QObject(parent)
-    , d(std::make_unique<Private>(this))
+    , d(std::make_unique<Private>(this, clock ? *clock : ImClock::system()))
 {
     QByteArray random(6, Qt::Uninitialized);
     for (char &c : random)
         c = char(QRandomGenerator::global()->generate());
     d->idPrefix = QString::fromLatin1(random.toHex());
-    for (QTimer *t : {&d->connectTimer, &d->pingTimer, &d->pingTimeout, &d->ackTimer, &d->reconnectTimer})
+    for (QTimer *t : {&d->connectTimer, &d->pingTimer, &d->pingTimeout, &d->ackTimer})
         t->setSingleShot(true);
     connect(&d->connectTimer, &QTimer::timeout, this, [this] {
         d->teardown(Timeout, QStringLiteral("connect timed out"), true, true);
@@ -191,11 +198,11 @@ XmppStream::XmppStream(QObject *parent)
         d->teardown(Timeout, QStringLiteral("no answer to keepalive"), true, true);
     });
     connect(&d->ackTimer, &QTimer::timeout, this, [this] { d->requestAck(); });
-    connect(&d->reconnectTimer, &QTimer::timeout, this, [this] { d->start(); });
 }
 
 XmppStream::~XmppStream()
 {
+    d->stopReconnect();
     if (d->socket) {
         d->socket->disconnect(this);
         d->socket->abort();
@@ -221,7 +228,7 @@ void XmppStream::connectToServer(const XmppStreamConfig &config)
 
 void XmppStream::disconnectFromServer(int waitMs)
 {
-    d->reconnectTimer.stop();
+    d->stopReconnect();
     d->wasReady = false;
     if (d->socket && d->socket->state() == QAbstractSocket::ConnectedState && !d->closing) {
         if (d->smEnabled && d->phase == Phase::Ready) {
@@ -379,7 +386,7 @@ QString XmppStream::bareJidOf(const QString &jid)
 
 void XmppStream::Private::start()
 {
-    reconnectTimer.stop();
+    stopReconnect();
     setState(State::Connecting);
     connectTimer.start(config.connectTimeoutMs);
     targets.clear();
@@ -895,7 +902,7 @@ void XmppStream::Private::becomeReady(bool resumed)
     phase = Phase::Ready;
     wasReady = true;
     connectTimer.stop();
-    reconnectDelay = config.reconnectDelayMs;
+    readySinceMs = clock.nowMs();
     qCInfo(lcXmpp) << (resumed ? "session resumed" : "session ready");
     if (config.pingIntervalMs > 0)
         pingTimer.start(config.pingIntervalMs);
@@ -1022,6 +1029,11 @@ void XmppStream::Private::teardown(int code, QString reason, bool keepSession, b
     ++epoch;
     const bool wasActive = state != State::Disconnected;
     reconnect = reconnect && wasReady;
+    // A server that ends each session soon after the login (throttling, a policy) gets ever
+    // fewer logins; after a session that lasted, a lost link comes back at once.
+    if (readySinceMs >= 0 && clock.nowMs() - readySinceMs >= config.stableSessionMs)
+        reconnectDelay = config.reconnectDelayMs;
+    readySinceMs = -1;
     qCInfo(lcXmpp) << "link down:" << code << reason;
     if (wasActive)
         logFailure(code, reason);
@@ -1084,8 +1096,18 @@ void XmppStream::Private::teardown(int code, QString reason, bool keepSession, b
 
 void XmppStream::Private::scheduleReconnect()
 {
-    reconnectTimer.start(reconnectDelay);
+    stopReconnect();
+    reconnectTimer = clock.startTimer(reconnectDelay, [this] {
+        reconnectTimer = 0;
+        start();
+    });
     reconnectDelay = qMin(reconnectDelay * 2, qMax(config.reconnectMaxDelayMs, config.reconnectDelayMs));
+}
+
+void XmppStream::Private::stopReconnect()
+{
+    if (reconnectTimer)
+        clock.cancelTimer(std::exchange(reconnectTimer, 0));
 }
 
 void XmppStream::Private::logFailure(int code, const QString &reason) const

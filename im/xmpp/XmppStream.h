@@ -10,6 +10,8 @@
 #include "im/xmpp/XmlElement.h"
 #include "im/xmpp/XmppStreamConfig.h"
 
+class ImClock;
+
 // One client-to-server XMPP stream over TCP: STARTTLS (required and verified unless plaintext is
 // allowed to a loopback host), SASL SCRAM-SHA-256 / SCRAM-SHA-1 (PLAIN only inside TLS), optional
 // in-band registration, resource binding, stream management with ack counting and resumption,
@@ -53,7 +55,9 @@ public:
 
     using ReplyHandler = std::function<void(const XmlElement &reply)>;
 
-    explicit XmppStream(QObject *parent = nullptr);
+    // clock: times the automatic reconnects and how long a session stayed up (null: the
+    // system's); it must outlive the stream.
+    explicit XmppStream(QObject *parent = nullptr, ImClock *clock = nullptr);
     ~XmppStream() override;
 
     // Connects and logs in; resumes the previous stream-managed session when the config names

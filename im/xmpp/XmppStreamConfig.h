@@ -47,9 +47,12 @@ struct XmppStreamConfig
     int resumeSeconds = 300;
 
     // After an unexpected loss: reconnect (resuming when possible) after this delay, doubling
-    // up to reconnectMaxDelayMs. 0 = no automatic reconnect.
+    // up to reconnectMaxDelayMs. 0 = no automatic reconnect. The delay goes back to
+    // reconnectDelayMs only after a session that stayed up stableSessionMs: one the server ends
+    // right after the login does not make the next come sooner.
     int reconnectDelayMs = 1000;
     int reconnectMaxDelayMs = 30000;
+    int stableSessionMs = 60000;
 
     // The deployment's server setting "xmpp://HOST[:PORT]" (empty = none). domain defaults to
     // HOST. Anything else (another scheme, user info, a path, a bad port) gives false and *error.

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "FakeXmppServer.h"
+#include "im/ImClock.h"
 #include "im/xmpp/XmppStream.h"
 #include "support/CriticalLog.h"
 #include "support/TestServerTools.h"
@@ -75,7 +76,106 @@ protected:
     QSignalSpy acked{&stream, &XmppStream::stanzaAcked};
 };
 
+// A stream whose reconnects run on a manual clock, at the app's delays (1 s doubling to 30 s;
+// 60 s up counts as a session that lasted).
+class XmppStreamPacingTest : public XmppStreamTest
+{
+protected:
+    XmppStreamConfig pacedConfig()
+    {
+        XmppStreamConfig c = config();
+        c.reconnectDelayMs = 1000;
+        c.reconnectMaxDelayMs = 30000;
+        return c;
+    }
+
+    // The server takes the next login (no stream management: each session is a new one).
+    void pacedSessionUp()
+    {
+        ASSERT_TRUE(server.accept());
+        ASSERT_TRUE(server.login(kPassword, false));
+        ++sessions;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pacedUp.size() == sessions; }, 5000));
+    }
+
+    void pacedSessionEndedWith(const QByteArray &condition)
+    {
+        const qsizetype before = pacedDown.size();
+        server.write("<stream:error><" + condition + " xmlns='urn:ietf:params:xml:ns:xmpp-streams'/></stream:error>"
+                     "</stream:stream>");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pacedDown.size() > before; }, 5000)) << condition.constData();
+    }
+
+    // How long the stream waits before it logs in again (-1: it does not): the manual clock goes
+    // on in 100 ms steps until the reconnect starts.
+    qint64 delayAskedFor()
+    {
+        if (clock.pendingTimers() == 0)
+            return -1;
+        qint64 waited = 0;
+        while (clock.pendingTimers() > 0 && waited < 10 * 60 * 1000) {
+            clock.advance(100);
+            waited += 100;
+        }
+        return waited;
+    }
+
+    ManualImClock clock;
+    XmppStream paced{nullptr, &clock};
+    QSignalSpy pacedUp{&paced, &XmppStream::connected};
+    QSignalSpy pacedDown{&paced, &XmppStream::disconnected};
+    qsizetype sessions = 0;
+};
+
 } // namespace
+
+TEST_F(XmppStreamPacingTest, SessionsRefusedRightAfterLoginComeBackAtGrowingDelays)
+{
+    paced.connectToServer(pacedConfig());
+    QList<qint64> delays;
+    for (int i = 0; i < 7; ++i) {
+        ASSERT_NO_FATAL_FAILURE(pacedSessionUp());
+        ASSERT_NO_FATAL_FAILURE(pacedSessionEndedWith("policy-violation"));
+        delays << delayAskedFor();
+    }
+    EXPECT_EQ(delays, (QList<qint64>{1000, 2000, 4000, 8000, 16000, 30000, 30000}));
+    // A conflict ends it for good, however the sessions before went.
+    ASSERT_NO_FATAL_FAILURE(pacedSessionUp());
+    ASSERT_NO_FATAL_FAILURE(pacedSessionEndedWith("conflict"));
+    EXPECT_EQ(pacedDown.last().value(0).toInt(), XmppStream::Conflict);
+    EXPECT_EQ(delayAskedFor(), -1);
+    EXPECT_FALSE(server.accept(300)) << "a kicked session must not log in again by itself";
+}
+
+TEST_F(XmppStreamPacingTest, OnlyASessionThatLastedStartsTheDelayAgain)
+{
+    paced.connectToServer(pacedConfig());
+    for (qint64 expected : {1000, 2000}) {
+        ASSERT_NO_FATAL_FAILURE(pacedSessionUp());
+        ASSERT_NO_FATAL_FAILURE(pacedSessionEndedWith("policy-violation"));
+        ASSERT_EQ(delayAskedFor(), expected);
+    }
+    const struct
+    {
+        const char *what;
+        qint64 upMs;
+        qint64 nextDelay;
+    } cases[] = {
+        {"cut after 59 s up: still backing off", 59000, 4000},
+        {"cut after 60 s up: back at the base", 60000, 1000},
+        {"refused at once again: growing from the base", 0, 2000},
+    };
+    for (const auto &c : cases) {
+        ASSERT_NO_FATAL_FAILURE(pacedSessionUp()) << c.what;
+        clock.advance(c.upMs);
+        if (c.upMs > 0)
+            server.drop();
+        else
+            ASSERT_NO_FATAL_FAILURE(pacedSessionEndedWith("policy-violation")) << c.what;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return paced.state() == XmppStream::State::Disconnected; }, 5000)) << c.what;
+        EXPECT_EQ(delayAskedFor(), c.nextDelay) << c.what;
+    }
+}
 
 TEST_F(XmppStreamTest, ScramLoginPicksTheStrongestMechanismAndNeverSendsThePassword)
 {

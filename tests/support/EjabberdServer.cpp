@@ -8,7 +8,19 @@
 
 namespace {
 
-const QString kLibraries = QStringLiteral("/usr/lib/x86_64-linux-gnu");
+// ERL_LIBS: Debian keeps ejabberd's code in /usr/lib/<multiarch triplet>/ejabberd-VERSION (the
+// triplet differs by architecture). Empty when no such folder is there.
+QString ejabberdLibraries()
+{
+    const QDir lib(QStringLiteral("/usr/lib"));
+    for (const QString &triplet : lib.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QDir dir(lib.filePath(triplet));
+        for (const QString &app : dir.entryList({QStringLiteral("ejabberd-*")}, QDir::Dirs))
+            if (QFile::exists(dir.filePath(app + QStringLiteral("/ebin/ejabberd.app"))))
+                return dir.path();
+    }
+    return {};
+}
 
 QString erlangBinary(const QString &s)
 {
@@ -132,7 +144,7 @@ EjabberdServer::~EjabberdServer()
 bool EjabberdServer::isAvailable()
 {
     return !TestServerTools::findTool(QStringLiteral("erl")).isEmpty()
-        && !QDir(kLibraries).entryList({QStringLiteral("ejabberd-*")}, QDir::Dirs).isEmpty();
+        && !ejabberdLibraries().isEmpty();
 }
 
 bool EjabberdServer::addAccount(const QString &username, const QString &password)
@@ -157,7 +169,7 @@ bool EjabberdServer::start()
         if (!prepare({QStringLiteral("spool"), QStringLiteral("upload")}) || !d->writeConfig())
             return false;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ERL_LIBS"), kLibraries);
+        env.insert(QStringLiteral("ERL_LIBS"), ejabberdLibraries());
         env.insert(QStringLiteral("EJABBERD_CONFIG_PATH"), path(QStringLiteral("ejabberd.yml")));
         env.insert(QStringLiteral("EJABBERD_LOG_PATH"), path(QStringLiteral("ejabberd.log")));
         env.insert(QStringLiteral("HOME"), directory());
