@@ -77,8 +77,9 @@ ssize_t BoundedSocketStream::read(char *ptr, size_t size)
         return -1;
     if (m_pos == m_end) {
         milliseconds wait = m_limits.readTimeout;
+        // Rounded up: a wait cut short of the deadline would end the read with no answer.
         if (!m_headDone)
-            wait = std::min(wait, std::chrono::duration_cast<milliseconds>(m_headDeadline - Clock::now()));
+            wait = std::min(wait, std::chrono::ceil<milliseconds>(m_headDeadline - Clock::now()));
         if (!ready(POLLIN, wait)) {
             // A head that takes too long is refused as one too long.
             if (!m_headDone && Clock::now() >= m_headDeadline)

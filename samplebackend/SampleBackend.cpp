@@ -9,6 +9,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <set>
@@ -52,6 +53,8 @@ private:
 class BackendServer : public httplib::Server
 {
 public:
+    std::atomic<int> headTimeMs{SampleBackend::kHeadTimeMs};
+
     std::string serve(const std::string &raw)
     {
         MemoryStream stream(raw);
@@ -69,6 +72,7 @@ private:
         BoundedSocketStream::Limits limits;
         limits.readTimeout = duration_cast<milliseconds>(seconds(read_timeout_sec_) + microseconds(read_timeout_usec_));
         limits.writeTimeout = duration_cast<milliseconds>(seconds(write_timeout_sec_) + microseconds(write_timeout_usec_));
+        limits.headTime = milliseconds(headTimeMs.load());
         BoundedSocketStream stream(sock, limits);
         bool answered = false;
         if (stream.waitForRequest(seconds(keep_alive_timeout_sec_), svr_sock_)) {
@@ -269,6 +273,11 @@ void SampleBackend::expireAllSessions()
     std::lock_guard lock(d->mutex);
     d->sessions.clear();
     d->sessionOrder.clear();
+}
+
+void SampleBackend::setHeadTimeMs(int ms)
+{
+    d->server.headTimeMs = ms;
 }
 
 void SampleBackend::setSessionLimit(int limit)

@@ -142,9 +142,12 @@ public:
     // post's nine pictures) up to kMaxUploadBodyBytes. Longer ones get 413, bodies of no
     // stated length 411 (a POST, PUT, PATCH or DELETE without Content-Length), compressed
     // ones 415. The request head is bounded too: a request line past 8 KB gets 414, a head
-    // past 64 KB 431, one not done in 10 seconds 408, each after reading no more than that.
+    // past 64 KB 431, one not done in kHeadTimeMs 408, each after reading no more than that.
     static constexpr qint64 kMaxFormBodyBytes = 4 * 1024 * 1024;
     static constexpr qint64 kMaxUploadBodyBytes = 24 * 1024 * 1024;
+    static constexpr int kHeadTimeMs = 10000;
+    // How long a new connection may take to send its whole head (kHeadTimeMs unless set).
+    void setHeadTimeMs(int ms);
 
     // The requests seen, oldest first, for tests that look at them and count them: only the
     // most recent ones are kept, at most kKeptRequests of them and their fields within

@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-multimedia-dev qt6-positioning-dev libqt6sql6-sqlite qt6-image-formats-plugins
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly
   libqrencode-dev libzxing-dev libopencore-amrnb-dev libssl-dev libsqlite3-dev libicu-dev
-  qtkeychain-qt6-dev libcpp-httplib-dev fonts-wqy-microhei
+  qtkeychain-qt6-dev libcpp-httplib-dev fonts-wqy-microhei fonts-noto-color-emoji fonts-dejavu-core
   openssl sqlite3 zbar-tools xvfb xauth xdotool imagemagick
   qt6-webengine-dev qt6-webchannel-dev
   clang libclang-rt-14-dev lld

@@ -25,6 +25,7 @@
 #include "platform/PrivateFiles.h"
 #include "platform/SecureStore.h"
 #include "platform/UserDefaults.h"
+#include "platform/widgets/ImageLoader.h"
 #include "platform/widgets/NavigationController.h"
 #include "samplebackend/SampleBackend.h"
 #include "shell/AppDelegate.h"
@@ -68,6 +69,9 @@ TEST(CredentialsAtRestWalkTest, LoginAndQuitLeaveNoCredentialAndNothingOpenToOth
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.filePath(".config"));
     UserDefaults::useFile(defaultsFile);
     TableStore::useDirectory(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/db"));
+    // The picture cache too: made once per process, it may still point at an earlier home.
+    ImageLoader::shared().setCacheDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
+                                            + QStringLiteral("/images"));
     SecureStore::install(std::make_unique<MemorySecureStore>()); // no system keyring here
     auto alerts = std::make_shared<RecordingAlertPresenter>();
     Alerts::install(alerts);

@@ -1,10 +1,16 @@
 // Rows whose labels have a line limit, fed a text too long for them, show whole lines ending
 // in "…"; the text views show no desktop scroll bar once their text is taller than they are.
+#include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QRegularExpression>
+#include <QtEndian>
 #include <QScrollBar>
 #include <QTest>
 
+#include <cstring>
 #include <functional>
+#include <optional>
 
 #include "chat/ChatListCell.h"
 #include "chat/IMMessageToolBar.h"
@@ -15,6 +21,7 @@
 #include "exhibitions/KIVExhibitionTableViewCell.h"
 #include "forum/KIVBBSDetailViewController.h"
 #include "forum/KIVCreateMyBBSViewController.h"
+#include "forum/ForumStyle.h"
 #include "forum/KIVForumTableViewCell.h"
 #include "imcontacts/CreateGroupViewController.h"
 #include "platform/widgets/ElidedLabel.h"
@@ -50,6 +57,77 @@ void expectWholeLinesEndingInEllipsis(QLabel *label, int lines, const char *row)
     joined.chop(1);
     EXPECT_TRUE(withoutSpaces(label->text()).startsWith(joined)) << row << ": " << qPrintable(joined);
 }
+
+// A default font whose lines are taller than DejaVu Sans's (1.45 em, as Noto Sans CJK's, the
+// default of many Chinese desktops): DejaVu Sans Bold with its line metrics raised,
+// under a name of its own. At 16 pixels two lines then need more than 40 points. Sets it as
+// the application's font until destroyed.
+class LineLimitsTallFont
+{
+public:
+    LineLimitsTallFont()
+        : m_previous(QGuiApplication::font())
+    {
+        QFile file(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        QByteArray data = file.readAll();
+        auto *bytes = reinterpret_cast<uchar *>(data.data());
+        const qint16 ascent = 2048 * 116 / 100, descent = 2048 * 29 / 100; // 2048 units per em
+        const int tables = qFromBigEndian<quint16>(bytes + 4);
+        for (int i = 0; i < tables && 12 + 16 * (i + 1) <= data.size(); ++i) {
+            const uchar *record = bytes + 12 + 16 * i;
+            const QByteArray tag(reinterpret_cast<const char *>(record), 4);
+            const quint32 offset = qFromBigEndian<quint32>(record + 8), length = qFromBigEndian<quint32>(record + 12);
+            if (offset + length > quint32(data.size()))
+                continue;
+            uchar *table = bytes + offset;
+            if (tag == "hhea") {
+                qToBigEndian<qint16>(ascent, table + 4);
+                qToBigEndian<qint16>(qint16(-descent), table + 6);
+                qToBigEndian<qint16>(0, table + 8);
+            } else if (tag == "OS/2") {
+                qToBigEndian<qint16>(ascent, table + 68);
+                qToBigEndian<qint16>(qint16(-descent), table + 70);
+                qToBigEndian<qint16>(0, table + 72);
+                qToBigEndian<quint16>(quint16(ascent), table + 74);
+                qToBigEndian<quint16>(quint16(descent), table + 76);
+            } else if (tag == "name") {
+                QByteArray names(reinterpret_cast<const char *>(table), length);
+                const QString from = QStringLiteral("DejaVu Sans"), to = QStringLiteral("DejaVu Tall");
+                auto utf16be = [](const QString &text) {
+                    QByteArray out;
+                    for (const QChar c : text)
+                        out.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xff));
+                    return out;
+                };
+                names.replace(utf16be(from), utf16be(to)).replace(from.toLatin1(), to.toLatin1());
+                names.replace("DejaVuSans", "DejaVuTall");
+                std::memcpy(table, names.constData(), length);
+            }
+        }
+        const int id = QFontDatabase::addApplicationFontFromData(data);
+        if (id < 0)
+            return;
+        m_family = QFontDatabase::applicationFontFamilies(id).value(0);
+        QGuiApplication::setFont(QFont(m_family));
+        m_id = id;
+    }
+    ~LineLimitsTallFont()
+    {
+        QGuiApplication::setFont(m_previous);
+        if (m_id >= 0)
+            QFontDatabase::removeApplicationFont(m_id);
+    }
+    LineLimitsTallFont(const LineLimitsTallFont &) = delete;
+    LineLimitsTallFont &operator=(const LineLimitsTallFont &) = delete;
+    QString family() const { return m_family; }
+
+private:
+    QFont m_previous;
+    QString m_family;
+    int m_id = -1;
+};
 
 QRect inWindow(QWidget *widget)
 {
@@ -88,6 +166,7 @@ TEST_F(LineLimitsTest, LongTextsEndInAnEllipsisAfterTheirWholeLines)
     KIVForumTableViewCell forumCell;
     KIVExhibitionTableViewCell exhibitionCell(QStringLiteral("cell"));
     ChatListCell chatCell;
+    std::optional<LineLimitsTallFont> tallFont; // from the post page's row on, the last
     struct Row
     {
         const char *name;
@@ -133,6 +212,11 @@ TEST_F(LineLimitsTest, LongTextsEndInAnEllipsisAfterTheirWholeLines)
          }},
         {"post page title", 2,
          [&] {
+             // Kept to the end of the test: the title's font follows the application's.
+             tallFont.emplace();
+             EXPECT_EQ(tallFont->family(), QStringLiteral("DejaVu Tall"));
+             const QFontMetrics tall(ForumStyle::systemFont(16, true));
+             EXPECT_GT(tall.lineSpacing() + tall.height(), 40) << "two title lines need more than 40 points";
              auto *detail = show<KIVBBSDetailViewController>(
                  QStringLiteral("KIVBBSDetailViewController"), {{QStringLiteral("forumId"), 1}, {QStringLiteral("operationFlag"), 0}});
              EXPECT_TRUE(waitUntil([&] { return detail->forumDetail() && postTitle(detail); }));
@@ -147,7 +231,8 @@ TEST_F(LineLimitsTest, LongTextsEndInAnEllipsisAfterTheirWholeLines)
                      date = view;
              EXPECT_NE(date, nullptr);
              if (date) {
-                 EXPECT_LE(inWindow(title).bottom(), inWindow(date).top()) << "the title runs over the date row";
+                 const QRect titleRect = inWindow(title);
+                 EXPECT_LE(titleRect.y() + titleRect.height(), inWindow(date).top()) << "the title runs over the date row";
              }
              return title;
          }},

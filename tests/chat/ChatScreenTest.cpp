@@ -9,6 +9,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTest>
+#include <QTextLayout>
 
 #include <QLabel>
 
@@ -16,6 +20,7 @@
 #include "chat/ChatViewController.h"
 #include "chat/ConvertToCommonEmoticonsHelper.h"
 #include "chat/FacialView.h"
+#include "chat/BubbleTextLabel.h"
 #include "chat/IMChatViewCell.h"
 #include "chat/MessageExtKeys.h"
 #include "chat/MovieFirstFrame.h"
@@ -39,6 +44,45 @@
 
 #include "ChatTestSupport.h"
 #include "FakeAudioPlayer.h"
+
+namespace {
+// How many glyphs of `text` laid out in `font` (with the fonts Qt falls back on) are glyph 0,
+// the empty box; with the fonts used.
+std::pair<int, QStringList> chatScreenBoxes(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    while (layout.createLine().isValid()) {
+    }
+    layout.endLayout();
+    int boxes = 0;
+    QStringList families;
+    for (const QGlyphRun &run : layout.glyphRuns()) {
+        families << run.rawFont().familyName();
+        boxes += int(run.glyphIndexes().count(0));
+    }
+    families.removeDuplicates();
+    return {boxes, families};
+}
+
+// The characters of `text` drawn as a box in `font`, as "U+XXXX ...", and the fonts used.
+std::string chatScreenMissingGlyphs(const QString &text, const QFont &font)
+{
+    QStringList missing, families;
+    for (const char32_t code : text.toUcs4()) {
+        const auto [boxes, used] = chatScreenBoxes(QString::fromUcs4(&code, 1), font);
+        if (boxes)
+            missing << QStringLiteral("U+%1").arg(uint(code), 0, 16).toUpper();
+        families << used;
+    }
+    const auto [boxes, used] = chatScreenBoxes(text, font);
+    if (boxes && missing.isEmpty())
+        missing << QStringLiteral("%1 boxes").arg(boxes);
+    families << used;
+    families.removeDuplicates();
+    return missing.isEmpty() ? std::string() : (missing.join(' ') + QStringLiteral(" as boxes, in ") + families.join(',')).toStdString();
+}
+} // namespace
 
 class ChatScreenTest : public ChatFixture
 {
@@ -164,6 +208,47 @@ TEST_F(ChatScreenTest, SentMessagesCarryCodesAndTheSenderIdentity)
     const ImMessage resent = chat().resendMessage(messages.first());
     EXPECT_EQ(resent.ext.value(MessageExtKeys::userInfo()).toString(),
               QStringLiteral("1024|张三丰|upload/avatar/1024.png"));
+}
+
+// Every emoji of the panel is drawn, not as an empty box: on its key, in the field and in the
+// sent bubble (the fonts the app finds must hold all 35: a colour emoji font, since the
+// default fonts lack a third of them).
+TEST_F(ChatScreenTest, EveryPanelEmojiIsDrawnOnItsKeyAndInTheBubble)
+{
+    world.user(QStringLiteral("1025"));
+    ChatViewController *screen = open(QStringLiteral("1025"), 0, QStringLiteral("李四"));
+    ASSERT_TRUE(screen);
+    IMMessageToolBar *bar = screen->chatToolBar();
+    QTest::mouseClick(bar->faceButton(), Qt::LeftButton);
+    drainEvents();
+    FacialView *panel = nullptr;
+    for (FacialView *view : screen->findChildren<FacialView *>())
+        if (view->isVisible())
+            panel = view;
+    ASSERT_TRUE(panel);
+    QString typed;
+    for (int tag = 0; tag < 35; ++tag) {
+        QAbstractButton *key = panel->buttonWithTag(tag);
+        ASSERT_TRUE(key) << tag;
+        EXPECT_EQ(chatScreenMissingGlyphs(key->text(), key->font()), "") << "key " << tag;
+        QTest::mouseClick(key, Qt::LeftButton);
+        typed += key->text();
+    }
+    EXPECT_EQ(bar->inputTextView()->toPlainText(), typed);
+    EXPECT_EQ(chatScreenMissingGlyphs(typed, bar->inputTextView()->font()), "") << "the field";
+    shoot(panel, QStringLiteral("chat_emoji_panel_keys"));
+
+    QTest::mouseClick(panel->sendButton(), Qt::LeftButton);
+    BubbleTextLabel *bubble = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        drainEvents();
+        for (QWidget *widget : screen->findChildren<QWidget *>()) // the label has no meta-object of its own
+            if (auto *label = dynamic_cast<BubbleTextLabel *>(widget); label && label->isVisible() && label->text() == typed)
+                bubble = label;
+        return bubble != nullptr;
+    }));
+    EXPECT_EQ(chatScreenMissingGlyphs(bubble->text(), bubble->font()), "") << "the bubble";
+    shoot(nav.get(), QStringLiteral("chat_emoji_bubble"));
 }
 
 TEST_F(ChatScreenTest, MenuCopiesTextAndDeletesWithALoneTimeRow)

@@ -315,3 +315,72 @@ TEST(SampleBackendLimits, ASlowClientsRequestIsAnsweredAndAnIdleOneDoesNotHoldTh
     backend.reset();
     EXPECT_LT(stopping.elapsed(), 5000) << "an idle connection held the stop";
 }
+
+// A head not finished within the head time is answered 408 and goes no further, whether the
+// client stalls in it or trickles it a byte at a time; a head that arrives in parts within the
+// time is served. The head time is set short here: the answer is awaited, not the ten seconds.
+TEST(SampleBackendLimits, HeadsNotFinishedInTimeAre408)
+{
+    SampleBackend backend;
+    const int headTimeMs = 400;
+    backend.setHeadTimeMs(headTimeMs);
+    const int port = backend.start();
+    ASSERT_GT(port, 0);
+    const QByteArray body = "p.id=1";
+    const QByteArray request = "POST /app/getExhibition HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                               "Content-Type: application/x-www-form-urlencoded\r\n"
+                               + length(body.size()) + "\r\n" + body;
+    struct Case
+    {
+        const char *what;
+        QByteArray first;   // sent at once
+        QByteArray trickle; // then one byte every 50 ms
+        int pauseMs;        // then a pause before the rest of the request (-1: never sent)
+        QByteArray statusLine;
+    };
+    const qsizetype headerStart = request.indexOf("\r\n") + 2;
+    const Case cases[] = {
+        {"stalls in the request line", request.left(10), {}, -1, "HTTP/1.1 408 Request Timeout"},
+        {"stalls before the blank line", request.left(request.indexOf("\r\n\r\n") + 2), {}, -1,
+         "HTTP/1.1 408 Request Timeout"},
+        {"trickles a header without end", request.left(headerStart), QByteArray(200, 'x'), -1,
+         "HTTP/1.1 408 Request Timeout"},
+        {"sends in two parts within the time", request.left(headerStart), {}, headTimeMs / 4, "HTTP/1.1 200 OK"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTcpSocket socket;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+        ASSERT_TRUE(socket.waitForConnected(5000));
+        QElapsedTimer sinceConnected;
+        sinceConnected.start();
+        socket.write(c.first);
+        QByteArray raw;
+        qsizetype trickled = 0;
+        bool restSent = false;
+        QDeadlineTimer deadline(headTimeMs + 8000);
+        QElapsedTimer sinceByte;
+        sinceByte.start();
+        while (!raw.contains("\r\n") && !deadline.hasExpired() && socket.state() == QAbstractSocket::ConnectedState) {
+            if (trickled < c.trickle.size() && sinceByte.elapsed() >= 50) {
+                socket.write(c.trickle.mid(trickled++, 1));
+                sinceByte.restart();
+            }
+            if (c.pauseMs >= 0 && !restSent && sinceConnected.elapsed() >= c.pauseMs) {
+                socket.write(request.mid(c.first.size()));
+                restSent = true;
+            }
+            socket.waitForBytesWritten(5);
+            socket.waitForReadyRead(10);
+            raw += socket.readAll();
+        }
+        raw += socket.readAll();
+        EXPECT_EQ(raw.left(raw.indexOf("\r\n")).toStdString(), c.statusLine.toStdString());
+        if (c.pauseMs < 0) {
+            EXPECT_GE(sinceConnected.elapsed(), headTimeMs) << "refused before the head time was up";
+            EXPECT_TRUE(raw.endsWith("Request Timeout\n")) << "says why";
+        }
+    }
+    // Only the head sent in time reached its action.
+    EXPECT_EQ(backend.requestCount(QStringLiteral("/app/getExhibition")), 1);
+}
