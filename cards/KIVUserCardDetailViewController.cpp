@@ -21,13 +21,17 @@ namespace {
 
 constexpr int kFormRows = 9;
 
-// Arial 18, smaller (down to 10) until the text fits the width.
+constexpr int kValueSize = 18;
+constexpr int kSmallestValueSize = 10;
+
+// Arial 18, smaller (down to 10) until the text fits the width; text still too long ends in
+// "…" at 10.
 QFont fittingFont(const QString &text, int width)
 {
-    QFont font = CardStyle::arial(18);
-    for (int size = 18; size > 10 && QFontMetrics(font).horizontalAdvance(text) > width; --size)
-        font = CardStyle::arial(size - 1);
-    return font;
+    int size = kValueSize;
+    while (size > kSmallestValueSize && QFontMetrics(CardStyle::arial(size)).horizontalAdvance(text) > width)
+        --size;
+    return CardStyle::arial(size);
 }
 
 QLabel *fieldLabel(QWidget *parent, const QString &text)
@@ -92,12 +96,10 @@ TableViewCell *KIVUserCardDetailViewController::cellForRow(TableView *, const In
     if (!showsForm()) {
         const UserCardRow row = m_rows.value(indexPath.row);
         fieldLabel(cell->contentView(), row.label);
-        auto *field = new QLineEdit(cell->contentView());
+        // Not editable here, so a label: a field scrolls a long value to its end and shows
+        // its tail, cut through its first glyph.
+        auto *field = CardStyle::plainLabel(cell->contentView(), fittingFont(row.value, width), Qt::black);
         field->setGeometry(70, 10, width, 30);
-        field->setFrame(false);
-        field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
-        field->setReadOnly(true);
-        field->setFont(fittingFont(row.value, width));
         field->setText(row.value);
         field->setAttribute(Qt::WA_TransparentForMouseEvents);
         const bool dials = row.key == QLatin1String("mobile") || row.key == QLatin1String("tel");

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "exhibitions/ExhibitionStyle.h"
+#include "platform/widgets/ElidedButton.h"
 #include "platform/widgets/ElidedLabel.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/TableView.h"
@@ -63,7 +64,7 @@ void ForumStyle::setButtonTitle(QPushButton *button, const QString &title)
 QPushButton *ForumStyle::textButton(QWidget *parent, const QString &title, const QFont &font, const QColor &colour,
                                     Qt::Alignment alignment)
 {
-    auto *button = new QPushButton(parent);
+    auto *button = new ElidedButton(parent);
     setButtonTitle(button, title);
     button->setFont(font);
     button->setFlat(true);

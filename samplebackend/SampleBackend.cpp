@@ -83,11 +83,26 @@ private:
         return answered;
     }
 };
+// A fixture file's JSON; null when the file is missing or not JSON.
+QJsonValue readFixtureFile(const QString &dir, const QString &name)
+{
+    QFile file(QDir(dir).filePath(name + QStringLiteral(".json")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError) {
+        qWarning("sample back end: fixture %s is not JSON: %s", qPrintable(name), qPrintable(error.errorString()));
+        return {};
+    }
+    return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+}
 } // namespace
 
 struct SampleBackend::Impl
 {
     QString fixturesDir;
+    QString overDir;
     BackendServer server;
     std::thread thread;
     mutable std::recursive_mutex mutex;
@@ -177,10 +192,16 @@ QString SampleBackend::defaultFixturesDir()
     return QStringLiteral(EXH_FIXTURES_DIR);
 }
 
-SampleBackend::SampleBackend(QString fixturesDir)
+QString SampleBackend::longTextFixturesDir()
+{
+    return QStringLiteral(EXH_LONG_FIXTURES_DIR);
+}
+
+SampleBackend::SampleBackend(QString fixturesDir, QString overDir)
     : d(std::make_unique<Impl>())
 {
     d->fixturesDir = std::move(fixturesDir);
+    d->overDir = std::move(overDir);
     const QJsonArray seeded = fixture(QStringLiteral("accounts")).toArray();
     for (const QJsonValue &v : seeded) {
         const QJsonObject o = v.toObject();
@@ -207,15 +228,16 @@ QJsonValue SampleBackend::fixture(const QString &name) const
     auto it = d->fixtureCache.find(name);
     if (it != d->fixtureCache.end())
         return *it;
-    QFile file(QDir(d->fixturesDir).filePath(name + QStringLiteral(".json")));
-    QJsonValue value;
-    if (file.open(QIODevice::ReadOnly)) {
-        QJsonParseError error{};
-        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
-        if (error.error == QJsonParseError::NoError)
-            value = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
-        else
-            qWarning("sample back end: fixture %s is not JSON: %s", qPrintable(name), qPrintable(error.errorString()));
+    QJsonValue value = readFixtureFile(d->fixturesDir, name);
+    const QJsonValue over = d->overDir.isEmpty() ? QJsonValue() : readFixtureFile(d->overDir, name);
+    if (over.isObject() && value.isObject()) {
+        QJsonObject merged = value.toObject();
+        const QJsonObject top = over.toObject();
+        for (auto it = top.begin(); it != top.end(); ++it)
+            merged.insert(it.key(), it.value());
+        value = merged;
+    } else if (!over.isNull() && !over.isUndefined()) {
+        value = over;
     }
     d->fixtureCache.insert(name, value);
     return value;

@@ -70,12 +70,17 @@ inline constexpr int kLoginExpiredCode = 100000;
 class SampleBackend
 {
 public:
-    explicit SampleBackend(QString fixturesDir = defaultFixturesDir());
+    // A fixture in `overDir` (when given) stands over the one in `fixturesDir`: its top-level
+    // keys replace theirs, or it replaces a fixture that is not an object whole. The long-text
+    // fixtures are such a folder.
+    explicit SampleBackend(QString fixturesDir = defaultFixturesDir(), QString overDir = {});
     ~SampleBackend();
     SampleBackend(const SampleBackend &) = delete;
     SampleBackend &operator=(const SampleBackend &) = delete;
 
     static QString defaultFixturesDir();
+    // Names, companies, titles and type names at realistic lengths, over the default fixtures.
+    static QString longTextFixturesDir();
 
     // Listens on 127.0.0.1 (port 0 picks a free one) in a thread of its own; returns the
     // port, or -1 when it cannot listen.

@@ -10,7 +10,8 @@
 #   hold X Y SECONDS      press at X Y, keep the button down, let go after SECONDS
 #   picture               type the path of a picture made for the walk into the file dialog
 # The app runs with EXH_VOICE_STANDIN=1 (a steady tone stands in for the microphone), a fresh
-# home folder and the sample back end on a free loopback port. Extra environment: APP_ENV.
+# home folder and the sample back end on a free loopback port. Extra environment: APP_ENV for
+# the app, BACKEND_ARGS for the back end (--long-texts: the long-text fixtures).
 # Needs: xvfb xdotool imagemagick.
 set -euo pipefail
 source "$(dirname "$0")/walk_steps.sh"

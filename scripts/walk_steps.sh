@@ -20,7 +20,8 @@ walk_step() {
 }
 
 # walk_start BUILD_DIR TMP [NAME=VALUE ...]: Xvfb on a free display, the sample back end on a
-# free loopback port and the app (with the given environment) in a fresh home folder TMP, its
+# free loopback port (with the options in BACKEND_ARGS, e.g. --long-texts) and the app (with
+# the given environment) in a fresh home folder TMP, its
 # log in TMP/app.log; returns once its window shows. Sets and exports DISPLAY, and sets xvfb,
 # backend and app to their process ids for the caller's clean-up.
 walk_start() {
@@ -28,7 +29,8 @@ walk_start() {
   local display=:$((300 + RANDOM % 500)) port
   port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
   Xvfb "$display" -screen 0 400x700x24 >/dev/null 2>&1 & xvfb=$!
-  "$build/samplebackend/exh_sample_backend" --port "$port" >"$tmp/backend.log" 2>&1 & backend=$!
+  # shellcheck disable=SC2086
+  "$build/samplebackend/exh_sample_backend" --port "$port" ${BACKEND_ARGS:-} >"$tmp/backend.log" 2>&1 & backend=$!
   for _ in $(seq 50); do (echo >"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break; sleep 0.1; done
   env HOME="$tmp" XDG_RUNTIME_DIR="$tmp" DISPLAY="$display" QT_QPA_PLATFORM=xcb \
       EXH_BASE_URL="http://127.0.0.1:$port/" "$@" "$build/app/exh_app" >"$tmp/app.log" 2>&1 & app=$!

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/PlainLabel.h"
 
+#include <QAbstractScrollArea>
 #include <QPainter>
 #include <QStyle>
 #include <QTextDocument>
@@ -110,6 +111,22 @@ QRect ElidedLabel::textRect() const
     return contentsRect().adjusted(m, m, -m, -m);
 }
 
+QRect ElidedLabel::shownRect() const
+{
+    // A label set wider or taller than the row or panel holding it is cut by it: the text
+    // keeps to the part that shows. The list or page it scrolls in is no such cut.
+    QRect shown = textRect();
+    QPoint offset;
+    for (const QWidget *child = this; child->parentWidget() && !child->isWindow(); child = child->parentWidget()) {
+        const QWidget *parent = child->parentWidget();
+        offset += child->pos();
+        if (auto *area = qobject_cast<const QAbstractScrollArea *>(parent->parentWidget()); area && area->viewport() == parent)
+            break;
+        shown &= parent->rect().translated(-offset);
+    }
+    return shown.isEmpty() ? textRect() : shown;
+}
+
 int ElidedLabel::wrappedHeight(const QString &text, const QFont &font, int width, int lines)
 {
     const QFontMetrics metrics(font);
@@ -118,11 +135,21 @@ int ElidedLabel::wrappedHeight(const QString &text, const QFont &font, int width
 
 QStringList ElidedLabel::shownLines() const
 {
-    const QRect rect = textRect();
-    if (!wraps())
-        return {fontMetrics().elidedText(text(), Qt::ElideRight, rect.width())};
-    const int fit = linesIn(fontMetrics(), rect.height());
-    return wrapLines(text(), font(), rect.width(), m_lines > 0 ? std::min(m_lines, fit) : fit);
+    const QRect rect = shownRect();
+    const QFontMetrics metrics = fontMetrics();
+    const int fit = linesIn(metrics, rect.height());
+    if (wraps())
+        return wrapLines(text(), font(), rect.width(), m_lines > 0 ? std::min(m_lines, fit) : fit);
+    // Unwrapped text keeps its own line breaks; each line ends at the width.
+    QStringList lines = text().split(QLatin1Char('\n'));
+    const bool cut = lines.size() > fit;
+    if (cut)
+        lines = lines.mid(0, fit);
+    for (QString &line : lines)
+        line = metrics.elidedText(line, Qt::ElideRight, rect.width());
+    if (cut && !lines.last().endsWith(kEllipsis))
+        lines.last() = withEllipsis(lines.last(), metrics, rect.width());
+    return lines;
 }
 
 QString ElidedLabel::shownText() const
@@ -139,6 +166,17 @@ int ElidedLabel::heightForWidth(int width) const
     return wrappedHeight(text(), font(), textWidth, m_lines) + extra;
 }
 
+QSize ElidedLabel::minimumSizeHint() const
+{
+    // A layout may narrow a one-line label down to its "…": it elides instead of pushing its
+    // neighbours or the screen's edge.
+    const QSize hint = QLabel::minimumSizeHint();
+    if (wraps() || text().isEmpty())
+        return hint;
+    const int frame = width() - textRect().width();
+    return {std::min(hint.width(), fontMetrics().horizontalAdvance(kEllipsis) + std::max(0, frame)), hint.height()};
+}
+
 QSize ElidedLabel::sizeHint() const
 {
     if (!wraps())
@@ -149,11 +187,14 @@ QSize ElidedLabel::sizeHint() const
 
 void ElidedLabel::paintEvent(QPaintEvent *event)
 {
-    if (!wraps() && fontMetrics().horizontalAdvance(text()) <= textRect().width()) {
+    // Pictures, and one line that fits, draw as any label does.
+    if (text().isEmpty()
+        || (!wraps() && !text().contains(QLatin1Char('\n'))
+            && fontMetrics().horizontalAdvance(text()) <= shownRect().width() && shownRect() == textRect())) {
         QLabel::paintEvent(event);
         return;
     }
-    const QRect rect = textRect();
+    const QRect rect = shownRect();
     const QStringList lines = shownLines();
     const QFontMetrics metrics = fontMetrics();
     const int block = blockHeight(metrics, lines.size());

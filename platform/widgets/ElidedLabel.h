@@ -16,7 +16,7 @@ public:
     void setLineCount(int lines);
     int lineCount() const;
 
-    // The lines as drawn at the current size.
+    // The lines as drawn at the current size, within what its parents leave of it.
     QStringList shownLines() const;
     // The same, one line after another.
     QString shownText() const;
@@ -25,6 +25,7 @@ public:
     static int wrappedHeight(const QString &text, const QFont &font, int width, int lines);
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     int heightForWidth(int width) const override;
 
 protected:
@@ -33,6 +34,7 @@ protected:
 private:
     bool wraps() const;
     QRect textRect() const;
+    QRect shownRect() const;
 
     int m_lines = 0;
 };

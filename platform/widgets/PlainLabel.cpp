@@ -1,13 +1,16 @@
 #include "platform/widgets/PlainLabel.h"
 
+#include "platform/widgets/ElidedLabel.h"
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
 QLabel *plainLabel(QWidget *parent, const QString &text)
 {
-    auto *label = new QLabel(parent);
-    makePlain(label);
+    // Never cut through a glyph: one line elides at its width, wrapped text shows the whole
+    // lines its height holds, the last ending in "…".
+    auto *label = new ElidedLabel(parent);
     label->setText(text);
     return label;
 }

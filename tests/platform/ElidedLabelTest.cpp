@@ -1,6 +1,8 @@
 // The eliding label: whole lines, at most its line count, the last ending in "…".
+#include <QHBoxLayout>
 #include <QImage>
 #include <QPixmap>
+#include <QPushButton>
 #include <QRegularExpression>
 
 #include <memory>
@@ -115,4 +117,55 @@ TEST(ElidedLabel, DrawsWrappedLinesInTheStyleSheetColour)
             red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
         }
     EXPECT_GT(red, 50) << "the lines are drawn, in the label's colour";
+}
+
+// A label placed wider than the row holding it, or squeezed by a layout, shows the start of
+// its text within what shows of it and ends in "…"; a neighbour in the layout stays whole.
+TEST(ElidedLabel, KeepsToWhatItsRowShowsAndGivesWayInALayout)
+{
+    const QString name = QStringLiteral("国际会展服务与进出口贸易集团股份有限公司");
+    QWidget row;
+    row.resize(200, 40);
+    struct Case
+    {
+        const char *name;
+        QRect frame;
+        Qt::Alignment alignment;
+        QString text;
+    };
+    const QList<Case> cases{
+        {"past the right edge", QRect(10, 0, 300, 40), Qt::AlignLeft, name},
+        {"right-aligned past the left edge", QRect(-150, 0, 300, 40), Qt::AlignRight, name},
+        {"below the row", QRect(0, 20, 200, 40), Qt::AlignLeft, name},
+        {"line breaks, one line high", QRect(0, 0, 200, 20), Qt::AlignLeft, QStringLiteral("第一行\n第二行")},
+    };
+    for (const Case &c : cases) {
+        ElidedLabel label(&row);
+        QFont font;
+        font.setPixelSize(16);
+        label.setFont(font);
+        label.setAlignment(c.alignment | Qt::AlignTop);
+        label.setGeometry(c.frame);
+        label.setText(c.text);
+        const QRect shown = QRect(QPoint(0, 0), row.size()).translated(-c.frame.topLeft()) & label.rect();
+        const QStringList lines = label.shownLines();
+        ASSERT_EQ(lines.size(), 1) << c.name << ": " << qPrintable(lines.join(QLatin1Char('|')));
+        EXPECT_LE(label.fontMetrics().horizontalAdvance(lines.first()), shown.width()) << c.name << ": " << qPrintable(lines.first());
+        EXPECT_TRUE(lines.first().endsWith(kEllipsis)) << c.name << ": " << qPrintable(lines.first());
+        EXPECT_TRUE(c.text.startsWith(lines.first().chopped(1))) << c.name << ": " << qPrintable(lines.first());
+    }
+
+    QWidget bar;
+    auto *layout = new QHBoxLayout(&bar);
+    auto *label = new ElidedLabel;
+    label->setText(name);
+    auto *button = new QPushButton(QStringLiteral("接受"));
+    layout->addWidget(label);
+    layout->addWidget(button);
+    bar.resize(160, 40);
+    bar.show();
+    layout->activate();
+    EXPECT_GE(button->width(), button->sizeHint().width()) << "the label pushed its neighbour out";
+    EXPECT_LE(label->geometry().right(), button->geometry().left());
+    EXPECT_TRUE(label->shownText().endsWith(kEllipsis)) << qPrintable(label->shownText());
 }
