@@ -44,6 +44,7 @@
 #include "support/VisibleButton.h"
 #include "tests/im_xmpp/FakeXmppServer.h"
 #include "ui/IMSearchBar.h"
+#include "ui/IMSearchDisplayController.h"
 #include "ui/XXTabBarView.h"
 
 namespace {
@@ -179,7 +180,9 @@ TEST_F(ChatPartnerNamesWalkTest, AChatFromACardIsNamedInTheListItsSearchAndItsTi
         QTest::sendKeyEvent(QTest::Click, tab->searchBar()->textField(), Qt::Key_unknown, QStringLiteral("吴"), Qt::NoModifier);
         ASSERT_TRUE(waitUntil([&] { return tab->searchResults().size() == 1; }));
         EXPECT_EQ(tab->searchResults().first().chatter, QStringLiteral("2006"));
-        tab->didSelectSearchResult(0);
+        TableView *results = tab->searchController()->searchResultsTableView();
+        ASSERT_TRUE(waitUntil([&] { return results->cellForRow({0, 0}) && results->cellForRow({0, 0})->isVisible(); }));
+        Finger(window).tap(results->cellForRow({0, 0}));
         ASSERT_TRUE(waitUntil([&] { return (chat = dynamic_cast<ChatViewController *>(navigation->topViewController())); }));
         EXPECT_EQ(chat->title(), QStringLiteral("吴十"));
         QTest::mouseClick(navigation->navigationBar()->backButton(), Qt::LeftButton);
