@@ -61,6 +61,15 @@ MiniUsers MiniUsers::load(TableStore &store)
     return MiniUsers(store.search<UserMini4List>());
 }
 
+MiniUsers MiniUsers::loadFor(TableStore &store, const QString &chatter)
+{
+    bool ok = false;
+    const int id = chatter.toInt(&ok, 10);
+    if (!ok)
+        return MiniUsers();
+    return MiniUsers(store.search<UserMini4List>(TableCondition::where(QStringLiteral("lId"), id)));
+}
+
 MiniUsers::MiniUsers(const QList<UserMini4List> &rows)
     : m_rows(rows)
 {

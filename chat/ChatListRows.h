@@ -21,6 +21,8 @@ class MiniUsers
 {
 public:
     static MiniUsers load(TableStore &store);
+    // The row of one chatter only (one screen to name, not a list).
+    static MiniUsers loadFor(TableStore &store, const QString &chatter);
     explicit MiniUsers(const QList<UserMini4List> &rows = {});
 
     // The row whose id is the chatter read as a decimal number (the last such row wins).

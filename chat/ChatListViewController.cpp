@@ -7,7 +7,9 @@
 
 #include "chat/ChatListCell.h"
 #include "chat/ChatListRows.h"
+#include "chat/ChatPartnerNames.h"
 #include "chat/ChatStyle.h"
+#include "chat/MiniUserCache.h"
 #include "chat/RobotManager.h"
 #include "core/net/KIVAccountUtilBsn.h"
 #include "core/store/TableStore.h"
@@ -15,6 +17,7 @@
 #include "core/util/RealtimeSearchUtil.h"
 #include "im/ImChatManager.h"
 #include "im/ImClient.h"
+#include "platform/NotificationCenter.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/PhoneScreen.h"
 #include "platform/widgets/ScreenRegistry.h"
@@ -35,11 +38,19 @@ constexpr int kSearchBarHeight = 44;
 
 ChatListViewController::ChatListViewController(QWidget *parent)
     : ViewController(parent)
+    , m_users(std::make_unique<MiniUserCache>(TableStore::shared()))
 {
+    // Names fetched for partners without a row show at once.
+    NotificationCenter::defaultCenter().addObserver(this, ChatPartnerNames::storedNotification(),
+                                                    [this](const Notification &) {
+                                                        if (m_loggedInFace)
+                                                            refreshDataSource();
+                                                    });
 }
 
 ChatListViewController::~ChatListViewController()
 {
+    NotificationCenter::defaultCenter().removeObserver(this);
     unregisterNotifications();
     RealtimeSearchUtil::currentUtil().realtimeSearchStop();
 }
@@ -47,6 +58,11 @@ ChatListViewController::~ChatListViewController()
 ImChatManager &ChatListViewController::chatManager() const
 {
     return ImClient::shared().chatManager();
+}
+
+const MiniUsers &ChatListViewController::users()
+{
+    return m_users->users();
 }
 
 void ChatListViewController::viewDidLoad()
@@ -159,8 +175,7 @@ void ChatListViewController::buildLoggedInViews()
             cell = new ChatListCell(kResultCellId);
         if (indexPath.row < m_searchResults.size()) {
             const ImConversation &conversation = m_searchResults.at(indexPath.row);
-            const ChatListRows::Row row = ChatListRows::searchRow(conversation, MiniUsers::load(TableStore::shared()),
-                                                                  chatManager().groupList());
+            const ChatListRows::Row row = ChatListRows::searchRow(conversation, users(), chatManager().groupList());
             fillCell(cell, conversation, row.name, row.imageURL, row.placeholderImage);
         }
         return cell;
@@ -195,6 +210,8 @@ void ChatListViewController::resizeEvent(QResizeEvent *event)
 void ChatListViewController::refreshDataSource()
 {
     m_dataSource = ChatListRows::loadDataSource(chatManager().conversations());
+    // Partners the table does not name yet are asked for, all in one request.
+    ChatPartnerNames::shared().fetch(ChatPartnerNames::missingPartners(m_dataSource, users()));
     if (m_tableView)
         m_tableView->reloadData();
     hideHud();
@@ -263,8 +280,7 @@ TableViewCell *ChatListViewController::cellForRow(TableView *table, const IndexP
     if (indexPath.row >= m_dataSource.size())
         return cell;
     const ImConversation &conversation = m_dataSource.at(indexPath.row);
-    const ChatListRows::Row row =
-        ChatListRows::listRow(conversation, MiniUsers::load(TableStore::shared()), chatManager());
+    const ChatListRows::Row row = ChatListRows::listRow(conversation, users(), chatManager());
     fillCell(cell, conversation, row.name, row.imageURL, row.placeholderImage);
     return cell;
 }
@@ -290,8 +306,7 @@ void ChatListViewController::didSelectRow(TableView *table, const IndexPath &ind
     if (indexPath.row >= m_dataSource.size())
         return;
     const ImConversation conversation = m_dataSource.at(indexPath.row);
-    openConversation(conversation, ChatListRows::openTitle(conversation, MiniUsers::load(TableStore::shared()),
-                                                           chatManager().groupList()));
+    openConversation(conversation, ChatListRows::openTitle(conversation, users(), chatManager().groupList()));
 }
 
 void ChatListViewController::openConversation(const ImConversation &conversation, const QString &title)
@@ -310,8 +325,7 @@ void ChatListViewController::openConversation(const ImConversation &conversation
 
 void ChatListViewController::searchTextDidChange(const QString &text)
 {
-    const MiniUsers users = MiniUsers::load(TableStore::shared());
-    m_tempDataSource = ChatListRows::searchTexts(m_dataSource, users);
+    m_tempDataSource = ChatListRows::searchTexts(m_dataSource, users());
     QVariantList source;
     for (const QString &entry : m_tempDataSource)
         source << entry;
@@ -324,7 +338,7 @@ void ChatListViewController::searchTextDidChange(const QString &text)
             for (const QVariant &row : rows)
                 matched << row.toString();
             guard->m_searchResults =
-                ChatListRows::searchResults(matched, guard->m_dataSource, MiniUsers::load(TableStore::shared()));
+                ChatListRows::searchResults(matched, guard->m_dataSource, guard->users());
             QVariantList &results = guard->m_searchController->resultsSource();
             results.clear();
             for (const ImConversation &conversation : std::as_const(guard->m_searchResults))
@@ -341,7 +355,7 @@ void ChatListViewController::didSelectSearchResult(int row)
     const ImConversation conversation = m_searchResults.at(row);
     if (TableView *table = m_searchController->searchResultsTableView())
         table->deselectRow({0, row}, true);
-    const auto user = MiniUsers::load(TableStore::shared()).forChatter(conversation.chatter);
+    const auto user = users().forChatter(conversation.chatter);
     const QString title = user ? user->name : conversation.chatter;
     cancelSearch();
     openConversation(conversation, title);

@@ -15,6 +15,7 @@ class ChatListCell;
 class IMSearchBar;
 class IMSearchDisplayController;
 class ImChatManager;
+class MiniUserCache;
 class MiniUsers;
 
 // The messages tab. Logged in: the conversations, newest first, with a search bar above,
@@ -85,6 +86,8 @@ private:
     void openConversation(const ImConversation &conversation, const QString &title);
     void cancelSearch();
     ImChatManager &chatManager() const;
+    // The names of the rows: the mini-user table, read again only after it changed.
+    const MiniUsers &users();
 
     QList<ImConversation> m_dataSource;
     QStringList m_tempDataSource;
@@ -94,6 +97,7 @@ private:
     IMSearchBar *m_searchBar = nullptr;
     TableView *m_tableView = nullptr;
     std::unique_ptr<IMSearchDisplayController> m_searchController;
+    std::unique_ptr<MiniUserCache> m_users;
     bool m_networkDown = false;
     bool m_loggedInFace = false;
     bool m_listening = false;

@@ -10,11 +10,13 @@
 #include "baas/UserProfileManager.h"
 #include "chat/BubbleLongPress.h"
 #include "chat/ChatListRows.h"
+#include "chat/ChatPartnerNames.h"
 #include "chat/ChatReadAcks.h"
 #include "chat/ChatSendHelper.h"
 #include "chat/IMChatTimeCell.h"
 #include "chat/IMChatViewCell.h"
 #include "chat/MessageModelManager.h"
+#include "chat/MiniUserCache.h"
 #include "chat/SenderProfiles.h"
 #include "core/model/TableRecords.h"
 #include "core/net/LoginUser.h"
@@ -56,6 +58,7 @@ ChatViewController::ChatViewController(const QString &chatter, ImConversationTyp
     , m_chatter(chatter)
     , m_conversationType(conversationType)
     , m_formatter(std::make_unique<ChatRowFormatter>(Clock::system()))
+    , m_senders(std::make_unique<MiniUserCache>(TableStore::shared()))
 {
     m_formatter->setDecorate([this](MessageModel &model) { decorate(model); });
     chat().conversation(m_chatter, m_conversationType);
@@ -172,7 +175,32 @@ void ChatViewController::viewDidLoad()
         joinChatroom();
     if (m_operationFlag == 1)
         recordPartner();
+    namePartnerWhenKnown();
     reloadData();
+}
+
+void ChatViewController::namePartnerWhenKnown()
+{
+    ImConversation conversation;
+    conversation.chatter = m_chatter;
+    conversation.type = m_conversationType;
+    if ((!title().isEmpty() && title() != m_chatter) || ChatPartnerNames::missingPartners({conversation}, MiniUsers()).isEmpty())
+        return;
+    auto takeName = [this] {
+        if (const auto user = m_senders->row(m_chatter); user && !user->name.isEmpty()) {
+            setTitle(user->name);
+            return true;
+        }
+        return false;
+    };
+    if (takeName())
+        return;
+    NotificationCenter::defaultCenter().addObserver(
+        this, ChatPartnerNames::storedNotification(), [this, takeName](const Notification &n) {
+            if (n.object.toList().contains(QVariant(m_chatter.toInt())) && takeName())
+                NotificationCenter::defaultCenter().removeObserver(this, ChatPartnerNames::storedNotification());
+        });
+    ChatPartnerNames::shared().fetch({m_chatter.toInt()});
 }
 
 void ChatViewController::resizeEvent(QResizeEvent *event)
@@ -479,15 +507,9 @@ TableViewCell *ChatViewController::cellForRow(TableView *table, const IndexPath 
     }
     MessageModel model = *row.model;
     // Names the messages brought along (the mini-user table) win; looked up by id.
-    bool numeric = false;
-    const int userId = model.username.toInt(&numeric);
-    if (numeric) {
-        const QList<UserMini4List> users =
-            TableStore::shared().search<UserMini4List>(TableCondition::where(QStringLiteral("lId"), userId), {}, 0, 1);
-        if (!users.isEmpty()) {
-            model.nickName = users.first().name;
-            model.headImageURL = avatarAddress(users.first().avatar);
-        }
+    if (const auto user = m_senders->row(model.username)) {
+        model.nickName = user->name;
+        model.headImageURL = avatarAddress(user->avatar);
     }
     const bool service = model.username == ChatListRows::customerService();
     if (service) {

@@ -20,6 +20,7 @@
 #include "shell/ShellScreens.h"
 
 class BubbleLongPress;
+class MiniUserCache;
 class IMChatViewCell;
 class QMenu;
 class QImage;
@@ -162,6 +163,8 @@ private:
     void exitGroup();
     void insertCallMessage(const QVariant &object);
     void recordPartner();
+    // A single chat titled with the partner's id gets the name once the back end gives it.
+    void namePartnerWhenKnown();
     void chatTextPressed(const MessageModel &model);
     void chatAudioCellBubblePressed(const MessageModel &model);
     void chatImageCellBubblePressed(const MessageModel &model);
@@ -187,6 +190,8 @@ private:
     QList<ImMessage> m_messages;
     QList<ChatRow> m_dataSource;
     std::unique_ptr<ChatRowFormatter> m_formatter;
+    // Senders' names and avatars, looked up once per sender until the table changes.
+    std::unique_ptr<MiniUserCache> m_senders;
     TableView *m_tableView = nullptr;
     IMMessageToolBar *m_chatToolBar = nullptr;
     // Whether the list keeps its newest row in sight when its size changes.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "cards/CardStyle.h"
+#include "chat/MiniUserCache.h"
 #include "core/model/UtilBsn.h"
 #include "core/net/HttpUtil.h"
 #include "core/net/KIVAccountUtilBsn.h"
@@ -21,17 +22,12 @@ namespace {
 
 using Entry = PendingApplyList::Entry;
 
+// Applicants' names and avatars, read once per applicant until the table changes (the list
+// names every row on each reload).
 std::optional<UserMini4List> cachedUser(const QString &username)
 {
-    bool isNumber = false;
-    const int id = username.toInt(&isNumber);
-    if (!isNumber)
-        return std::nullopt;
-    const QList<UserMini4List> rows =
-        TableStore::shared().search<UserMini4List>(TableCondition::where(QStringLiteral("lId"), id));
-    if (rows.isEmpty())
-        return std::nullopt;
-    return rows.last();
+    static MiniUserCache cache(TableStore::shared());
+    return cache.row(username);
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "imcontacts/GroupMemberDirectory.h"
 
+#include <QHash>
+
+#include "chat/MiniUserCache.h"
 #include "core/model/TableRecords.h"
 #include "core/net/LoginUser.h"
 #include "core/net/SessionKeys.h"
@@ -25,6 +28,35 @@ std::optional<int> userIdOf(const QString &username)
 QString avatarUrl(const QString &path)
 {
     return RelativeUrl::resolve(AppConfig::baseUrl(), path);
+}
+
+// The contacts rows by user id (the first of each), read once for a whole grid of tiles and
+// again only after the table changed.
+struct MemberContactsByUser
+{
+    std::optional<quint64> version;
+    QHash<int, ContactsDetail> rows;
+};
+
+const QHash<int, ContactsDetail> &memberContactsByUser()
+{
+    static MemberContactsByUser cache;
+    TableStore &store = TableStore::shared();
+    const quint64 version = store.version<ContactsDetail>();
+    if (cache.version != version) {
+        cache.rows.clear();
+        for (const ContactsDetail &row : store.search<ContactsDetail>())
+            if (!cache.rows.contains(row.user_id))
+                cache.rows.insert(row.user_id, row);
+        cache.version = version;
+    }
+    return cache.rows;
+}
+
+std::optional<UserMini4List> memberMiniUser(const QString &username)
+{
+    static MiniUserCache cache(TableStore::shared());
+    return cache.row(username);
 }
 
 } // namespace
@@ -68,13 +100,12 @@ GroupMemberDirectory::Entry GroupMemberDirectory::entryFor(const QString &userna
     const std::optional<int> id = userIdOf(username);
     if (!id)
         return entry;
-    const QList<UserMini4List> cached =
-        TableStore::shared().search<UserMini4List>(TableCondition::where(QStringLiteral("lId"), *id), {}, 0, 1);
-    if (!cached.isEmpty()) {
-        entry.caption = cached.first().name;
-        entry.avatarUrl = avatarUrl(cached.first().avatar);
+    if (const std::optional<UserMini4List> cached = memberMiniUser(username)) {
+        entry.caption = cached->name;
+        entry.avatarUrl = avatarUrl(cached->avatar);
     }
-    if (const std::optional<ContactsDetail> contact = contactFor(username)) {
+    const QHash<int, ContactsDetail> &contacts = memberContactsByUser();
+    if (const auto contact = contacts.constFind(*id); contact != contacts.constEnd()) {
         if (contact->usercard) {
             entry.caption = contact->usercard->name;
             entry.avatarUrl = avatarUrl(contact->usercard->avatar);

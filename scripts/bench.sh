@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 export BUILD_DIR=$root/build-release
 CMAKE_ARGS="-DCMAKE_BUILD_TYPE=Release ${CMAKE_ARGS:-}" "$root/scripts/build.sh" ${BUILD_JOBS:+-j"$BUILD_JOBS"} \
-  --target bench_util bench_model bench_net exh_bare_window exh_bare_window_app_libs exh_start_bench exh_sample_backend exh_app
+  --target bench_util bench_model bench_net bench_chat exh_bare_window exh_bare_window_app_libs exh_start_bench exh_sample_backend exh_app
 export QT_QPA_PLATFORM=offscreen
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT

@@ -399,7 +399,8 @@ void MainViewController::didReceiveLocalNotification(const QVariantMap &userInfo
     ImConversation conversation;
     conversation.chatter = chatter;
     conversation.type = type == 1 || type == 2 ? ImConversationType(type) : ImConversationType::Chat;
-    const QString title = ChatListRows::openTitle(conversation, MiniUsers::load(TableStore::shared()),
+    // A partner without a row is named by the chat screen once the back end answers.
+    const QString title = ChatListRows::openTitle(conversation, MiniUsers::loadFor(TableStore::shared(), chatter),
                                                   ImClient::shared().chatManager().groupList());
     navigation->popToViewController(this, false);
     ViewController *chatScreen = ScreenRegistry::make(

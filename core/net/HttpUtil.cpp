@@ -208,6 +208,11 @@ void HttpUtil::post(const Action &action, const HttpParams &params, HttpBodySucc
     send(Method::Post, urlForAction(action), params, nullptr, std::move(success), std::move(failure));
 }
 
+void HttpUtil::postQuietly(const Action &action, const HttpParams &params, HttpSuccess success, HttpFailure failure)
+{
+    send(Method::Post, urlForAction(action), params, nullptr, treeReply(std::move(success)), std::move(failure), true);
+}
+
 HttpOperation *HttpUtil::upload(const Action &action, const HttpParams &params, FormDataBlock formData,
                                 HttpSuccess success, HttpFailure failure)
 {
@@ -216,10 +221,12 @@ HttpOperation *HttpUtil::upload(const Action &action, const HttpParams &params, 
 }
 
 HttpOperation *HttpUtil::send(Method method, const QString &url, const HttpParams &params,
-                              const FormDataBlock *formData, HttpBodySuccess success, HttpFailure failure)
+                              const FormDataBlock *formData, HttpBodySuccess success, HttpFailure failure, bool quiet)
 {
     StartTrace::markOnce("first-request-out");
     const bool isUpload = formData != nullptr;
+    // Uploads and quiet requests fail without the alert.
+    const bool alerts = !isUpload && !quiet;
     QUrl address(url);
     if (method != Method::Post && !params.isEmpty())
         address.setQuery(QString::fromLatin1(encodeForm(params)), QUrl::StrictMode);
@@ -295,7 +302,7 @@ HttpOperation *HttpUtil::send(Method method, const QString &url, const HttpParam
             reply->abort();
         }
     });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, operation, isUpload, url,
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, operation, alerts, url,
                                                         success = std::move(success),
                                                         failure = std::move(failure)] {
         StartTrace::markOnce("first-reply");
@@ -322,31 +329,31 @@ HttpOperation *HttpUtil::send(Method method, const QString &url, const HttpParam
                                   .arg(reply->header(QNetworkRequest::ContentTypeHeader).toString())};
         }
         if (error)
-            fail(operation, action, isUpload, *error, failure);
+            fail(operation, action, !alerts, *error, failure);
         else
-            completeWithBody(operation, action, reply->readAll(), isUpload, success, failure);
+            completeWithBody(operation, action, reply->readAll(), !alerts, success, failure);
         reply->deleteLater();
     });
     return operation;
 }
 
-void HttpUtil::fail(HttpOperation *operation, const QString &action, bool isUpload, const HttpError &error,
+void HttpUtil::fail(HttpOperation *operation, const QString &action, bool quiet, const HttpError &error,
                     const HttpFailure &failure)
 {
     qCWarning(lcHttp).noquote() << action << "failed:" << error.message;
-    if (!isUpload)
+    if (!quiet)
         sharedManager().errorFunction(error);
     if (failure)
         failure(operation, error);
 }
 
 void HttpUtil::completeWithBody(HttpOperation *operation, const QString &action, const QByteArray &body,
-                                bool isUpload, const HttpBodySuccess &success, const HttpFailure &failure)
+                                bool quiet, const HttpBodySuccess &success, const HttpFailure &failure)
 {
     // Read even without a handler to run: the reply hook needs the envelope of a good reply.
     std::optional<QJsonObject> envelope = success.read ? success.read(body) : readReplyEnvelope(body);
     if (!envelope) {
-        fail(operation, action, isUpload,
+        fail(operation, action, quiet,
              HttpError{HttpError::Kind::MalformedReply, operation->httpStatus(), QStringLiteral("reply is no JSON object")},
              failure);
         return;

@@ -52,6 +52,9 @@ public:
     void post(const Action &action, const HttpParams &params, HttpSuccess success, HttpFailure failure = {});
     // The same, handing the reply body to the handler rather than its parsed tree.
     void post(const Action &action, const HttpParams &params, HttpBodySuccess success, HttpFailure failure = {});
+    // A request the user did not ask for (a look-up behind a list): a failure is logged and
+    // handed to `failure` without the network-error alert.
+    void postQuietly(const Action &action, const HttpParams &params, HttpSuccess success, HttpFailure failure = {});
     HttpOperation *upload(const Action &action, const HttpParams &params, FormDataBlock formData,
                           HttpSuccess success, HttpFailure failure = {});
 
@@ -71,10 +74,11 @@ public:
 
     // What follows a reply whose transport checks passed (status, content type, length): the
     // handler reads the body; a body that is no reply fails the request as malformed (with the
-    // network-error alert for plain actions), any other reply has its code logged, reaches the
-    // success handler and then the reply hook (an expired session starts the re-login).
+    // network-error alert unless quiet: uploads, quiet look-ups), any other reply has its code
+    // logged, reaches the success handler and then the reply hook (an expired session starts
+    // the re-login).
     static void completeWithBody(HttpOperation *operation, const QString &action, const QByteArray &body,
-                                 bool isUpload, const HttpBodySuccess &success, const HttpFailure &failure);
+                                 bool quiet, const HttpBodySuccess &success, const HttpFailure &failure);
     // The handler of the parsed-tree path: reads the body as the whole reply object.
     static HttpBodySuccess treeReply(HttpSuccess success);
 
@@ -91,8 +95,8 @@ private:
     HttpUtil();
     enum class Method { Post, Get, Head };
     HttpOperation *send(Method method, const QString &url, const HttpParams &params, const FormDataBlock *formData,
-                        HttpBodySuccess success, HttpFailure failure);
-    static void fail(HttpOperation *operation, const QString &action, bool isUpload, const HttpError &error,
+                        HttpBodySuccess success, HttpFailure failure, bool quiet = false);
+    static void fail(HttpOperation *operation, const QString &action, bool quiet, const HttpError &error,
                      const HttpFailure &failure);
     QNetworkAccessManager *network();
 

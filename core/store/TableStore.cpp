@@ -112,6 +112,15 @@ struct TableStore::Impl
     };
     QHash<const RecordMeta *, KeyedSql> keyedSql;
     QThreadPool queue;
+    // Versions: one counter for the store; a table's version is the count at its last write,
+    // or at the last change of folder when that came later.
+    quint64 writes = 0;
+    quint64 reopenedAt = 0;
+    QHash<const RecordMeta *, quint64> writtenAt;
+    QHash<const RecordMeta *, quint64> reads;
+
+    void wrote(const RecordMeta &meta) { writtenAt.insert(&meta, ++writes); }
+    void read(const RecordMeta &meta) { ++reads[&meta]; }
 
     QString path() const { return QDir(directory).filePath(TableStore::fileName()); }
 
@@ -625,6 +634,7 @@ void TableStore::reopen(const QString &directory)
     std::lock_guard lock(d->mutex);
     d->closeDb();
     d->directory = directory;
+    d->reopenedAt = ++d->writes;
 }
 
 void TableStore::close()
@@ -653,12 +663,14 @@ bool TableStore::exists(const RecordMeta &meta, const void *record)
 bool TableStore::insert(const RecordMeta &meta, const void *record)
 {
     std::lock_guard lock(d->mutex);
+    d->wrote(meta);
     return d->insertRow(meta, record);
 }
 
 bool TableStore::update(const RecordMeta &meta, const void *record, const QStringList &fields)
 {
     std::lock_guard lock(d->mutex);
+    d->wrote(meta);
     std::vector<const FieldMeta *> copy;
     return d->fieldsToCopy(meta, fields, &copy) && d->updateRow(meta, record, copy);
 }
@@ -666,12 +678,14 @@ bool TableStore::update(const RecordMeta &meta, const void *record, const QStrin
 bool TableStore::remove(const RecordMeta &meta, const void *record)
 {
     std::lock_guard lock(d->mutex);
+    d->wrote(meta);
     return d->deleteRow(meta, record);
 }
 
 bool TableStore::clear(const RecordMeta &meta)
 {
     std::lock_guard lock(d->mutex);
+    d->wrote(meta);
     if (!d->ensureTable(meta))
         return d->logFailure("clear", meta), false;
     const QString sql = QStringLiteral("DELETE FROM %1").arg(quoted(meta.table.tableName));
@@ -683,6 +697,7 @@ bool TableStore::clear(const RecordMeta &meta)
 qint64 TableStore::count(const RecordMeta &meta, const TableCondition &condition)
 {
     std::lock_guard lock(d->mutex);
+    d->read(meta);
     QString sql = QStringLiteral("SELECT count(*) FROM %1").arg(quoted(meta.table.tableName));
     if (!d->ensureTable(meta))
         return d->logFailure("count", meta), 0;
@@ -703,6 +718,7 @@ bool TableStore::search(const RecordMeta &meta, const TableCondition &condition,
                         const RowAppender &append)
 {
     std::lock_guard lock(d->mutex);
+    d->read(meta);
     QString sql = QStringLiteral("SELECT * FROM %1").arg(quoted(meta.table.tableName));
     if (!d->ensureTable(meta))
         return d->logFailure("search", meta), false;
@@ -737,6 +753,7 @@ bool TableStore::searchWithStatement(const RecordMeta &meta, const QString &stat
                                      const QVariantList &bindings, const RowAppender &append)
 {
     std::lock_guard lock(d->mutex);
+    d->read(meta);
     if (!statement.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive)) {
         qCWarning(lcTableStore, "search on %s: only a SELECT statement is taken", meta.table.tableName.data());
         return false;
@@ -765,6 +782,7 @@ bool TableStore::merge(const RecordMeta &meta, qsizetype size,
                        const std::function<const void *(qsizetype)> &recordAt, const QStringList &fields)
 {
     std::lock_guard lock(d->mutex);
+    d->wrote(meta);
     std::vector<const FieldMeta *> copy;
     if (!d->fieldsToCopy(meta, fields, &copy))
         return false;
@@ -808,6 +826,18 @@ bool TableStore::merge(const RecordMeta &meta, qsizetype size,
         qCWarning(lcTableStore, "merge into %s left out %lld of %lld records: no id", meta.table.tableName.data(),
                   qlonglong(withoutId), qlonglong(size));
     return true;
+}
+
+quint64 TableStore::version(const RecordMeta &meta)
+{
+    std::lock_guard lock(d->mutex);
+    return qMax(d->writtenAt.value(&meta), d->reopenedAt);
+}
+
+quint64 TableStore::readCount(const RecordMeta &meta)
+{
+    std::lock_guard lock(d->mutex);
+    return d->reads.value(&meta);
 }
 
 bool TableStore::setPragma(const QString &assignment)

@@ -58,6 +58,14 @@ public:
     template <class T>
     qint64 count(const TableCondition &condition = {}) { return count(recordMeta<T>(), condition); }
 
+    // A number that moves on with every write to the table (and when the store opens another
+    // folder): a copy held in memory is still good while it stays the same.
+    template <class T>
+    quint64 version() { return version(recordMeta<T>()); }
+    // How many reads (searches, counts) the table has served, so tests can count a screen's.
+    template <class T>
+    quint64 readCount() { return readCount(recordMeta<T>()); }
+
     // Rows in table order unless an order is given; count 0 or less means all rows.
     template <class T>
     QList<T> search(const TableCondition &condition = {}, const std::optional<TableOrder> &order = {},
@@ -130,6 +138,8 @@ public:
                              const QVariantList &bindings, const RowAppender &append);
     bool merge(const RecordMeta &meta, qsizetype size,
                const std::function<const void *(qsizetype)> &recordAt, const QStringList &fields);
+    quint64 version(const RecordMeta &meta);
+    quint64 readCount(const RecordMeta &meta);
 
 private:
     template <class T>

@@ -2,6 +2,7 @@
 #include "samplebackend/SampleBackend.h"
 #include "samplebackend/actions/AccountSampleState.h"
 #include "samplebackend/actions/ActionModules.h"
+#include "samplebackend/actions/ContactsSampleState.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -92,13 +93,14 @@ BackendReply listUserByIds(SampleBackend &backend, const BackendRequest &request
     for (const QJsonValue &v : doc.array()) {
         bool ok = false;
         const qint64 id = v.toVariant().toString().toLongLong(&ok);
-        const SampleBackend::Account *account = ok ? backend.findAccount(id) : nullptr;
-        if (!account || seen.contains(id))
+        // Accounts and sample people alike: whoever the other actions name.
+        const QJsonObject card = ok && id > 0 ? sampleUserCard(backend, id) : QJsonObject();
+        if (card.isEmpty() || seen.contains(id))
             continue;
         seen.append(id);
         users.append(QJsonObject{{QStringLiteral("id"), id},
-                                 {QStringLiteral("name"), account->record.value(QStringLiteral("realname"))},
-                                 {QStringLiteral("avatar"), account->record.value(QStringLiteral("avatar"))}});
+                                 {QStringLiteral("name"), card.value(QStringLiteral("name"))},
+                                 {QStringLiteral("avatar"), card.value(QStringLiteral("avatar"))}});
     }
     return BackendReply::ok(users);
 }

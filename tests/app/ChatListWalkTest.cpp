@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "app/FeatureScreens.h"
+#include "tests/app/AppWalkFixture.h"
 #include "chat/BubbleTextLabel.h"
 #include "chat/ChatListCell.h"
 #include "chat/ChatListViewController.h"
@@ -77,30 +78,14 @@ std::unique_ptr<LocalImClient> partner(LocalImService &service, const QTemporary
 
 } // namespace
 
-// The app on the sample back end and an embedded IM service of its own, as the app runs it:
-// the back end checks the credentials and the IM password follows.
-class ChatListWalkTest : public ::testing::Test
+// The app on the sample back end and an embedded IM service of its own.
+class ChatListWalkTest : public AppWalkFixture
 {
 protected:
     void SetUp() override
     {
-        Alerts::install(alerts);
-        SecureStore::install(std::make_unique<MemorySecureStore>());
-        UserDefaults::standard().clear();
-        KIVAccountUtilBsn::sharedAccountUtilBsn().setIsLoginFlag(0);
-        ASSERT_GT(backend.start(), 0);
-        qputenv("EXH_BASE_URL", backend.baseUrl().toUtf8());
-        TableStore::useDirectory(dir.filePath(QStringLiteral("db")));
-        service = std::make_unique<LocalImService>(dir.filePath(QStringLiteral("im")));
-        service->setBackEndOwnsPasswords(true);
-        service->registerUser(QStringLiteral("1024"), QStringLiteral("set-by-the-back-end"));
-        ImClient::setShared(std::make_unique<LocalImClient>(*service, dir.filePath(QStringLiteral("client"))));
-        FeatureScreens::registerAll();
-    }
-    void TearDown() override
-    {
-        ImClient::setShared(nullptr);
-        qunsetenv("EXH_BASE_URL");
+        AppWalkFixture::SetUp();
+        useEmbeddedService();
     }
 
     // Opens the messages tab and logs 张三 in through its own "登录"; `tab` is the tab
@@ -135,10 +120,6 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return (*tab)->isLoggedInFace(); }));
     }
 
-    std::shared_ptr<RecordingAlertPresenter> alerts = std::make_shared<RecordingAlertPresenter>();
-    SampleBackend backend;
-    QTemporaryDir dir;
-    std::unique_ptr<LocalImService> service;
 };
 
 TEST_F(ChatListWalkTest, TwoPartnersWriteAndTheTabListsThem)

@@ -15,6 +15,7 @@
 #include "ui/IMSearchBar.h"
 #include "ui/IMSearchDisplayController.h"
 #include "core/util/RealtimeSearchUtil.h"
+#include "core/store/TableStore.h"
 
 #include "ChatTestSupport.h"
 
@@ -211,4 +212,49 @@ TEST_F(ChatListScreenTest, SearchAndRowsOpenTheChatByName)
     ASSERT_NE(chatScreen, nullptr);
     EXPECT_EQ(chatScreen->chatter(), QStringLiteral("1"));
     EXPECT_EQ(chatScreen->title(), QStringLiteral("在线客服"));
+}
+
+TEST_F(ChatListScreenTest, AReloadReadsTheNameTableOnceNotOncePerRow)
+{
+    // Twelve partners with names, more rows than the screen shows.
+    for (int i = 0; i < 12; ++i) {
+        addMiniUser(3001 + i, QStringLiteral("联系人%1").arg(i));
+        sendFrom(world.user(QString::number(3001 + i)), ImMessageBody::textBody(QStringLiteral("你好")));
+    }
+    show();
+    auto reads = [] { return TableStore::shared().readCount<UserMini4List>(); };
+    quint64 before = reads();
+    list->refreshDataSource();
+    drainEvents();
+    ASSERT_EQ(list->dataSource().size(), 12);
+    ASSERT_GE(list->tableView()->indexPathsForVisibleRows().size(), 8);
+    EXPECT_EQ(rowCell(0)->textLabel()->text(), QStringLiteral("联系人11"));
+    EXPECT_LE(reads() - before, 1u);
+
+    // Nothing changed: a reload reads nothing; scrolling down neither.
+    before = reads();
+    list->refreshDataSource();
+    list->tableView()->scrollToRow({0, 11});
+    drainEvents();
+    EXPECT_EQ(rowCell(11)->textLabel()->text(), QStringLiteral("联系人0"));
+    EXPECT_EQ(reads() - before, 0u);
+
+    // A name changed: read once, shown at once.
+    UserMini4List renamed;
+    renamed.lId = 3012;
+    renamed.name = QStringLiteral("新名字");
+    ASSERT_TRUE(TableStore::shared().update(renamed));
+    list->tableView()->scrollToRow({0, 0});
+    before = reads();
+    list->refreshDataSource();
+    drainEvents();
+    EXPECT_EQ(rowCell(0)->textLabel()->text(), QStringLiteral("新名字"));
+    EXPECT_LE(reads() - before, 1u);
+
+    // The search texts, its results and their rows come from the same copy.
+    before = reads();
+    list->searchTextDidChange(QStringLiteral("联系人"));
+    ASSERT_TRUE(waitUntil([&] { return list->searchResults().size() == 11; }));
+    drainEvents();
+    EXPECT_EQ(reads() - before, 0u);
 }

@@ -30,6 +30,7 @@
 #include "chat/voice/VoiceConverter.h"
 #include "chat/XHMessageTextView.h"
 #include "core/net/SessionKeys.h"
+#include "core/store/TableStore.h"
 #include "platform/Alerts.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -162,6 +163,43 @@ TEST_F(ChatScreenTest, CustomerServiceOpensWithTwentyAndPagesOlder)
             EXPECT_FALSE(cell->messageModel().headImageURL.isValid());
         }
     }
+}
+
+TEST_F(ChatScreenTest, RowsLookUpTheSenderOnceUntilItsNameChanges)
+{
+    addMiniUser(1025, QStringLiteral("李四"), QStringLiteral("upload/avatar/1025.png"));
+    LocalImClient &lisi = world.user(QStringLiteral("1025"));
+    for (int i = 0; i < 12; ++i)
+        sendFrom(lisi, ImMessageBody::textBody(QStringLiteral("m%1").arg(i)));
+    ChatViewController *screen = open(QStringLiteral("1025"), 0, QStringLiteral("李四"));
+    ASSERT_TRUE(screen);
+    auto shownNames = [&] {
+        QStringList names;
+        for (const IndexPath &path : screen->tableView()->indexPathsForVisibleRows())
+            if (auto *cell = dynamic_cast<IMChatViewCell *>(screen->tableView()->cellForRow(path)))
+                names << cell->messageModel().nickName;
+        return names;
+    };
+    auto reads = [] { return TableStore::shared().readCount<UserMini4List>(); };
+
+    // Every row drawn again: the table is not read once more per row.
+    quint64 before = reads();
+    screen->tableView()->reloadData();
+    drainEvents();
+    ASSERT_GE(shownNames().size(), 4);
+    EXPECT_EQ(shownNames().count(QStringLiteral("李四")), shownNames().size());
+    EXPECT_LE(reads() - before, 1u);
+
+    // A new name shows at the next drawing, read once.
+    UserMini4List renamed;
+    renamed.lId = 1025;
+    renamed.name = QStringLiteral("李四(展商)");
+    ASSERT_TRUE(TableStore::shared().update(renamed));
+    before = reads();
+    screen->tableView()->reloadData();
+    drainEvents();
+    EXPECT_EQ(shownNames().count(QStringLiteral("李四(展商)")), shownNames().size());
+    EXPECT_LE(reads() - before, 1u);
 }
 
 TEST_F(ChatScreenTest, SentMessagesCarryCodesAndTheSenderIdentity)

@@ -1,5 +1,7 @@
 #include "FakeXmppServer.h"
 
+#include "im/xmpp/XmppImClient.h"
+
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
 #include <QPasswordDigestor>
@@ -43,6 +45,17 @@ FakeXmppServer::FakeXmppServer()
 }
 
 FakeXmppServer::~FakeXmppServer() = default;
+
+XmppImConfig FakeXmppServer::clientConfig() const
+{
+    XmppImConfig c;
+    c.host = QStringLiteral("127.0.0.1");
+    c.port = port();
+    c.domain = QStringLiteral("exh.test");
+    c.reconnectDelayMs = 10;
+    c.iqTimeoutMs = 5000;
+    return c;
+}
 
 bool FakeXmppServer::accept(int timeoutMs)
 {

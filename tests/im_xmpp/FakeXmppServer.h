@@ -7,6 +7,8 @@
 
 #include <memory>
 
+struct XmppImConfig;
+
 // A scripted XMPP server on a loopback port (plain TCP, STARTTLS on request): the test reads what the client wrote
 // and writes the server's side by hand. Passwords are checked the way a server does: from the
 // salted password it stores, never by running the client's own code.
@@ -17,6 +19,8 @@ public:
     ~FakeXmppServer();
 
     quint16 port() const { return m_server->serverPort(); }
+    // A client's settings for this server: domain exh.test, quick reconnects and time-outs.
+    XmppImConfig clientConfig() const;
     // Waits for the next client connection (the previous one is dropped).
     bool accept(int timeoutMs = 5000);
     // Waits until the client has written needle; returns everything up to and including it and

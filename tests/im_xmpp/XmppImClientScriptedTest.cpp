@@ -61,16 +61,7 @@ QByteArray originId(const QByteArray &id)
 class XmppImClientScriptedTest : public ::testing::Test
 {
 protected:
-    XmppImConfig config() const
-    {
-        XmppImConfig c;
-        c.host = QStringLiteral("127.0.0.1");
-        c.port = server.port();
-        c.domain = QStringLiteral("exh.test");
-        c.reconnectDelayMs = 10;
-        c.iqTimeoutMs = 5000;
-        return c;
-    }
+    XmppImConfig config() const { return server.clientConfig(); }
 
     bool login(XmppImClient &client)
     {

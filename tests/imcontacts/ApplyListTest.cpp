@@ -172,3 +172,39 @@ TEST(InvitationManagerTest, ListsGrowPerUserAndRemovalMatchesGroupAndReceiver)
     UserDefaults::standard().setValue(QStringLiteral("1026"), QByteArray("garbage"));
     EXPECT_FALSE(store.applyEmtitiesWithloginUser(QStringLiteral("1026")).has_value());
 }
+
+TEST_F(ApplyListTest, RedrawnRowsReadTheNameTableOnlyAfterItChanged)
+{
+    for (int i = 0; i < 8; ++i) {
+        UserMini4List mini;
+        mini.lId = 3001 + i;
+        mini.name = QStringLiteral("申请人%1").arg(i);
+        ASSERT_TRUE(TableStore::shared().insert(mini));
+        list().addNewApply(friendRequest(QString::number(3001 + i), QStringLiteral("你好")), QStringLiteral("1024"));
+    }
+    auto *screen = open<ApplyViewController>(QStringLiteral("ApplyViewController"));
+    TableView *table = screen->tableView();
+    drainEvents();
+    auto reads = [] { return TableStore::shared().readCount<UserMini4List>(); };
+    auto title = [&](int row) {
+        auto *cell = dynamic_cast<ApplyFriendCell *>(table->cellForRow({0, row}));
+        return cell ? cell->titleLabel()->text() : QString();
+    };
+    ASSERT_EQ(title(0), QStringLiteral("申请人7"));
+
+    // Every row drawn again: the table is not read again.
+    quint64 before = reads();
+    table->reloadData();
+    drainEvents();
+    EXPECT_EQ(title(1), QStringLiteral("申请人6"));
+    EXPECT_EQ(reads() - before, 0u);
+
+    // A new name shows at the next drawing.
+    UserMini4List renamed;
+    renamed.lId = 3008;
+    renamed.name = QStringLiteral("改了名");
+    ASSERT_TRUE(TableStore::shared().update(renamed));
+    table->reloadData();
+    drainEvents();
+    EXPECT_EQ(title(0), QStringLiteral("改了名"));
+}

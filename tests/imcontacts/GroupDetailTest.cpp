@@ -150,6 +150,39 @@ TEST_F(GroupDetailTest, CaptionsComeFromOwnNameThenContactsThenNameCache)
     EXPECT_TRUE(sheets->shown().empty());
 }
 
+TEST_F(GroupDetailTest, RedrawnTilesReadTheNameTablesOnlyAfterTheyChanged)
+{
+    QStringList members;
+    for (int i = 0; i < 12; ++i) {
+        addMiniUser(3001 + i, QStringLiteral("成员%1").arg(i));
+        addContact(100 + i, 3001 + i, QStringLiteral("名片%1").arg(i), QString());
+        members << QString::number(3001 + i);
+    }
+    auto *detail = openDetail(makeGroup(QStringLiteral("1024"), members));
+    TableStore &store = TableStore::shared();
+    auto reads = [&] { return store.readCount<UserMini4List>() + store.readCount<ContactsDetail>(); };
+    EXPECT_EQ(caption(detail, QStringLiteral("3012")), QStringLiteral("名片11"));
+
+    // Every tile drawn again: no table is read again.
+    quint64 before = reads();
+    detail->tableView()->reloadData();
+    drainEvents();
+    ASSERT_EQ(detail->grid()->tiles().size(), 13);
+    EXPECT_EQ(caption(detail, QStringLiteral("3001")), QStringLiteral("名片0"));
+    EXPECT_EQ(reads() - before, 0u);
+
+    // A card changed: the contacts are read once for all the tiles, and the tile shows it.
+    addContact(200, 3005, QStringLiteral("新名片"), QString());
+    ContactsDetail gone;
+    gone.lId = 104;
+    store.remove(gone);
+    before = store.readCount<ContactsDetail>();
+    detail->tableView()->reloadData();
+    drainEvents();
+    EXPECT_EQ(caption(detail, QStringLiteral("3005")), QStringLiteral("新名片"));
+    EXPECT_LE(store.readCount<ContactsDetail>() - before, 1u);
+}
+
 TEST_F(GroupDetailTest, RemovalAndBanRebuildFromTheServicesGroup)
 {
     const QString id = makeGroup(QStringLiteral("1024"), {QStringLiteral("1025"), QStringLiteral("2001"),

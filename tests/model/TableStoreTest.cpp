@@ -606,3 +606,32 @@ TEST_F(TableStoreTest, PragmaTakesOnlyANameAndANumber)
         EXPECT_FALSE(m_store.setPragma(QString::fromLatin1(bad))) << bad;
     EXPECT_TRUE(m_store.setPragma(QStringLiteral("query_only = 0")));
 }
+
+// A copy kept in memory goes stale exactly when its table is written.
+TEST_F(TableStoreTest, VersionMovesWithEveryWriteToItsTableOnly)
+{
+    UserMini4List user;
+    user.lId = 7;
+    user.name = QStringLiteral("甲");
+    const struct
+    {
+        const char *what;
+        std::function<void()> act;
+        bool moves;
+    } steps[] = {
+        {"insert", [&] { m_store.insert(user); }, true},
+        {"search", [&] { m_store.search<UserMini4List>(); }, false},
+        {"count and exists", [&] { m_store.count<UserMini4List>(); m_store.exists(user); }, false},
+        {"update", [&] { user.name = QStringLiteral("乙"); m_store.update(user); }, true},
+        {"merge", [&] { m_store.merge(QList<UserMini4List>{user}); }, true},
+        {"another table", [&] { m_store.insert(contact(1)); }, false},
+        {"remove", [&] { m_store.remove(user); }, true},
+        {"clear", [&] { m_store.clear<UserMini4List>(); }, true},
+        {"another folder", [&] { m_store.reopen(m_dir.filePath(QStringLiteral("db2"))); }, true},
+    };
+    for (const auto &step : steps) {
+        const quint64 before = m_store.version<UserMini4List>();
+        step.act();
+        EXPECT_EQ(m_store.version<UserMini4List>() != before, step.moves) << step.what;
+    }
+}

@@ -6,6 +6,7 @@
 #include "core/net/SessionKeys.h"
 
 #include <memory>
+#include <optional>
 
 namespace {
 struct Outcome
@@ -93,6 +94,39 @@ TEST_F(HttpTransportTest, RefusedConnectionAlertsOnce)
     EXPECT_EQ(o.failures, 1);
     EXPECT_EQ(o.kind, HttpError::Kind::Connection);
     EXPECT_EQ(alerts->messages(), QStringList{HttpUtil::networkErrorText()});
+}
+
+TEST_F(HttpTransportTest, AQuietLookUpFailsToItsHandlerWithoutTheAlert)
+{
+    CapturingServer::Reply serverError;
+    serverError.status = 500;
+    const struct
+    {
+        const char *what;
+        std::optional<CapturingServer::Reply> reply; // none: nobody listens
+        HttpError::Kind kind;
+    } cases[] = {
+        {"status 500", serverError, HttpError::Kind::HttpStatus},
+        {"malformed JSON", jsonReply("{\"code\":0,"), HttpError::Kind::MalformedReply},
+        {"refused connection", std::nullopt, HttpError::Kind::Connection},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        alerts->clear();
+        if (c.reply)
+            server.setReply(*c.reply);
+        else
+            pointAt(QStringLiteral("http://127.0.0.1:%1/").arg(unusedLoopbackPort()));
+        auto failures = std::make_shared<QList<HttpError::Kind>>();
+        HttpUtil::sharedManager().postQuietly(
+            *HttpUtil::findAction(QStringLiteral("getListUserByIds")), {{QStringLiteral("p.str1"), QStringLiteral("[2006]")}},
+            [](HttpOperation *, const QJsonObject &) { ADD_FAILURE() << "no success expected"; },
+            [failures](HttpOperation *, const HttpError &e) { failures->append(e.kind); });
+        // The alert would come before the handler.
+        ASSERT_TRUE(waitUntil([&] { return !failures->isEmpty(); }));
+        EXPECT_EQ(*failures, QList<HttpError::Kind>{c.kind});
+        EXPECT_TRUE(alerts->messages().isEmpty()) << alerts->messages().join('|').toStdString();
+    }
 }
 
 TEST_F(HttpTransportTest, SlowReplyTimesOut)

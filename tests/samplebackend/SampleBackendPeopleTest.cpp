@@ -5,6 +5,7 @@
 #include "tests/samplebackend/SampleBackendFixture.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 
 namespace {
@@ -200,3 +201,32 @@ TEST_F(SampleBackendPeopleTest, ExchangeWithSomeoneWhoAskedFirstFilesBothCards)
 }
 
 } // namespace
+
+TEST_F(SampleBackendPeopleTest, UsersByIdsNameEveryKnownPersonAsTheirProfileDoes)
+{
+    // Accounts and sample people alike, each once, under the name and picture of their profile;
+    // ids nobody has are left out.
+    QJsonArray asked;
+    const QList<qint64> known = sampleUserIds(backend);
+    for (const qint64 id : known)
+        asked << QString::number(id);
+    asked << QStringLiteral("2006") << 99999 << QStringLiteral("x") << 0;
+    const QJsonObject reply =
+        call("getListUserByIds", {{QStringLiteral("p.str1"), QString::fromUtf8(QJsonDocument(asked).toJson())}});
+    ASSERT_EQ(replyCode(reply), 0);
+    const QJsonArray users = reply[QStringLiteral("data")].toArray();
+    ASSERT_EQ(users.size(), known.size());
+    for (int i = 0; i < users.size(); ++i) {
+        const QJsonObject user = users[i].toObject();
+        SCOPED_TRACE(known[i]);
+        EXPECT_EQ(user[QStringLiteral("id")].toInteger(), known[i]);
+        const QJsonObject person = profile(int(known[i]))[QStringLiteral("data")].toObject();
+        EXPECT_EQ(user[QStringLiteral("name")], person[QStringLiteral("name")]);
+        EXPECT_EQ(user[QStringLiteral("avatar")], person[QStringLiteral("avatar")]);
+    }
+    EXPECT_EQ(users[int(known.indexOf(2006))][QStringLiteral("name")].toString(), QStringLiteral("吴十"));
+    // Numbers are ids as well as texts.
+    const QJsonObject byNumber = call("getListUserByIds", {{QStringLiteral("p.str1"), QStringLiteral("[2006,1025]")}});
+    ASSERT_EQ(byNumber[QStringLiteral("data")].toArray().size(), 2);
+    EXPECT_EQ(byNumber[QStringLiteral("data")][1][QStringLiteral("name")].toString(), QStringLiteral("李四"));
+}
