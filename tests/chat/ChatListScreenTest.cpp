@@ -7,6 +7,7 @@
 #include "chat/ChatListViewController.h"
 #include "chat/ChatViewController.h"
 #include "chat/MessageExtKeys.h"
+#include "chat/RobotManager.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/PhoneScreen.h"
@@ -137,6 +138,20 @@ TEST_F(ChatListScreenTest, RowsShowNamesDigestsAndBadgesNewestFirst)
     chat().markAllMessagesAsRead(QStringLiteral("1025"));
     list->refreshDataSource();
     EXPECT_FALSE(rowCell(0)->unreadLabel()->isVisibleTo(rowCell(0)));
+}
+
+TEST_F(ChatListScreenTest, ARobotsRowShowsItsNicknameNotItsAccount)
+{
+    world.service->registerRobot(QStringLiteral("expo_helper"), QStringLiteral("展会小助手"));
+    RobotManager::sharedInstance().addRobotsToMemory({ImRobot{QStringLiteral("expo_helper"), QStringLiteral("展会小助手")}});
+    chat().sendMessage(ImMessage::make(QStringLiteral("expo_helper"), ImConversationType::Chat,
+                                       ImMessageBody::textBody(QStringLiteral("您好"))));
+    drainEvents();
+    show();
+    list->refreshDataSource();
+    ASSERT_EQ(list->dataSource().size(), 1);
+    ASSERT_NE(rowCell(0), nullptr);
+    EXPECT_EQ(rowCell(0)->textLabel()->text(), QStringLiteral("展会小助手"));
 }
 
 TEST_F(ChatListScreenTest, NetworkHeaderFollowsTheConnection)
