@@ -69,16 +69,16 @@ void showAvatarOverlay(ImageView *avatar)
     overlay->raise();
 }
 
-struct State
+struct PickerState
 {
     ImagePicker::Picker picker = pickFromFile;
     ImagePicker::AvatarBrowser avatar = showAvatarOverlay;
     std::function<ImagePicker::CameraAccess()> access = [] { return ImagePicker::CameraAccess::Authorized; };
 };
 
-State &state()
+PickerState &pickerState()
 {
-    static State s;
+    static PickerState s;
     return s;
 }
 
@@ -88,28 +88,28 @@ namespace ImagePicker {
 
 Picker &picker()
 {
-    return state().picker;
+    return pickerState().picker;
 }
 
 void pick(ViewController *presenter, Source source, Picked picked)
 {
-    if (state().picker)
-        state().picker(presenter, source, std::move(picked));
+    if (pickerState().picker)
+        pickerState().picker(presenter, source, std::move(picked));
 }
 
 AvatarBrowser &avatarBrowser()
 {
-    return state().avatar;
+    return pickerState().avatar;
 }
 
 std::function<CameraAccess()> &cameraAccessCheck()
 {
-    return state().access;
+    return pickerState().access;
 }
 
 CameraAccess cameraAccess()
 {
-    return state().access ? state().access() : CameraAccess::Authorized;
+    return pickerState().access ? pickerState().access() : CameraAccess::Authorized;
 }
 
 void showCameraDeniedAlert()
@@ -124,7 +124,7 @@ void showCameraDeniedAlert()
 
 void reset()
 {
-    state() = State();
+    pickerState() = PickerState();
 }
 
 } // namespace ImagePicker
