@@ -96,13 +96,17 @@ QList<ImConversation> ChatListRows::loadDataSource(const QList<ImConversation> &
 }
 
 ChatListRows::Row ChatListRows::listRow(const ImConversation &conversation, const MiniUsers &users,
-                                        ImChatManager &manager)
+                                        ImChatManager &manager, RobotManager &robots)
 {
     const Partner partner = partnerOf(conversation, users);
     Row row;
     row.name = partner.name;
     if (conversation.chatter == customerService())
         row.name = customerServiceName();
+    // A robot has no row among the people: it shows the nickname its chat is titled with.
+    else if (conversation.type == ImConversationType::Chat && row.name == conversation.chatter
+             && robots.isRobotWithUsername(conversation.chatter))
+        row.name = robots.getRobotNickWithUsername(conversation.chatter);
 
     if (conversation.type == ImConversationType::Chat) {
         row.imageURL = avatarUrl(partner.avatarPath);

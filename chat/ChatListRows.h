@@ -51,7 +51,7 @@ struct Row
 QList<ImConversation> loadDataSource(const QList<ImConversation> &conversations);
 // A row of the list. A group or chat room found in the manager's group list gets its
 // subject and public flag cached in the conversation's extension.
-Row listRow(const ImConversation &conversation, const MiniUsers &users, ImChatManager &manager);
+Row listRow(const ImConversation &conversation, const MiniUsers &users, ImChatManager &manager, RobotManager &robots);
 // A row of the search results.
 Row searchRow(const ImConversation &conversation, const MiniUsers &users, const QList<ImGroup> &groups);
 // The title of the chat screen a row opens.

@@ -280,12 +280,8 @@ TableViewCell *ChatListViewController::cellForRow(TableView *table, const IndexP
     if (indexPath.row >= m_dataSource.size())
         return cell;
     const ImConversation &conversation = m_dataSource.at(indexPath.row);
-    ChatListRows::Row row = ChatListRows::listRow(conversation, users(), chatManager());
-    // A robot has no row among the people: its row shows the nickname its chat is titled with.
-    RobotManager &robots = RobotManager::sharedInstance();
-    if (conversation.type == ImConversationType::Chat && row.name == conversation.chatter
-        && robots.isRobotWithUsername(conversation.chatter))
-        row.name = robots.getRobotNickWithUsername(conversation.chatter);
+    const ChatListRows::Row row =
+        ChatListRows::listRow(conversation, users(), chatManager(), RobotManager::sharedInstance());
     fillCell(cell, conversation, row.name, row.imageURL, row.placeholderImage);
     return cell;
 }

@@ -9,6 +9,7 @@
 
 #include "chat/ChatListRows.h"
 #include "chat/MiniUserCache.h"
+#include "chat/RobotManager.h"
 #include "core/model/TableRecords.h"
 #include "core/store/TableStore.h"
 #include "im/local/LocalImClient.h"
@@ -26,6 +27,7 @@ struct ReloadWorld
     TableStore store{dir.filePath(QStringLiteral("db"))};
     LocalImService service{dir.filePath(QStringLiteral("im"))};
     LocalImClient client{service, dir.filePath(QStringLiteral("client"))};
+    RobotManager robots{[this]() -> ImChatManager & { return client.chatManager(); }};
     QList<ImConversation> conversations;
 
     ReloadWorld()
@@ -55,7 +57,8 @@ void BM_ChatListReload_TableReadPerRow(benchmark::State &state)
     for (auto _ : state) {
         for (const ImConversation &conversation : world.conversations) {
             const ChatListRows::Row row =
-                ChatListRows::listRow(conversation, MiniUsers::load(world.store), world.client.chatManager());
+                ChatListRows::listRow(conversation, MiniUsers::load(world.store), world.client.chatManager(),
+                                      world.robots);
             benchmark::DoNotOptimize(row);
         }
     }
@@ -75,7 +78,8 @@ void BM_ChatListReload_OneTableRead(benchmark::State &state)
         state.ResumeTiming();
         const MiniUsers &users = cache.users();
         for (const ImConversation &conversation : world.conversations) {
-            const ChatListRows::Row row = ChatListRows::listRow(conversation, users, world.client.chatManager());
+            const ChatListRows::Row row =
+                ChatListRows::listRow(conversation, users, world.client.chatManager(), world.robots);
             benchmark::DoNotOptimize(row);
         }
     }
@@ -90,7 +94,8 @@ void BM_ChatListReload_TableUnchanged(benchmark::State &state)
     for (auto _ : state) {
         const MiniUsers &users = cache.users();
         for (const ImConversation &conversation : world.conversations) {
-            const ChatListRows::Row row = ChatListRows::listRow(conversation, users, world.client.chatManager());
+            const ChatListRows::Row row =
+                ChatListRows::listRow(conversation, users, world.client.chatManager(), world.robots);
             benchmark::DoNotOptimize(row);
         }
     }

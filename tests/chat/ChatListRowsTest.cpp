@@ -46,6 +46,11 @@ QStringList chattersOf(const QList<ImConversation> &list)
 
 class ChatListRowsTest : public ChatFixture
 {
+protected:
+    RobotManager &robots() { return m_robots; }
+
+private:
+    RobotManager m_robots{[this]() -> ImChatManager & { return chat(); }};
 };
 
 TEST_F(ChatListRowsTest, NewestFirstAndConversationsWithoutMessagesLast)
@@ -59,21 +64,27 @@ TEST_F(ChatListRowsTest, NewestFirstAndConversationsWithoutMessagesLast)
 TEST_F(ChatListRowsTest, SingleChatNamesAndAvatarsFromTheMiniUserTable)
 {
     const MiniUsers users({user(1025, "旧名"), user(1025, "李四", "upload/avatar/1025.png"), user(1, "客服小王")});
-    ChatListRows::Row row = ChatListRows::listRow(conversation("1025", 10), users, chat());
+    ChatListRows::Row row =
+        ChatListRows::listRow(conversation("1025", 10), users, chat(), robots());
     EXPECT_EQ(row.name, QStringLiteral("李四")); // the last row of an id wins
     EXPECT_EQ(row.imageURL, AppConfig::baseUrl() + "upload/avatar/1025.png");
     EXPECT_EQ(row.placeholderImage, QStringLiteral("icon_user_default"));
 
-    row = ChatListRows::listRow(conversation("1", 10), users, chat());
+    row = ChatListRows::listRow(conversation("1", 10), users, chat(), robots());
     EXPECT_EQ(row.name, QStringLiteral("在线客服"));
     EXPECT_EQ(row.placeholderImage, QStringLiteral("icon_online_service"));
     EXPECT_EQ(ChatListRows::openTitle(conversation("1", 10), users, {}), QStringLiteral("在线客服"));
     // The search results know no customer-service rule.
     EXPECT_EQ(ChatListRows::searchRow(conversation("1", 10), users, {}).name, QStringLiteral("客服小王"));
 
-    row = ChatListRows::listRow(conversation("2048", 10), users, chat());
+    row = ChatListRows::listRow(conversation("2048", 10), users, chat(), robots());
     EXPECT_EQ(row.name, QStringLiteral("2048"));
     EXPECT_TRUE(row.imageURL.isEmpty());
+
+    // A robot, which has no row among the people, shows its nickname.
+    robots().addRobotsToMemory({ImRobot{QStringLiteral("robot01"), QStringLiteral("小助手")}});
+    EXPECT_EQ(ChatListRows::listRow(conversation("robot01", 10), users, chat(), robots()).name,
+              QStringLiteral("小助手"));
 }
 
 TEST_F(ChatListRowsTest, AvatarPathsThatLeaveTheBaseAddressLoadNothing)
@@ -82,7 +93,8 @@ TEST_F(ChatListRowsTest, AvatarPathsThatLeaveTheBaseAddressLoadNothing)
                             "a\\b.png", "../secret.png", "upload/../../x.png", "upload/%2e%2e/x.png", "javascript:x"};
     for (const char *path : unsafe) {
         const MiniUsers users({user(1025, "李四", path)});
-        EXPECT_TRUE(ChatListRows::listRow(conversation("1025", 10), users, chat()).imageURL.isEmpty()) << path;
+        EXPECT_TRUE(ChatListRows::listRow(conversation("1025", 10), users, chat(), robots()).imageURL.isEmpty())
+            << path;
         EXPECT_TRUE(ChatListRows::searchRow(conversation("1025", 10), users, {}).imageURL.isEmpty()) << path;
     }
 }
@@ -100,7 +112,7 @@ TEST_F(ChatListRowsTest, GroupRowsCacheSubjectAndPublicFlagOnceTheGroupIsKnown)
     const MiniUsers users;
     // A group the list does not know: its id, the group placeholder, nothing written.
     ChatListRows::Row row = ChatListRows::listRow(conversation("g-unknown", 10, ImConversationType::GroupChat), users,
-                                                  chat());
+                                                  chat(), robots());
     EXPECT_EQ(row.name, QStringLiteral("g-unknown"));
     EXPECT_EQ(row.placeholderImage, QStringLiteral("icon_contacts_group"));
     EXPECT_TRUE(row.imageURL.isEmpty());
@@ -110,7 +122,7 @@ TEST_F(ChatListRowsTest, GroupRowsCacheSubjectAndPublicFlagOnceTheGroupIsKnown)
     const ImConversation unknown = conversation(group.groupId, 10, ImConversationType::GroupChat);
     ImWorld::await<QList<ImGroup>>([&](auto done) { chat().fetchMyGroups(done); });
     chat().conversation(group.groupId, ImConversationType::GroupChat);
-    row = ChatListRows::listRow(unknown, users, chat());
+    row = ChatListRows::listRow(unknown, users, chat(), robots());
     EXPECT_EQ(row.name, QStringLiteral("展商群"));
     ImConversation stored;
     for (const ImConversation &c : chat().conversations())
@@ -121,14 +133,15 @@ TEST_F(ChatListRowsTest, GroupRowsCacheSubjectAndPublicFlagOnceTheGroupIsKnown)
     // From now on the cached subject names the row, whatever the group list says.
     ImConversation cached = unknown;
     cached.ext = {{ConversationExtKeys::groupSubject(), "旧群名"}, {ConversationExtKeys::isPublic(), false}};
-    EXPECT_EQ(ChatListRows::listRow(cached, users, chat()).name, QStringLiteral("旧群名"));
+    EXPECT_EQ(ChatListRows::listRow(cached, users, chat(), robots()).name, QStringLiteral("旧群名"));
     // With the subject alone the row still asks the group list, but the title takes the subject.
     ImConversation subjectOnly = unknown;
     subjectOnly.ext = {{ConversationExtKeys::groupSubject(), "旧群名"}};
-    EXPECT_EQ(ChatListRows::listRow(subjectOnly, users, chat()).name, QStringLiteral("展商群"));
+    EXPECT_EQ(ChatListRows::listRow(subjectOnly, users, chat(), robots()).name, QStringLiteral("展商群"));
     EXPECT_EQ(ChatListRows::openTitle(subjectOnly, users, chat().groupList()), QStringLiteral("旧群名"));
     // A chat room shows its id unless both keys are there.
-    EXPECT_EQ(ChatListRows::listRow(conversation("room9", 10, ImConversationType::ChatRoom), users, chat()).name,
+    EXPECT_EQ(ChatListRows::listRow(conversation("room9", 10, ImConversationType::ChatRoom), users, chat(), robots())
+                  .name,
               QStringLiteral("room9"));
     EXPECT_EQ(ChatListRows::searchRow(conversation("room9", 10, ImConversationType::ChatRoom), users, {})
                   .placeholderImage,
