@@ -319,14 +319,15 @@ TEST_F(GlyphSweepTest, EveryLabelOnTheWayShowsWholeGlyphsOrEndsInAnEllipsis)
     sweep("post page", [&] { return sweepShownTexts(top()).contains(QStringLiteral("阿卜杜热合曼·买买提依明·艾力江")); });
     navigation()->popToRootViewController(false);
 
-    // 通讯录: the tab, its card holder and the waiting applications (which no screen opens yet).
+    // 通讯录: the tab, its card holder and, from its first row, the received applications.
     finger.tap(main->tabBarView()->tabBarButtons().at(2));
     sweep("contacts tab", [&] { return top() == main && sweepShownTexts(main->contactsVC()).contains(QStringLiteral("Christopher Vanderbilt-Ashford")); });
     tapText(StringTable::text(QStringLiteral("title.enterprise.cards")));
     sweep("card holder", [&] { return topTitled(QStringLiteral("名片夹")) && sweepShownTexts(top()).contains(QStringLiteral("Christopher Vanderbilt-Ashford")); });
-    back();
-    ScreenRegistry::push(main, QStringLiteral("ApplyViewController"), {}, false);
+    ViewController *holder = top();
+    tapText(QStringLiteral("接收的申请"), [&] { return top() != holder; });
     sweep("pending applications", [&] { return sweepShownTexts(top()).contains(QStringLiteral("Maximilian Hohenzollern")); });
+    back();
     back();
 
     // An exhibition's hub (as its row in the home list opens it): 同期活动, and an exhibitor's
