@@ -330,9 +330,9 @@ TEST_F(GlyphSweepTest, EveryLabelOnTheWayShowsWholeGlyphsOrEndsInAnEllipsis)
     back();
     back();
 
-    // An exhibition's hub (as its row in the home list opens it): 同期活动, and an exhibitor's
-    // staff with one's card.
-    ScreenRegistry::push(main, QStringLiteral("KIVSceneViewController"), {{QStringLiteral("exhibitionId"), 101}}, false);
+    // 找 → the first running exhibition's hub: 同期活动, and an exhibitor's staff with one's card.
+    finger.tap(main->tabBarView()->tabBarButtons().at(0));
+    tapText(QStringLiteral("2026第十二届中国国际工业博览会"), [&] { return top() != main; });
     tapText(QStringLiteral("同期活动"));
     sweep("同期活动", [&] { return topTitled(QStringLiteral("同期活动")) && sweepShownTexts(top()).contains(QStringLiteral("开幕式暨高端装备制造产业发展论坛"))
                                   && top()->findChildren<ElidedLabel *>().size() >= 6; });
